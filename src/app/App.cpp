@@ -1,0 +1,124 @@
+#include "App.h"
+
+#include "engine/Engine.h"
+#include "engine/InputScript.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "engine/sdl/SdlBackend.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::filesystem::path DefaultAssetFolder() {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        return executable.parent_path() / "assets";
+    }
+    return std::filesystem::current_path() / "assets";
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Turns the pointer changes the engine applies into replayable commands.
+void StartRecording(kel::Engine& engine, kel::InputRecorder& recorder) {
+    engine.GetInput().SetObserver([&engine, &recorder](kel::Input::PointerChange change, int pointer, kel::Vec2 screen) {
+        const kel::Vec2 canvas = kel::ScreenToCanvas(engine, screen);
+        const std::uint64_t frame = engine.FrameCount();
+        switch (change) {
+        case kel::Input::PointerChange::Press: recorder.OnPress(frame, pointer, canvas); break;
+        case kel::Input::PointerChange::Move: recorder.OnMove(frame, pointer, canvas); break;
+        case kel::Input::PointerChange::Release: recorder.OnRelease(frame, pointer, canvas); break;
+        }
+    });
+}
+
+int RunLoop(kel::Backend& backend, const Options& options) {
+    const std::filesystem::path assets = options.assetFolder.empty() ? DefaultAssetFolder() : options.assetFolder;
+    kel::Engine engine(backend, kel::EngineSettings{assets});
+
+    std::unique_ptr<kel::InputPlayer> player;
+    if (!options.replayFile.empty()) {
+        std::string text;
+        std::string error;
+        std::vector<kel::InputCommand> commands;
+        if (!ReadWholeFile(options.replayFile, text)) {
+            std::fprintf(stderr, "lantern: cannot read %s\n", options.replayFile.c_str());
+            return 1;
+        }
+        if (!kel::ParseInputScript(text, commands, error)) {
+            std::fprintf(stderr, "lantern: %s: %s\n", options.replayFile.c_str(), error.c_str());
+            return 1;
+        }
+        player = std::make_unique<kel::InputPlayer>(std::move(commands));
+    }
+    kel::InputRecorder recorder;
+    if (!options.recordFile.empty()) {
+        StartRecording(engine, recorder);
+    }
+
+    if (engine.Assets().ReadFileText("scenes/" + options.startScene + ".json")) {
+        engine.Scenes().LoadSceneAsync(options.startScene);
+    } else {
+        kel::DevLog("No scene \"" + options.startScene + "\" in " + assets.string() + "; starting an empty host");
+    }
+
+    while (!engine.GetPlatform().QuitRequested()) {
+        if (options.frames && engine.FrameCount() >= *options.frames) {
+            break;
+        }
+        // A replay without a frame limit ends one frame after its last event.
+        if (player && !options.frames && player->Finished()) {
+            break;
+        }
+        if (player) {
+            player->BeforeFrame(engine);
+        }
+        engine.RunFrame();
+    }
+
+    if (!options.recordFile.empty()) {
+        std::ofstream out(options.recordFile, std::ios::binary);
+        out << recorder.Text();
+        if (!out) {
+            std::fprintf(stderr, "lantern: cannot write %s\n", options.recordFile.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunGame(const Options& options) {
+    if (options.headless) {
+        kel::HeadlessBackend backend(options.dataFolder.empty() ? std::filesystem::temp_directory_path() / "lantern-headless"
+                                                                : options.dataFolder);
+        backend.SetFrameTime(options.frameTime);
+        backend.Headless().SetEchoLog(true);
+        return RunLoop(backend, options);
+    }
+    std::string error;
+    kel::SdlBackend backend(options.dataFolder, {540.0f, 960.0f}, error);
+    if (!backend.IsOpen()) {
+        std::fprintf(stderr,
+                     "lantern: cannot open a window (%s).\n"
+                     "Is there a display? Without one, run headless: lantern --headless --frames N (see --help).\n",
+                     error.c_str());
+        return 1;
+    }
+    return RunLoop(backend, options);
+}

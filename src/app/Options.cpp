@@ -1,0 +1,91 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
+    const auto* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, out);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParsePositiveFloat(const std::string& text, float& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stof(text, &used);
+        return used == text.size() && std::isfinite(out) && out > 0.0f && out <= 1.0f;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "Usage: lantern [options]\n"
+           "  --help               show this text\n"
+           "  --assets DIR         the asset folder (default: assets next to the executable)\n"
+           "  --data-dir DIR       where the save file and memos live (default: the user's data folder)\n"
+           "  --scene NAME         the first scene to load (default: MainScene)\n"
+           "  --headless           run without a window, on a virtual clock\n"
+           "  --frames N           stop after N frames\n"
+           "  --dt SECONDS         frame time in headless runs (default: 1/60)\n"
+           "  --record FILE        write the pointer input of this run to FILE\n"
+           "  --replay FILE        play the pointer input recorded in FILE\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error) {
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const auto value = [&]() -> const std::string* {
+            if (i + 1 >= arguments.size()) {
+                error = argument + " needs a value";
+                return nullptr;
+            }
+            return &arguments[++i];
+        };
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--assets" || argument == "--data-dir" || argument == "--scene" ||
+                   argument == "--record" || argument == "--replay" || argument == "--frames" || argument == "--dt") {
+            const std::string* text = value();
+            if (!text) {
+                return std::nullopt;
+            }
+            if (argument == "--assets") {
+                options.assetFolder = *text;
+            } else if (argument == "--data-dir") {
+                options.dataFolder = *text;
+            } else if (argument == "--scene") {
+                options.startScene = *text;
+            } else if (argument == "--record") {
+                options.recordFile = *text;
+            } else if (argument == "--replay") {
+                options.replayFile = *text;
+            } else if (argument == "--frames") {
+                std::uint64_t frames = 0;
+                if (!ParseUnsigned(*text, frames) || frames == 0) {
+                    error = "--frames needs a whole number of 1 or more";
+                    return std::nullopt;
+                }
+                options.frames = frames;
+            } else if (!ParsePositiveFloat(*text, options.frameTime)) {
+                error = "--dt needs a number of seconds above 0 and at most 1";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + argument;
+            return std::nullopt;
+        }
+    }
+    if (options.headless && !options.frames && options.replayFile.empty()) {
+        error = "--headless needs --frames N or --replay FILE to know when to stop";
+        return std::nullopt;
+    }
+    return options;
+}

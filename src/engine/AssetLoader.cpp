@@ -1,0 +1,203 @@
+#include "AssetLoader.h"
+
+#include "Engine.h"
+#include "Log.h"
+#include "Reflection.h"
+#include "SceneNode.h"
+#include "Tasks.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace kel {
+
+namespace {
+
+bool IsSafeRelativePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) {
+        return false;
+    }
+    for (std::size_t start = 0; start <= path.size();) {
+        const auto slash = path.find('/', start);
+        const auto step = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (step.empty() || step == "." || step == "..") {
+            return false;
+        }
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return true;
+}
+
+bool LooksLikePath(std::string_view key) {
+    return key.find('/') != std::string_view::npos || key.find('.') != std::string_view::npos;
+}
+
+// True while both the owner (if any) is alive; an owner given but gone drops the callback.
+struct OwnerWatch {
+    bool hasOwner = false;
+    std::weak_ptr<void> lifetime;
+    const Component* owner = nullptr;
+
+    explicit OwnerWatch(const Component* c) : hasOwner(c != nullptr), owner(c) {
+        if (c) {
+            lifetime = c->Lifetime();
+        }
+    }
+    bool Alive() const { return !hasOwner || (!lifetime.expired() && !owner->IsDestroyed()); }
+};
+
+} // namespace
+
+AssetLoader::AssetLoader(std::filesystem::path root, BackgroundWorker& worker, MainThreadQueue& mainThread)
+    : m_root(std::move(root)), m_worker(worker), m_mainThread(mainThread) {
+    const auto text = ReadFileText("manifest.json");
+    if (!text) {
+        DevLog("Asset manifest missing: " + (m_root / "manifest.json").string());
+        return;
+    }
+    const auto manifest = nlohmann::json::parse(*text, nullptr, false);
+    if (!manifest.is_object()) {
+        DevLog("Asset manifest is not a JSON object: manifest.json");
+        return;
+    }
+    for (const auto& [key, value] : manifest.items()) {
+        if (!value.is_string() || !IsSafeRelativePath(value.get<std::string>())) {
+            DevLog("Asset manifest: bad file for key \"" + key + "\"");
+            continue;
+        }
+        m_manifest.emplace(key, value.get<std::string>());
+    }
+}
+
+std::optional<std::string> AssetLoader::ResolveKey(std::string_view key) const {
+    if (auto it = m_manifest.find(key); it != m_manifest.end()) {
+        return it->second;
+    }
+    if (LooksLikePath(key) && IsSafeRelativePath(key)) {
+        return std::string(key);
+    }
+    return std::nullopt;
+}
+
+bool AssetLoader::HasAsset(std::string_view key) const {
+    const auto path = ResolveKey(key);
+    std::error_code error;
+    return path && std::filesystem::is_regular_file(m_root / *path, error);
+}
+
+std::vector<std::string> AssetLoader::ManifestKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, path] : m_manifest) {
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+std::optional<std::string> AssetLoader::ReadFileText(const std::string& relativePath) const {
+    std::ifstream in(m_root / relativePath, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<std::vector<std::uint8_t>> AssetLoader::ReadFileBytes(const std::string& relativePath) const {
+    auto text = ReadFileText(relativePath);
+    if (!text) {
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+void AssetLoader::RunOnWorker(std::function<std::function<void()>()> job) {
+    m_worker.Submit([this, job = std::move(job)] { m_mainThread.Post(job()); });
+}
+
+void AssetLoader::LoadText(const std::string& key, TextCallback done, const Component* owner) {
+    RunOnWorker([this, path = ResolveKey(key), done = std::move(done), watch = OwnerWatch(owner)] {
+        auto text = path ? ReadFileText(*path) : std::nullopt;
+        return [done, watch, text = std::move(text)]() mutable {
+            if (watch.Alive()) {
+                done(std::move(text));
+            }
+        };
+    });
+}
+
+void AssetLoader::LoadBytes(const std::string& key, BytesCallback done, const Component* owner) {
+    RunOnWorker([this, path = ResolveKey(key), done = std::move(done), watch = OwnerWatch(owner)] {
+        auto bytes = path ? ReadFileBytes(*path) : std::nullopt;
+        return [done, watch, bytes = std::move(bytes)]() mutable {
+            if (watch.Alive()) {
+                done(std::move(bytes));
+            }
+        };
+    });
+}
+
+void AssetLoader::ReadBundle(const std::string& relativePath, BundleCallback done) {
+    RunOnWorker([this, relativePath, done = std::move(done)] {
+        auto bundle = std::make_shared<FileBundle>(ReadFileBundle(*this, relativePath));
+        return [done, bundle] { done(std::move(*bundle)); };
+    });
+}
+
+void AssetLoader::Instantiate(const std::string& key, SceneNode& parent, InstanceCallback done,
+                              const Component* owner) {
+    const auto path = ResolveKey(key);
+    if (!path) {
+        RunOnWorker([done = std::move(done), watch = OwnerWatch(owner)] {
+            return [done, watch] {
+                if (watch.Alive()) {
+                    done(nullptr);
+                }
+            };
+        });
+        return;
+    }
+    ReadBundle(*path, [this, key, parentPtr = &parent, parentLife = parent.Lifetime(), done = std::move(done),
+                       watch = OwnerWatch(owner)](FileBundle bundle) {
+        if (!watch.Alive()) {
+            return;
+        }
+        if (parentLife.expired() || parentPtr->IsDestroyed()) {
+            done(nullptr);
+            return;
+        }
+        BuiltNodes built;
+        std::string error;
+        if (!BuildTemplateNodes(bundle, *this, built, error)) {
+            DevLog("Template load error: " + error);
+            done(nullptr);
+            return;
+        }
+        SceneNode& root = parentPtr->AddChild(std::move(built.roots.front()));
+        std::erase_if(m_instances, [](const Instance& i) { return i.lifetime.expired(); });
+        m_instances.push_back({&root, root.Lifetime()});
+        AwakeAll(built.components);
+        done(&root);
+    });
+}
+
+bool AssetLoader::Release(SceneNode& instance) {
+    std::erase_if(m_instances, [](const Instance& i) { return i.lifetime.expired(); });
+    auto it = std::find_if(m_instances.begin(), m_instances.end(), [&](const Instance& i) { return i.node == &instance; });
+    if (it == m_instances.end() || instance.IsDestroyed()) {
+        return false;
+    }
+    m_instances.erase(it);
+    Engine::Get().Destroy(instance);
+    return true;
+}
+
+} // namespace kel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Math.h"
+
+namespace kel {
+
+class Engine;
+class Input;
+class Platform;
+
+// What the engine needs of a window system: its platform services, the screen, the events, drawing
+// and pacing. The SDL backend opens a real window; the headless backend runs on a virtual clock.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual Platform& GetPlatform() = 0;
+    // Screen size in pixels.
+    virtual Vec2 ScreenSize() const = 0;
+    // Moves this frame's events into the input queue and returns the frame time in seconds.
+    virtual float BeginFrame(Input& input) = 0;
+    // Draws the frame once the engine has updated it.
+    virtual void Render(Engine& engine) = 0;
+    // Presents the frame and waits for the next one.
+    virtual void EndFrame() = 0;
+    // Frame pacing: the display waits this many vertical blanks per frame (1 to 4).
+    virtual void SetVBlankWait(int vblanks) = 0;
+    // When true, asset loads requested on a frame always complete on the next frame, so that runs
+    // with the same input repeat exactly.
+    virtual bool DeterministicLoads() const = 0;
+};
+
+} // namespace kel

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "AssetLoader.h"
+#include "Camera.h"
+#include "Canvas.h"
+#include "EventSystem.h"
+#include "Input.h"
+#include "SceneManager.h"
+#include "Tasks.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace kel {
+
+class Backend;
+class Component;
+class Platform;
+class SceneNode;
+
+struct EngineSettings {
+    std::filesystem::path assetFolder;
+    std::size_t loaderThreads = 2;
+};
+
+// The engine: scenes, assets, input, pointer events and the frame loop. One exists at a time; game
+// code reaches it through Engine::Get(), as it would reach a phone engine's services.
+//
+// Each frame runs, in this fixed order:
+//   input → main-thread callbacks (scene unloads, asset and scene loads) → pointer events →
+//   Start of new components → Update → LateUpdate (animation, volume ramps) → render →
+//   end of frame (deferred destruction) → pacing.
+// Nothing in the game may rely on the order of Update between components, but the order is fixed
+// (depth first, scenes in load order) so that runs with the same input repeat exactly.
+class Engine {
+public:
+    Engine(Backend& backend, EngineSettings settings);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    static Engine* Current();
+    static Engine& Get();
+
+    Backend& GetBackend() { return m_backend; }
+    Platform& GetPlatform();
+    Input& GetInput() { return m_input; }
+    AssetLoader& Assets() { return m_assets; }
+    SceneManager& Scenes() { return m_scenes; }
+    EventSystem& Events() { return m_events; }
+    MainThreadQueue& MainThread() { return m_mainThread; }
+
+    // Seconds of the current frame; the only clock game code uses.
+    float DeltaTime() const { return m_deltaTime; }
+    // Sum of the frame times of the frames run so far.
+    double Time() const { return m_time; }
+    // The index of the current frame, counting from 0; during frame n it is n.
+    std::uint64_t FrameCount() const { return m_frame; }
+
+    void RunFrame();
+
+    // Marks for destruction: the node leaves the hierarchy's active set at once and is freed, after
+    // OnDestroy of all its components, at the end of the frame.
+    void Destroy(SceneNode& node);
+    void Destroy(Component& component);
+
+    SceneNode* FindActiveNode(std::string_view name) const { return m_scenes.FindActiveNode(name); }
+
+    // Cameras register themselves; the first that draws to the screen is the main camera.
+    void RegisterCamera(Camera& camera);
+    void UnregisterCamera(Camera& camera);
+    Camera* MainCamera() const;
+    // The mapping between the world and the screen through the main camera.
+    ViewTransform View() const;
+    // Collects the nodes in drawing order as they stand now (the renderer calls it once a frame).
+    const DrawOrder& CollectDrawOrder();
+
+private:
+    void SnapshotComponents();
+    void CollectActive(SceneNode& node);
+    void FitCameras();
+    void ProcessDestroyed();
+    bool IsLive(const Component& component) const;
+
+    Backend& m_backend;
+    MainThreadQueue m_mainThread;
+    BackgroundWorker m_worker;
+    AssetLoader m_assets;
+    SceneManager m_scenes;
+    Input m_input;
+    EventSystem m_events;
+    DrawOrder m_drawOrder;
+    std::vector<Component*> m_frameComponents;
+    std::uint64_t m_snapshotVersion = 0; // the hierarchy version when the snapshot was taken
+    std::vector<Camera*> m_cameras;
+    std::vector<NodeRef> m_destroyedNodes;
+    std::vector<Component*> m_destroyedComponents;
+    float m_deltaTime = 0.0f;
+    double m_time = 0.0;
+    std::uint64_t m_frame = 0;
+};
+
+} // namespace kel

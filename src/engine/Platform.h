@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace kel {
+
+// The services of the device the game runs on. The SDL backend answers them from the real system;
+// the headless backend records what the game asked for, so tests can read it.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The system language as an ISO 639 code with an optional region ("ja", "en_US", "zh_TW").
+    virtual std::string SystemLanguage() const = 0;
+    virtual void OpenUrl(const std::string& url) = 0;
+    virtual void Quit() = 0;
+    virtual bool QuitRequested() const = 0;
+    // A uniformly distributed integer in [minInclusive, maxExclusive); minInclusive when empty.
+    virtual int RandomInt(int minInclusive, int maxExclusive) = 0;
+    virtual void Log(const std::string& line) = 0;
+    // The private folder where the game keeps its files; created if missing.
+    virtual std::filesystem::path DataFolder() const = 0;
+    // Runs `job` on a worker thread of its own; the platform joins it before it goes away.
+    virtual void RunInBackground(std::function<void()> job) = 0;
+};
+
+} // namespace kel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kel {
+
+class AssetLoader;
+class Component;
+class SceneNode;
+
+// A JSON file of the scene format, parsed. `name` is the file relative to the asset folder.
+struct ParsedFile {
+    std::string name;
+    std::shared_ptr<const nlohmann::json> document;
+};
+
+// A scene or template file with every template it includes, directly or not, by asset key.
+struct FileBundle {
+    ParsedFile main;
+    std::map<std::string, ParsedFile> templates;
+    std::string error; // the first problem met while reading; empty when all was read
+};
+
+// Reads and parses `relativePath` and every template it includes. Safe on a worker thread.
+FileBundle ReadFileBundle(const AssetLoader& assets, const std::string& relativePath);
+
+// The nodes and components made from a bundle. Components are not awake yet.
+struct BuiltNodes {
+    std::vector<std::unique_ptr<SceneNode>> roots;
+    std::vector<Component*> components; // in creation order, for Awake
+};
+
+// Builds a scene file ({"nodes": [...]}) on the main thread. On any error nothing is returned and
+// `error` names the file, the node path and the problem, so a broken scene is never half-loaded.
+bool BuildSceneNodes(const FileBundle& bundle, const AssetLoader& assets, BuiltNodes& out, std::string& error);
+
+// Builds a template file (one node object) the same way; `out.roots` holds its one root.
+bool BuildTemplateNodes(const FileBundle& bundle, const AssetLoader& assets, BuiltNodes& out, std::string& error);
+
+void AwakeAll(const std::vector<Component*>& components);
+
+} // namespace kel

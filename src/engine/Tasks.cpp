@@ -1,0 +1,74 @@
+#include "Tasks.h"
+
+namespace kel {
+
+void MainThreadQueue::Post(std::function<void()> task) {
+    std::lock_guard lock(m_mutex);
+    m_tasks.push_back(std::move(task));
+}
+
+void MainThreadQueue::Drain() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(m_mutex);
+        tasks.swap(m_tasks);
+    }
+    for (auto& task : tasks) {
+        task();
+    }
+}
+
+bool MainThreadQueue::Empty() const {
+    std::lock_guard lock(m_mutex);
+    return m_tasks.empty();
+}
+
+BackgroundWorker::BackgroundWorker(std::size_t threadCount) {
+    for (std::size_t i = 0; i < threadCount; ++i) {
+        m_threads.emplace_back([this](std::stop_token stop) { Run(stop); });
+    }
+}
+
+BackgroundWorker::~BackgroundWorker() {
+    for (auto& thread : m_threads) {
+        thread.request_stop();
+    }
+    m_wake.notify_all();
+    m_threads.clear();
+}
+
+void BackgroundWorker::Submit(std::function<void()> job) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void BackgroundWorker::WaitIdle() {
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_jobs.empty() && m_running == 0; });
+}
+
+void BackgroundWorker::Run(std::stop_token stop) {
+    while (true) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_wake.wait(lock, stop, [this] { return !m_jobs.empty(); })) {
+                return;
+            }
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            ++m_running;
+        }
+        job();
+        {
+            std::lock_guard lock(m_mutex);
+            --m_running;
+        }
+        m_idle.notify_all();
+    }
+}
+
+} // namespace kel

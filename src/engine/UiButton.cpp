@@ -1,0 +1,78 @@
+#include "UiButton.h"
+
+#include "Graphic.h"
+#include "SceneNode.h"
+
+namespace kel {
+
+void UiButton::Reflect(TypeBuilder& type) {
+    type.Field("interactable", &UiButton::m_interactable);
+    type.Field("targetGraphic", &UiButton::m_targetGraphic);
+    type.Field("normalTint", &UiButton::m_normalTint);
+    type.Field("pressedTint", &UiButton::m_pressedTint);
+    type.Field("disabledTint", &UiButton::m_disabledTint);
+    type.Field("onClick", &UiButton::m_onClick);
+    type.Handler("Click", &UiButton::Click);
+}
+
+static const ComponentRegistration<UiButton> g_uiButton("UiButton");
+
+Graphic* UiButton::TargetGraphic() {
+    if (!m_targetGraphic) {
+        m_targetGraphic = Node().GetComponent<Graphic>();
+    }
+    return m_targetGraphic;
+}
+
+void UiButton::Start() { ApplyLook(); }
+
+void UiButton::SetInteractable(bool interactable) {
+    m_interactable = interactable;
+    if (!interactable) {
+        m_pressed = false;
+    }
+    ApplyLook();
+}
+
+void UiButton::ApplyLook() {
+    if (Graphic* graphic = TargetGraphic()) {
+        graphic->SetTint(!m_interactable ? m_disabledTint : m_pressed ? m_pressedTint : m_normalTint);
+    }
+}
+
+void UiButton::OnPointerDown(PointerEvent& event) {
+    if (!m_interactable || !event.IsPrimary()) {
+        return;
+    }
+    m_pressed = true;
+    ApplyLook();
+}
+
+void UiButton::OnPointerUp(PointerEvent& event) {
+    if (!event.IsPrimary()) {
+        return;
+    }
+    m_pressed = false;
+    ApplyLook();
+}
+
+void UiButton::OnPointerClick(PointerEvent& event) {
+    if (!m_interactable || !event.IsPrimary() || !IsActiveAndEnabled()) {
+        return;
+    }
+    Click();
+}
+
+void UiButton::Click() {
+    // Copies, so that a handler may change the lists (or destroy this button's scene) safely.
+    const auto calls = m_onClick;
+    const auto listeners = m_listeners;
+    for (const HandlerCall& call : calls) {
+        call.Invoke();
+    }
+    for (const auto& listener : listeners) {
+        listener();
+    }
+}
+
+} // namespace kel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Component.h"
+#include "Math.h"
+#include "PointerEvent.h"
+#include "Reflection.h"
+
+#include <functional>
+#include <vector>
+
+namespace kel {
+
+class Graphic;
+
+// A pressable control: a click (press and release over it, with a touch or the left mouse button)
+// calls its handler list and its code listeners. It shows a pressed and a disabled look by tinting
+// its target graphic (the graphic on its own node unless one is given). A button that is not
+// interactable takes no press, but its graphic still covers what lies under it.
+class UiButton : public Component, public PointerReceiver {
+public:
+    UiButton() : PointerReceiver(kPressEvents) {}
+
+    bool IsInteractable() const { return m_interactable; }
+    void SetInteractable(bool interactable);
+    bool IsPressed() const { return m_pressed; }
+    void AddListener(std::function<void()> listener) { m_listeners.push_back(std::move(listener)); }
+    std::vector<HandlerCall>& OnClickCalls() { return m_onClick; }
+
+    void Start() override;
+    void OnPointerDown(PointerEvent& event) override;
+    void OnPointerUp(PointerEvent& event) override;
+    void OnPointerClick(PointerEvent& event) override;
+
+    // Calls the handlers as a click would.
+    void Click();
+
+    static void Reflect(TypeBuilder& type);
+
+protected:
+    void ApplyLook();
+
+private:
+    Graphic* TargetGraphic();
+
+    bool m_interactable = true;
+    bool m_pressed = false;
+    Graphic* m_targetGraphic = nullptr;
+    Color m_normalTint{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
+    Color m_disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+    std::vector<HandlerCall> m_onClick;
+    std::vector<std::function<void()>> m_listeners;
+};
+
+} // namespace kel

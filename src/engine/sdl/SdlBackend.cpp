@@ -1,0 +1,205 @@
+#include "SdlBackend.h"
+
+#include "../Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace kel {
+
+namespace {
+// SDL's mouse buttons and the engine's pointer ids for them.
+constexpr std::pair<int, int> kMouseButtons[] = {
+    {SDL_BUTTON_LEFT, kMouseLeft}, {SDL_BUTTON_RIGHT, kMouseRight}, {SDL_BUTTON_MIDDLE, kMouseMiddle}};
+} // namespace
+
+SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 windowSize, std::string& error)
+    : m_platform(std::move(dataFolder)) {
+    // Touches arrive as touches; SDL must not also turn them into mouse clicks (and back).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return;
+    }
+    // With no display SDL quietly falls back to drivers that show nothing; unless one was asked for,
+    // that is an error the player should hear about.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error = "no display found";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return;
+    }
+    m_window = SDL_CreateWindow("Lantern Night", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                static_cast<int>(windowSize.x), static_cast<int>(windowSize.y),
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return;
+    }
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!m_renderer) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!m_renderer) {
+        error = SDL_GetError();
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m_renderer, &info);
+    m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    m_lastCounter = SDL_GetPerformanceCounter();
+    m_frameStart = m_lastCounter;
+}
+
+SdlBackend::~SdlBackend() {
+    if (m_renderer) {
+        SDL_DestroyRenderer(m_renderer);
+    }
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+Vec2 SdlBackend::ScreenSize() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+Vec2 SdlBackend::WindowToScreen(int x, int y) const {
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    const Vec2 screen = ScreenSize();
+    const float sx = screen.x / static_cast<float>(std::max(windowWidth, 1));
+    const float sy = screen.y / static_cast<float>(std::max(windowHeight, 1));
+    // SDL counts y down from the top; the engine counts it up from the bottom.
+    return {(static_cast<float>(x) + 0.5f) * sx, screen.y - (static_cast<float>(y) + 0.5f) * sy};
+}
+
+int SdlBackend::FingerPointer(std::int64_t fingerId, bool allocate) {
+    if (auto it = m_fingers.find(fingerId); it != m_fingers.end()) {
+        return it->second;
+    }
+    if (!allocate) {
+        return -100;
+    }
+    int id = 0;
+    while (std::any_of(m_fingers.begin(), m_fingers.end(), [&](const auto& f) { return f.second == id; })) {
+        ++id;
+    }
+    m_fingers.emplace(fingerId, id);
+    return id;
+}
+
+float SdlBackend::BeginFrame(Input& input) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT: m_platform.Quit(); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            const auto* mapped = std::find_if(std::begin(kMouseButtons), std::end(kMouseButtons),
+                                              [&](const auto& m) { return m.first == event.button.button; });
+            if (mapped == std::end(kMouseButtons)) {
+                break;
+            }
+            const int pointer = mapped->second;
+            const Vec2 position = WindowToScreen(event.button.x, event.button.y);
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                input.QueuePress(pointer, position);
+            } else {
+                input.QueueRelease(pointer, position);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                const Vec2 position = WindowToScreen(event.motion.x, event.motion.y);
+                input.QueueMouseMove(position);
+                for (const auto& [button, pointer] : kMouseButtons) {
+                    if (event.motion.state & SDL_BUTTON(button)) {
+                        input.QueueMove(pointer, position);
+                    }
+                }
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            input.QueueScroll(WindowToScreen(x, y),
+                              {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vec2 screen = ScreenSize();
+            const Vec2 position{event.tfinger.x * screen.x, (1.0f - event.tfinger.y) * screen.y};
+            const int pointer = FingerPointer(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+            if (pointer < 0) {
+                break;
+            }
+            if (event.type == SDL_FINGERDOWN) {
+                input.QueuePress(pointer, position);
+            } else if (event.type == SDL_FINGERMOTION) {
+                input.QueueMove(pointer, position);
+            } else {
+                input.QueueRelease(pointer, position);
+                m_fingers.erase(event.tfinger.fingerId);
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - m_lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    m_lastCounter = now;
+    // A stall (a dragged window, a breakpoint) must not make the game jump ahead.
+    return static_cast<float>(std::clamp(seconds, 0.0, 0.1));
+}
+
+void SdlBackend::Render(Engine&) {
+    SDL_SetRenderDrawColor(m_renderer, 16, 18, 40, 255);
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlBackend::SetVBlankWait(int vblanks) { m_vblankWait = std::clamp(vblanks, 1, 4); }
+
+void SdlBackend::EndFrame() {
+    SDL_RenderPresent(m_renderer);
+    // With vsync every present waits one blank; the frame takes m_vblankWait of them, so the rest is
+    // waited on a timer at the display's rate (or at 60 Hz without vsync).
+    int refresh = 60;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0) {
+        refresh = mode.refresh_rate;
+    }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double target = static_cast<double>(m_vblankWait) / static_cast<double>(refresh);
+    const std::uint64_t deadline = m_frameStart + static_cast<std::uint64_t>(target * frequency * 0.98);
+    for (std::uint64_t now = SDL_GetPerformanceCounter(); now < deadline; now = SDL_GetPerformanceCounter()) {
+        const double left = static_cast<double>(deadline - now) / frequency;
+        if (left > 0.002) {
+            SDL_Delay(static_cast<std::uint32_t>((left - 0.001) * 1000.0));
+        }
+    }
+    m_frameStart = SDL_GetPerformanceCounter();
+}
+
+} // namespace kel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "../Backend.h"
+#include "SdlPlatform.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace kel {
+
+// A real window through SDL2: events into the engine's input, drawing, vsync pacing.
+class SdlBackend : public Backend {
+public:
+    // Opens the window; on failure (no display, for example) `error` says why and IsOpen is false.
+    SdlBackend(std::filesystem::path dataFolder, Vec2 windowSize, std::string& error);
+    ~SdlBackend() override;
+
+    bool IsOpen() const { return m_window != nullptr; }
+    Platform& GetPlatform() override { return m_platform; }
+    Vec2 ScreenSize() const override;
+    float BeginFrame(Input& input) override;
+    void Render(Engine& engine) override;
+    void EndFrame() override;
+    void SetVBlankWait(int vblanks) override;
+    bool DeterministicLoads() const override { return false; }
+
+private:
+    int FingerPointer(std::int64_t fingerId, bool allocate);
+    Vec2 WindowToScreen(int x, int y) const;
+
+    SdlPlatform m_platform;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    bool m_vsync = false;
+    int m_vblankWait = 2;
+    std::uint64_t m_lastCounter = 0;
+    std::uint64_t m_frameStart = 0;
+    std::map<std::int64_t, int> m_fingers;
+};
+
+} // namespace kel

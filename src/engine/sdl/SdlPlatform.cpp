@@ -1,0 +1,63 @@
+#include "SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace kel {
+
+SdlPlatform::SdlPlatform(std::filesystem::path dataFolder)
+    : m_dataFolder(std::move(dataFolder)), m_random(std::random_device{}()) {
+    if (m_dataFolder.empty()) {
+        if (char* path = SDL_GetPrefPath("Quillmark", "LanternNight")) {
+            m_dataFolder = path;
+            SDL_free(path);
+        } else {
+            m_dataFolder = std::filesystem::current_path() / "data";
+        }
+    }
+    std::error_code error;
+    std::filesystem::create_directories(m_dataFolder, error);
+}
+
+SdlPlatform::~SdlPlatform() {
+    std::lock_guard lock(m_threadsMutex);
+    m_threads.clear(); // joins
+}
+
+std::string SdlPlatform::SystemLanguage() const {
+    std::string language = "en";
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) {
+            language = locales[0].language;
+            if (locales[0].country) {
+                language += std::string("_") + locales[0].country;
+            }
+        }
+        SDL_free(locales);
+    }
+    return language;
+}
+
+void SdlPlatform::OpenUrl(const std::string& url) {
+    Log("OpenURL " + url);
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log(std::string("OpenURL failed: ") + SDL_GetError());
+    }
+}
+
+int SdlPlatform::RandomInt(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) {
+        return minInclusive;
+    }
+    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(m_random);
+}
+
+void SdlPlatform::Log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+void SdlPlatform::RunInBackground(std::function<void()> job) {
+    std::lock_guard lock(m_threadsMutex);
+    m_threads.emplace_back(std::move(job));
+}
+
+} // namespace kel

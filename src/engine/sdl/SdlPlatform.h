@@ -1,0 +1,36 @@
+#pragma once
+
+#include "../Platform.h"
+
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace kel {
+
+// Platform services from SDL: preferred locales, the system's URL opener, the preference folder.
+class SdlPlatform : public Platform {
+public:
+    // An empty `dataFolder` means SDL's preference path for the game.
+    explicit SdlPlatform(std::filesystem::path dataFolder);
+    ~SdlPlatform() override;
+
+    std::string SystemLanguage() const override;
+    void OpenUrl(const std::string& url) override;
+    void Quit() override { m_quit = true; }
+    bool QuitRequested() const override { return m_quit; }
+    int RandomInt(int minInclusive, int maxExclusive) override;
+    void Log(const std::string& line) override;
+    std::filesystem::path DataFolder() const override { return m_dataFolder; }
+    void RunInBackground(std::function<void()> job) override;
+
+private:
+    std::filesystem::path m_dataFolder;
+    bool m_quit = false;
+    std::mt19937 m_random;
+    std::mutex m_threadsMutex;
+    std::vector<std::jthread> m_threads;
+};
+
+} // namespace kel

@@ -1,0 +1,40 @@
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Options, ReadsEveryOption) {
+    std::string error;
+    const auto options = ParseOptions({"--assets", "a", "--data-dir", "d", "--scene", "Title", "--headless",
+                                       "--frames", "10", "--dt", "0.5", "--record", "r.txt", "--replay", "p.txt"},
+                                      error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->assetFolder, "a");
+    EXPECT_EQ(options->dataFolder, "d");
+    EXPECT_EQ(options->startScene, "Title");
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->frames, 10u);
+    EXPECT_EQ(options->frameTime, 0.5f);
+    EXPECT_EQ(options->recordFile, "r.txt");
+    EXPECT_EQ(options->replayFile, "p.txt");
+}
+
+TEST(Options, RejectsBadArgumentsWithAClearMessage) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "--frames needs a whole number of 1 or more"},
+        {{"--frames", "0"}, "--frames needs a whole number of 1 or more"},
+        {{"--dt", "-1"}, "--dt needs a number of seconds above 0 and at most 1"},
+        {{"--dt", "0.1x"}, "--dt needs a number of seconds above 0 and at most 1"},
+        {{"--fast"}, "unknown option --fast"},
+        {{"--headless"}, "--headless needs --frames N or --replay FILE to know when to stop"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseOptions(arguments, error));
+        EXPECT_EQ(error, message);
+    }
+}
+
+} // namespace

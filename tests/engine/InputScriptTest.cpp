@@ -1,0 +1,126 @@
+#include "engine/Engine.h"
+#include "engine/InputScript.h"
+#include "engine/PointerEvent.h"
+#include "engine/Reflection.h"
+#include "engine/SceneNode.h"
+#include "engine/headless/HeadlessRunner.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InputScript, ParsesEveryEventKindAndSkipsComments) {
+    std::vector<kel::InputCommand> commands;
+    std::string error;
+    ASSERT_TRUE(kel::ParseInputScript("# a session\n\n3 tap 10 20.5\n  7 tap Canvas/Start\n12 drag 1 2 3 4 5\r\n",
+                                      commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].kind, kel::InputCommand::Kind::TapAt);
+    EXPECT_EQ(commands[0].frame, 3u);
+    EXPECT_EQ(commands[0].from, (kel::Vec2{10.0f, 20.5f}));
+    EXPECT_EQ(commands[1].kind, kel::InputCommand::Kind::TapNode);
+    EXPECT_EQ(commands[1].path, "Canvas/Start");
+    EXPECT_EQ(commands[2].kind, kel::InputCommand::Kind::Drag);
+    EXPECT_EQ(commands[2].to, (kel::Vec2{3.0f, 4.0f}));
+    EXPECT_EQ(commands[2].frames, 5);
+
+    std::vector<kel::InputCommand> again;
+    ASSERT_TRUE(kel::ParseInputScript(kel::FormatInputScript(commands), again, error));
+    EXPECT_EQ(again, commands);
+}
+
+TEST(InputScript, RejectsBadLinesWithTheirNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tap 1 2", "line 1: expected FRAME tap ... or FRAME drag ..."},
+        {"# ok\n-1 tap 1 2", "line 2: expected FRAME tap ... or FRAME drag ..."},
+        {"1 tap x 2", "line 1: tap X Y needs two numbers"},
+        {"1 drag 1 2 3 4 0", "line 1: drag X1 Y1 X2 Y2 N needs four numbers and a frame count of 1 or more"},
+        {"1 swipe 1 2", "line 1: unknown event \"swipe\" or wrong number of values"},
+        {"1 tap 1 nan", "line 1: tap X Y needs two numbers"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::vector<kel::InputCommand> commands;
+        std::string error;
+        EXPECT_FALSE(kel::ParseInputScript(text, commands, error)) << text;
+        EXPECT_EQ(error, message) << text;
+    }
+}
+
+std::vector<std::string> g_events;
+
+class EventTrace : public kel::Component, public kel::PointerReceiver {
+public:
+    EventTrace() : PointerReceiver(kel::kAllPointerEvents) {}
+    void OnPointerDown(kel::PointerEvent& e) override { Log("down", e); }
+    void OnPointerUp(kel::PointerEvent& e) override { Log("up", e); }
+    void OnPointerClick(kel::PointerEvent& e) override { Log("click", e); }
+    void OnDrag(kel::PointerEvent& e) override { Log("drag", e); }
+    static void Reflect(kel::TypeBuilder&) {}
+
+private:
+    static void Log(const char* what, const kel::PointerEvent& e) {
+        const auto& engine = kel::Engine::Get();
+        const kel::Vec2 canvas = kel::ScreenToCanvas(engine, e.position);
+        g_events.push_back(std::to_string(engine.FrameCount()) + " " + what + " " +
+                           std::to_string(static_cast<int>(canvas.x)) + "," + std::to_string(static_cast<int>(canvas.y)));
+    }
+};
+
+// Plays a session into a recording engine, then replays the recording into a fresh one: both see
+// the same events on the same frames.
+TEST(InputScript, RecordThenReplayGivesTheSameEvents) {
+    test::TempFolder assets;
+    assets.Write("scenes/Pad.json", R"({"nodes": [{"name": "Pad", "size": [540, 960],
+        "components": [{"type": "UiImage"}, {"type": "EventTrace"}],
+        "children": [{"name": "Knob", "position": [-100, 200], "size": [20, 20]}]}]})");
+    const auto session = [&](auto&& feed) {
+        test::TempFolder data;
+        g_events.clear();
+        kel::HeadlessRunner runner(assets.Path(), data.Path());
+        runner.LoadScene("Pad");
+        kel::InputRecorder recorder;
+        auto& engine = runner.GetEngine();
+        engine.GetInput().SetObserver([&](kel::Input::PointerChange change, int id, kel::Vec2 screen) {
+            const kel::Vec2 canvas = kel::ScreenToCanvas(engine, screen);
+            if (change == kel::Input::PointerChange::Press) {
+                recorder.OnPress(engine.FrameCount(), id, canvas);
+            } else if (change == kel::Input::PointerChange::Move) {
+                recorder.OnMove(engine.FrameCount(), id, canvas);
+            } else {
+                recorder.OnRelease(engine.FrameCount(), id, canvas);
+            }
+        });
+        feed(runner);
+        return std::make_pair(g_events, recorder.Text());
+    };
+
+    const auto [played, recording] = session([](kel::HeadlessRunner& runner) {
+        runner.RunFrames(3);
+        runner.TapAt({100.0f, 200.0f});
+        runner.Tap("Pad/Knob");
+        runner.RunFrames(2);
+        runner.Drag({300.0f, 300.0f}, {340.0f, 260.0f}, 4);
+        runner.RunFrames(1);
+    });
+    ASSERT_FALSE(played.empty());
+
+    std::vector<kel::InputCommand> commands;
+    std::string error;
+    ASSERT_TRUE(kel::ParseInputScript(recording, commands, error)) << error;
+    EXPECT_EQ(commands.size(), 3u);
+    const auto [replayed, recordedAgain] = session([&](kel::HeadlessRunner& runner) {
+        kel::InputPlayer player(commands);
+        while (!player.Finished()) {
+            player.BeforeFrame(runner.GetEngine());
+            runner.RunFrames(1);
+        }
+    });
+    EXPECT_EQ(replayed, played);
+    EXPECT_EQ(recordedAgain, recording);
+}
+
+} // namespace
+
+static const kel::ComponentRegistration<EventTrace> g_eventTrace("EventTrace");
