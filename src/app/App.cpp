@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -46,7 +47,9 @@ void StartRecording(kel::Engine& engine, kel::InputRecorder& recorder) {
     });
 }
 
-int RunLoop(kel::Backend& backend, const Options& options) {
+// Runs the game loop; `afterLastFrame` sees the engine once the run is over, before it goes away.
+int RunLoop(kel::Backend& backend, const Options& options,
+            const std::function<bool(kel::Engine&)>& afterLastFrame = {}) {
     const std::filesystem::path assets = options.assetFolder.empty() ? DefaultAssetFolder() : options.assetFolder;
     kel::Engine engine(backend, kel::EngineSettings{assets});
 
@@ -90,6 +93,9 @@ int RunLoop(kel::Backend& backend, const Options& options) {
         engine.RunFrame();
     }
 
+    if (afterLastFrame && !afterLastFrame(engine)) {
+        return 1;
+    }
     if (!options.recordFile.empty()) {
         std::ofstream out(options.recordFile, std::ios::binary);
         out << recorder.Text();
@@ -109,7 +115,16 @@ int RunGame(const Options& options) {
                                                                 : options.dataFolder);
         backend.SetFrameTime(options.frameTime);
         backend.Headless().SetEchoLog(true);
-        return RunLoop(backend, options);
+        return RunLoop(backend, options, [&](kel::Engine& engine) {
+            if (options.screenshotFile.empty()) {
+                return true;
+            }
+            if (!backend.SaveScreenshot(engine, options.screenshotFile)) {
+                std::fprintf(stderr, "lantern: cannot write %s\n", options.screenshotFile.c_str());
+                return false;
+            }
+            return true;
+        });
     }
     std::string error;
     kel::SdlBackend backend(options.dataFolder, {540.0f, 960.0f}, error);

@@ -33,7 +33,8 @@ std::string UsageText() {
            "  --frames N           stop after N frames\n"
            "  --dt SECONDS         frame time in headless runs (default: 1/60)\n"
            "  --record FILE        write the pointer input of this run to FILE\n"
-           "  --replay FILE        play the pointer input recorded in FILE\n";
+           "  --replay FILE        play the pointer input recorded in FILE\n"
+           "  --screenshot FILE    save the last frame as a PNG (headless)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error) {
@@ -52,7 +53,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
         } else if (argument == "--headless") {
             options.headless = true;
         } else if (argument == "--assets" || argument == "--data-dir" || argument == "--scene" ||
-                   argument == "--record" || argument == "--replay" || argument == "--frames" || argument == "--dt") {
+                   argument == "--record" || argument == "--replay" || argument == "--frames" || argument == "--dt" ||
+                   argument == "--screenshot") {
             const std::string* text = value();
             if (!text) {
                 return std::nullopt;
@@ -67,6 +69,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
                 options.recordFile = *text;
             } else if (argument == "--replay") {
                 options.replayFile = *text;
+            } else if (argument == "--screenshot") {
+                options.screenshotFile = *text;
             } else if (argument == "--frames") {
                 std::uint64_t frames = 0;
                 if (!ParseUnsigned(*text, frames) || frames == 0) {
@@ -82,6 +86,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
             error = "unknown option " + argument;
             return std::nullopt;
         }
+    }
+    if (!options.screenshotFile.empty() && !options.headless) {
+        error = "--screenshot works with --headless";
+        return std::nullopt;
     }
     if (options.headless && !options.frames && options.replayFile.empty()) {
         error = "--headless needs --frames N or --replay FILE to know when to stop";

@@ -16,6 +16,7 @@ struct Options {
     float frameTime = 1.0f / 60.0f;
     std::filesystem::path recordFile;
     std::filesystem::path replayFile;
+    std::filesystem::path screenshotFile;
     bool help = false;
 };
 

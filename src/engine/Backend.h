@@ -4,6 +4,7 @@
 
 namespace kel {
 
+class AudioDevice;
 class Engine;
 class Input;
 class Platform;
@@ -15,6 +16,7 @@ public:
     virtual ~Backend() = default;
 
     virtual Platform& GetPlatform() = 0;
+    virtual AudioDevice& Audio() = 0;
     // Screen size in pixels.
     virtual Vec2 ScreenSize() const = 0;
     // Moves this frame's events into the input queue and returns the frame time in seconds.

@@ -10,6 +10,8 @@ namespace kel {
 void Camera::Reflect(TypeBuilder& type) {
     type.Field("orthographicSize", &Camera::m_orthographicSize);
     type.Field("fitReference", &Camera::m_fitReference);
+    type.Field("background", &Camera::m_background);
+    type.Field("renderRoot", &Camera::m_renderRoot);
 }
 
 static const ComponentRegistration<Camera> g_camera("Camera");

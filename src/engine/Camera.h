@@ -5,6 +5,8 @@
 
 namespace kel {
 
+class RenderTarget;
+class SceneNode;
 class TypeBuilder;
 
 // An orthographic camera: it sees 2 × orthographicSize world units of height, centred on its node.
@@ -17,6 +19,12 @@ public:
     void SetOrthographicSize(float size) { m_orthographicSize = size; }
     Vec2 FitReference() const { return m_fitReference; }
     void SetFitReference(Vec2 reference) { m_fitReference = reference; }
+    Color Background() const { return m_background; }
+    // A camera with a target draws into it instead of the screen, every frame while it is active.
+    RenderTarget* Target() const { return m_target; }
+    void SetTarget(RenderTarget* target) { m_target = target; }
+    // Only this node's subtree is drawn by a target camera; null draws everything.
+    SceneNode* RenderRoot() const { return m_renderRoot; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -26,6 +34,9 @@ public:
 private:
     float m_orthographicSize = 480.0f;
     Vec2 m_fitReference;
+    Color m_background{0.06f, 0.07f, 0.16f, 1.0f};
+    RenderTarget* m_target = nullptr;
+    SceneNode* m_renderRoot = nullptr;
 };
 
 // The mapping between the world and the screen for one camera and screen size.

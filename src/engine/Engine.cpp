@@ -20,6 +20,12 @@ Engine::Engine(Backend& backend, EngineSettings settings)
     assert(!g_current && "one engine at a time");
     g_current = this;
     SetLogSink([this](std::string_view line) { GetPlatform().Log(std::string(line)); });
+    if (const auto fonts = m_assets.ReadFileText("fonts.json")) {
+        std::string error;
+        if (!m_fonts.Load(*fonts, error)) {
+            DevLog("Font error: " + error);
+        }
+    }
 }
 
 Engine::~Engine() {
@@ -40,6 +46,8 @@ Engine& Engine::Get() {
 }
 
 Platform& Engine::GetPlatform() { return m_backend.GetPlatform(); }
+
+AudioDevice& Engine::Audio() { return m_backend.Audio(); }
 
 void Engine::CollectActive(SceneNode& node) {
     // The walk starts at the roots, so the parents are known to be active and alive.
@@ -195,7 +203,7 @@ void Engine::UnregisterCamera(Camera& camera) { std::erase(m_cameras, &camera); 
 
 Camera* Engine::MainCamera() const {
     for (Camera* camera : m_cameras) {
-        if (!camera->IsDestroyed() && camera->IsActiveAndEnabled()) {
+        if (!camera->Target() && camera->IsActiveAndEnabled()) {
             return camera;
         }
     }

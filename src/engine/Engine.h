@@ -4,6 +4,7 @@
 #include "Camera.h"
 #include "Canvas.h"
 #include "EventSystem.h"
+#include "Fonts.h"
 #include "Input.h"
 #include "SceneManager.h"
 #include "Tasks.h"
@@ -16,6 +17,7 @@
 
 namespace kel {
 
+class AudioDevice;
 class Backend;
 class Component;
 class Platform;
@@ -52,6 +54,8 @@ public:
     SceneManager& Scenes() { return m_scenes; }
     EventSystem& Events() { return m_events; }
     MainThreadQueue& MainThread() { return m_mainThread; }
+    FontLibrary& Fonts() { return m_fonts; }
+    AudioDevice& Audio();
 
     // Seconds of the current frame; the only clock game code uses.
     float DeltaTime() const { return m_deltaTime; }
@@ -73,6 +77,7 @@ public:
     void RegisterCamera(Camera& camera);
     void UnregisterCamera(Camera& camera);
     Camera* MainCamera() const;
+    const std::vector<Camera*>& Cameras() const { return m_cameras; }
     // The mapping between the world and the screen through the main camera.
     ViewTransform View() const;
     // Collects the nodes in drawing order as they stand now (the renderer calls it once a frame).
@@ -92,6 +97,7 @@ private:
     SceneManager m_scenes;
     Input m_input;
     EventSystem m_events;
+    FontLibrary m_fonts;
     DrawOrder m_drawOrder;
     std::vector<Component*> m_frameComponents;
     std::uint64_t m_snapshotVersion = 0; // the hierarchy version when the snapshot was taken

@@ -1,6 +1,8 @@
 #include "SdlBackend.h"
 
+#include "../Engine.h"
 #include "../Input.h"
+#include "../render/Renderer.h"
 
 #include <SDL.h>
 
@@ -52,6 +54,7 @@ SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 windowSize, std::s
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return;
     }
+    m_audio = std::make_unique<SdlAudio>();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m_renderer, &info);
     m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -60,6 +63,8 @@ SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 windowSize, std::s
 }
 
 SdlBackend::~SdlBackend() {
+    m_drawer.reset();
+    m_audio.reset();
     if (m_renderer) {
         SDL_DestroyRenderer(m_renderer);
     }
@@ -174,9 +179,11 @@ float SdlBackend::BeginFrame(Input& input) {
     return static_cast<float>(std::clamp(seconds, 0.0, 0.1));
 }
 
-void SdlBackend::Render(Engine&) {
-    SDL_SetRenderDrawColor(m_renderer, 16, 18, 40, 255);
-    SDL_RenderClear(m_renderer);
+void SdlBackend::Render(Engine& engine) {
+    if (!m_drawer) {
+        m_drawer = std::make_unique<Renderer>(m_renderer, engine);
+    }
+    m_drawer->RenderFrame({0.06f, 0.07f, 0.16f, 1.0f});
 }
 
 void SdlBackend::SetVBlankWait(int vblanks) { m_vblankWait = std::clamp(vblanks, 1, 4); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Backend.h"
+#include "SdlAudio.h"
 #include "SdlPlatform.h"
 
 #include <cstdint>
@@ -13,6 +14,8 @@ struct SDL_Renderer;
 
 namespace kel {
 
+class Renderer;
+
 // A real window through SDL2: events into the engine's input, drawing, vsync pacing.
 class SdlBackend : public Backend {
 public:
@@ -22,6 +25,7 @@ public:
 
     bool IsOpen() const { return m_window != nullptr; }
     Platform& GetPlatform() override { return m_platform; }
+    AudioDevice& Audio() override { return *m_audio; }
     Vec2 ScreenSize() const override;
     float BeginFrame(Input& input) override;
     void Render(Engine& engine) override;
@@ -34,6 +38,8 @@ private:
     Vec2 WindowToScreen(int x, int y) const;
 
     SdlPlatform m_platform;
+    std::unique_ptr<SdlAudio> m_audio;
+    std::unique_ptr<Renderer> m_drawer;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     bool m_vsync = false;

@@ -1,0 +1,110 @@
+#include "Texture.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace kel {
+
+namespace {
+
+std::uint8_t ToByte(float channel) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+RenderTarget* g_activeTarget = nullptr;
+
+} // namespace
+
+PixelTexture::PixelTexture(int width, int height)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
+      m_bytes(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4, 0) {
+    Apply();
+}
+
+Color PixelTexture::GetPixel(int x, int y) const {
+    assert(x >= 0 && y >= 0 && x < m_width && y < m_height);
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;
+    return {m_bytes[i] / 255.0f, m_bytes[i + 1] / 255.0f, m_bytes[i + 2] / 255.0f, m_bytes[i + 3] / 255.0f};
+}
+
+void PixelTexture::SetPixel(int x, int y, Color color) {
+    assert(x >= 0 && y >= 0 && x < m_width && y < m_height);
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;
+    m_bytes[i] = ToByte(color.r);
+    m_bytes[i + 1] = ToByte(color.g);
+    m_bytes[i + 2] = ToByte(color.b);
+    m_bytes[i + 3] = ToByte(color.a);
+}
+
+std::vector<Color> PixelTexture::GetPixels() const {
+    std::vector<Color> pixels(m_bytes.size() / 4);
+    for (std::size_t p = 0; p < pixels.size(); ++p) {
+        const std::uint8_t* b = &m_bytes[p * 4];
+        pixels[p] = {b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f, b[3] / 255.0f};
+    }
+    return pixels;
+}
+
+void PixelTexture::SetPixels(const std::vector<Color>& pixels) {
+    const std::size_t count = std::min(pixels.size(), m_bytes.size() / 4);
+    for (std::size_t p = 0; p < count; ++p) {
+        std::uint8_t* b = &m_bytes[p * 4];
+        b[0] = ToByte(pixels[p].r);
+        b[1] = ToByte(pixels[p].g);
+        b[2] = ToByte(pixels[p].b);
+        b[3] = ToByte(pixels[p].a);
+    }
+}
+
+void PixelTexture::Apply() { ApplyRows(0, m_height); }
+
+void PixelTexture::ApplyRows(int firstRow, int endRow) {
+    firstRow = std::clamp(firstRow, 0, m_height);
+    endRow = std::clamp(endRow, firstRow, m_height);
+    if (firstRow == endRow) {
+        return;
+    }
+    if (m_dirty.first == m_dirty.end) {
+        m_dirty = {firstRow, endRow};
+    } else {
+        m_dirty = {std::min(m_dirty.first, firstRow), std::max(m_dirty.end, endRow)};
+    }
+    ++m_generation;
+}
+
+PixelTexture::DirtyRows PixelTexture::TakeDirtyRows() {
+    const DirtyRows rows = m_dirty;
+    m_dirty = {};
+    return rows;
+}
+
+bool RenderTarget::ReadPixels(int x, int y, int w, int h, PixelTexture& destination, int dx, int dy) const {
+    if (m_content.empty()) {
+        return false;
+    }
+    auto& out = destination.MutableBytes();
+    for (int row = 0; row < h; ++row) {
+        const int sy = y + row;
+        const int ty = dy + row;
+        if (sy < 0 || sy >= m_height || ty < 0 || ty >= destination.Height()) {
+            continue;
+        }
+        for (int column = 0; column < w; ++column) {
+            const int sx = x + column;
+            const int tx = dx + column;
+            if (sx < 0 || sx >= m_width || tx < 0 || tx >= destination.Width()) {
+                continue;
+            }
+            const std::size_t from = (static_cast<std::size_t>(sy) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(sx)) * 4;
+            const std::size_t to = (static_cast<std::size_t>(ty) * static_cast<std::size_t>(destination.Width()) + static_cast<std::size_t>(tx)) * 4;
+            std::copy_n(&m_content[from], 4, &out[to]);
+        }
+    }
+    return true;
+}
+
+RenderTarget* RenderTarget::Active() { return g_activeTarget; }
+void RenderTarget::SetActive(RenderTarget* target) { g_activeTarget = target; }
+
+} // namespace kel

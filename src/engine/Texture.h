@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kel {
+
+// An RGBA picture in memory, 8 bits a channel, rows from the bottom up (index x + y × width), that
+// the game can write and the renderer shows. Apply() marks what changed since the last upload, so
+// that only those rows go to the screen's texture.
+class PixelTexture {
+public:
+    PixelTexture(int width, int height);
+    PixelTexture(const PixelTexture&) = delete;
+    PixelTexture& operator=(const PixelTexture&) = delete;
+
+    // Expires when the picture is deleted, so the renderer drops its copy.
+    std::weak_ptr<void> Lifetime() const { return m_lifetime; }
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color color);
+    // All pixels as colours with channels 0 to 1, row by row from the bottom.
+    std::vector<Color> GetPixels() const;
+    void SetPixels(const std::vector<Color>& pixels);
+    // Raw bytes, R G B A a pixel, rows from the bottom.
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+    std::vector<std::uint8_t>& MutableBytes() { return m_bytes; }
+    // Marks rows [firstRow, endRow) as changed; the whole picture without arguments.
+    void Apply();
+    void ApplyRows(int firstRow, int endRow);
+
+    // Renderer side: the rows changed since the last upload (empty when first == end), then clears.
+    struct DirtyRows {
+        int first = 0;
+        int end = 0;
+    };
+    DirtyRows TakeDirtyRows();
+    std::uint64_t Generation() const { return m_generation; }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<std::uint8_t> m_bytes;
+    DirtyRows m_dirty;
+    std::uint64_t m_generation = 0;
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};
+
+// An off-screen picture that a camera draws into. Its pixels live with the renderer.
+class RenderTarget {
+public:
+    RenderTarget(int width, int height) : m_width(width), m_height(height) {}
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    // Reads the rectangle (x, y, w, h) of this target, counted from its bottom-left corner, into
+    // `destination` with its lower-left corner at (dx, dy). Pixels that fall outside either picture
+    // are skipped. False when nothing has been drawn into the target yet.
+    bool ReadPixels(int x, int y, int w, int h, PixelTexture& destination, int dx, int dy) const;
+
+    // The target that reads go to, as a phone engine keeps one; null is the screen.
+    static RenderTarget* Active();
+    static void SetActive(RenderTarget* target);
+
+    // Renderer side: the last drawn content, rows from the bottom, R G B A.
+    void StoreContent(std::vector<std::uint8_t> bytes) { m_content = std::move(bytes); }
+    bool HasContent() const { return !m_content.empty(); }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<std::uint8_t> m_content;
+};
+
+} // namespace kel

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Graphic.h"
+#include "RichText.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <vector>
+
+namespace kel {
+
+struct BindContext;
+class FontLibrary;
+class TypeBuilder;
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+// Scene files name an anchor by its name ("MiddleCenter").
+bool ReadValue(const nlohmann::json& value, TextAnchor& out, const BindContext& ctx, std::string& error);
+
+// The settings a text is laid out with.
+struct TextSettings {
+    std::string font = "sans";
+    float fontSize = 24.0f; // canvas units
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1.0f;
+    bool richText = true;
+    bool wrap = true;
+    Vec2 box; // the element's size
+};
+
+// One code point placed: x is its left edge and y its baseline, in canvas units from the box's centre.
+struct PlacedChar {
+    char32_t code = 0;
+    TextStyle style;
+    float x = 0.0f;
+    float y = 0.0f;
+    float advance = 0.0f;
+    bool visible = true;
+};
+
+struct TextLayout {
+    std::vector<PlacedChar> chars; // one per code point of the source, tags included
+    float width = 0.0f;            // of the widest line
+    float height = 0.0f;           // of all lines
+};
+
+// Lays a text out in its box. `pixelsPerUnit` picks the font size the metrics come from, so that a
+// text drawn large is measured at the size it is drawn.
+TextLayout LayOutText(FontLibrary& fonts, const TextSettings& settings, const Color& color, std::string_view text,
+                      float pixelsPerUnit);
+
+// A text with font, size, colour, alignment, line spacing, wrapping and rich-text tags.
+class UiText : public Graphic {
+public:
+    UiText();
+
+    const std::string& GetText() const { return m_text; }
+    void SetText(std::string text);
+    // The layout settings, with the node's size as the box.
+    TextSettings Settings() const;
+    void SetFont(std::string font) { m_font = std::move(font); }
+    void SetFontSize(float size) { m_fontSize = size; }
+    void SetAlignment(TextAnchor alignment) { m_alignment = alignment; }
+    void SetWrap(bool wrap) { m_wrap = wrap; }
+    void SetRichText(bool rich) { m_richText = rich; }
+    void SetLineSpacing(float spacing) { m_lineSpacing = spacing; }
+
+    // The layout query: `text` laid out on one line with this element's settings, whatever its
+    // wrapping; entry i is code point i of `text` (tags included, with no advance), x relative to the
+    // element's centre.
+    std::vector<PlacedChar> LayOutLine(std::string_view text) const;
+    // This element's own text laid out in its box.
+    TextLayout LayOut(float pixelsPerUnit = 1.0f) const;
+
+    static void Reflect(TypeBuilder& type);
+
+private:
+    std::string m_text;
+    std::string m_font = "sans";
+    float m_fontSize = 24.0f;
+    TextAnchor m_alignment = TextAnchor::UpperLeft;
+    float m_lineSpacing = 1.0f;
+    bool m_richText = true;
+    bool m_wrap = true;
+};
+
+} // namespace kel
