@@ -462,14 +462,17 @@ void AnimController::Awake() {
                 m_bindings[l][s].push_back(std::move(binding));
             }
         }
+        m_layers[l] = {layer.defaultState, 0.0f};
+        ApplyPose(l);
     }
 }
 
 void AnimController::Start() {
-    if (!m_entered) {
-        m_entered = true;
-        for (std::size_t l = 0; l < m_layers.size(); ++l) {
-            Enter(l, m_data->layers[l].defaultState);
+    // The default states were entered when the controller woke; their events at 0 fire now, when
+    // every component of the scene is awake.
+    for (std::size_t l = 0; l < m_layers.size(); ++l) {
+        if (m_layers[l].time == 0.0f) {
+            FireEvents(l, 0.0f, 0.0f, true);
         }
     }
 }
@@ -541,7 +544,6 @@ void AnimController::Play(std::string_view state, int layer) {
     }
     const int index = StateIndex(m_data->layers[static_cast<std::size_t>(layer)], std::string(state));
     if (index >= 0) {
-        m_entered = true;
         Enter(static_cast<std::size_t>(layer), index);
     }
 }

@@ -77,7 +77,6 @@ private:
     std::vector<Parameter> m_parameters;
     std::vector<LayerState> m_layers;
     std::vector<std::vector<std::vector<Binding>>> m_bindings; // layer → state → track
-    bool m_entered = false;
 };
 
 // Parses the data of a controller; on a problem returns null with `error` naming where it is.

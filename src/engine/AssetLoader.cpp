@@ -58,8 +58,7 @@ AssetLoader::AssetLoader(std::filesystem::path root, BackgroundWorker& worker, M
     : m_root(std::move(root)), m_worker(worker), m_mainThread(mainThread) {
     const auto text = ReadFileText("manifest.json");
     if (!text) {
-        DevLog("Asset manifest missing: " + (m_root / "manifest.json").string());
-        return;
+        return; // keys that are paths still work
     }
     const auto manifest = nlohmann::json::parse(*text, nullptr, false);
     if (!manifest.is_object()) {
@@ -120,7 +119,8 @@ std::optional<std::vector<std::uint8_t>> AssetLoader::ReadFileBytes(const std::s
 }
 
 void AssetLoader::RunOnWorker(std::function<std::function<void()>()> job) {
-    m_worker.Submit([this, job = std::move(job)] { m_mainThread.Post(job()); });
+    const MainThreadQueue::Ticket ticket = m_mainThread.Reserve();
+    m_worker.Submit([this, ticket, job = std::move(job)] { m_mainThread.Fulfil(ticket, job()); });
 }
 
 void AssetLoader::LoadText(const std::string& key, TextCallback done, const Component* owner) {

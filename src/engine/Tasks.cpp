@@ -2,25 +2,46 @@
 
 namespace kel {
 
+MainThreadQueue::Ticket MainThreadQueue::Reserve() {
+    std::lock_guard lock(m_mutex);
+    return m_nextTicket++;
+}
+
+void MainThreadQueue::Fulfil(Ticket ticket, std::function<void()> task) {
+    std::lock_guard lock(m_mutex);
+    m_ready.emplace(ticket, std::move(task));
+}
+
 void MainThreadQueue::Post(std::function<void()> task) {
     std::lock_guard lock(m_mutex);
-    m_tasks.push_back(std::move(task));
+    m_ready.emplace(m_nextTicket++, std::move(task));
 }
 
 void MainThreadQueue::Drain() {
-    std::vector<std::function<void()>> tasks;
+    Ticket end = 0;
     {
         std::lock_guard lock(m_mutex);
-        tasks.swap(m_tasks);
+        end = m_nextTicket;
     }
-    for (auto& task : tasks) {
+    while (true) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_ready.find(m_nextToRun);
+            if (m_nextToRun >= end || it == m_ready.end()) {
+                return;
+            }
+            task = std::move(it->second);
+            m_ready.erase(it);
+            ++m_nextToRun;
+        }
         task();
     }
 }
 
 bool MainThreadQueue::Empty() const {
     std::lock_guard lock(m_mutex);
-    return m_tasks.empty();
+    return m_nextToRun == m_nextTicket;
 }
 
 BackgroundWorker::BackgroundWorker(std::size_t threadCount) {

@@ -3,24 +3,38 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace kel {
 
-// Work to be run on the main thread at the next frame boundary. Thread safe.
+// Work to be run on the main thread at a frame boundary, in the order it was asked for: a task
+// whose place was reserved first runs first, even when another finished its preparation sooner.
+// Thread safe.
 class MainThreadQueue {
 public:
+    using Ticket = std::uint64_t;
+
+    // Reserves the next place in the order (on the thread that asks for the work).
+    Ticket Reserve();
+    // Fills a reserved place with the task to run (on any thread).
+    void Fulfil(Ticket ticket, std::function<void()> task);
+    // Reserves and fills at once.
     void Post(std::function<void()> task);
-    // Runs what was posted before this call; tasks posted while draining wait for the next drain.
+    // Runs, in order, the tasks reserved before this call whose places are filled, up to the first
+    // that is not; tasks reserved while draining wait for the next drain.
     void Drain();
     bool Empty() const;
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<std::function<void()>> m_tasks;
+    std::map<Ticket, std::function<void()>> m_ready;
+    Ticket m_nextTicket = 0;
+    Ticket m_nextToRun = 0;
 };
 
 // A small pool of threads for file reads and parsing.

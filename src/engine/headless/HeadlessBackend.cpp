@@ -58,6 +58,8 @@ void HeadlessBackend::Render(Engine& engine) {
     }
     if (m_renderEveryFrame || drawsTarget) {
         RendererFor(engine).RenderFrame({0.06f, 0.07f, 0.16f, 1.0f});
+        // Nothing presents a picture in memory; without a flush SDL would keep queueing the commands.
+        SDL_RenderFlush(m_sdlRenderer);
     }
 }
 

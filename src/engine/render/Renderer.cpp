@@ -22,9 +22,9 @@ namespace kel {
 
 namespace {
 
-// SVG pictures are rasterised at their size on screen rounded up to these steps.
-constexpr int kSvgStep = 16;
 constexpr int kMaxTextureSide = 4096;
+// The format of every picture the renderer makes; the headless screen uses it too.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 // Pictures not drawn for this many frames are let go.
 constexpr std::uint64_t kForgetAfterFrames = 600;
 
@@ -38,15 +38,25 @@ SDL_FPoint ToSdl(const ViewTransform& view, Vec2 world, Vec2 target) {
     return {screen.x, target.y - screen.y};
 }
 
+bool IsOpaque(const SDL_Surface& surface) {
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w; ++x) {
+            if ((row[x] >> 24) != 0xFF) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool EndsWith(const std::string& text, const char* suffix) {
     const std::size_t length = std::strlen(suffix);
     return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
 }
 
-int StepUp(float pixels) {
-    const int size = std::max(kSvgStep, static_cast<int>(std::ceil(pixels / kSvgStep)) * kSvgStep);
-    return std::min(size, kMaxTextureSide);
-}
+// SVG pictures are rasterised at their size on screen, so that drawing them is a plain copy.
+int PixelSide(float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxTextureSide); }
 
 // Where a text's picture is rebuilt from: everything that changes what it looks like.
 std::string TextKey(const UiText& text, float pixelsPerUnit) {
@@ -87,20 +97,20 @@ Renderer::~Renderer() {
     }
 }
 
-SDL_Texture* Renderer::SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight) {
+const Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight) {
     const auto path = m_engine.Assets().ResolveKey(key);
     if (!path) {
         return nullptr;
     }
     const bool svg = EndsWith(*path, ".svg");
-    const int width = svg ? StepUp(static_cast<float>(pixelWidth)) : 0;
-    const int height = svg ? StepUp(static_cast<float>(pixelHeight)) : 0;
+    const int width = svg ? PixelSide(static_cast<float>(pixelWidth)) : 0;
+    const int height = svg ? PixelSide(static_cast<float>(pixelHeight)) : 0;
     const std::string cacheKey = svg ? key + "@" + std::to_string(width) + "x" + std::to_string(height) : key;
     auto [it, inserted] = m_sprites.try_emplace(cacheKey);
     CachedTexture& cached = it->second;
     cached.lastUsed = m_frame;
     if (!inserted) {
-        return cached.texture;
+        return cached.texture ? &cached : nullptr;
     }
     const auto bytes = m_engine.Assets().ReadFileBytes(*path);
     if (!bytes) {
@@ -114,15 +124,22 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& key, int pixelWidth, int
         DevLog("Sprite error: " + key + ": " + IMG_GetError());
         return nullptr;
     }
-    cached.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-    cached.width = surface->w;
-    cached.height = surface->h;
+    // One pixel format everywhere, so that the software renderer copies without converting.
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kPixelFormat, 0);
     SDL_FreeSurface(surface);
+    if (!converted) {
+        return nullptr;
+    }
+    cached.texture = SDL_CreateTextureFromSurface(m_renderer, converted);
+    cached.width = converted->w;
+    cached.height = converted->h;
+    cached.opaque = IsOpaque(*converted);
+    SDL_FreeSurface(converted);
     if (cached.texture) {
         SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
     }
-    return cached.texture;
+    return cached.texture ? &cached : nullptr;
 }
 
 SDL_Texture* Renderer::PixelTextureFor(PixelTexture& pixels) {
@@ -167,8 +184,8 @@ SDL_Texture* Renderer::PixelTextureFor(PixelTexture& pixels) {
     return upload.texture.texture;
 }
 
-void Renderer::DrawQuad(SDL_Texture* texture, const Affine2D& world, Vec2 size, Vec2 offset, const Color& color,
-                        const ViewTransform& view, Vec2 target) {
+void Renderer::DrawQuad(SDL_Texture* texture, bool opaque, const Affine2D& world, Vec2 size, Vec2 offset,
+                        const Color& color, const ViewTransform& view, Vec2 target) {
     // The quad spans [offset, offset + size] in the node's local units (y up).
     const Vec2 corners[4] = {{offset.x, offset.y + size.y}, {offset.x + size.x, offset.y + size.y},
                              {offset.x + size.x, offset.y}, {offset.x, offset.y}};
@@ -180,22 +197,31 @@ void Renderer::DrawQuad(SDL_Texture* texture, const Affine2D& world, Vec2 size, 
     }
     const bool axisAligned = world.b == 0.0f && world.c == 0.0f && world.a > 0.0f && world.d > 0.0f;
     if (axisAligned) {
-        const SDL_FRect rect{vertices[0].position.x, vertices[0].position.y,
-                             vertices[2].position.x - vertices[0].position.x,
-                             vertices[2].position.y - vertices[0].position.y};
+        // Whole pixels: a picture made at its size on screen is then copied without scaling.
+        const int x0 = static_cast<int>(std::lround(vertices[0].position.x));
+        const int y0 = static_cast<int>(std::lround(vertices[0].position.y));
+        const SDL_Rect rect{x0, y0, static_cast<int>(std::lround(vertices[2].position.x)) - x0,
+                            static_cast<int>(std::lround(vertices[2].position.y)) - y0};
+        // What covers fully is copied, not blended: much cheaper for the software renderer.
+        const bool covers = tint.a == 255 && (opaque || !texture);
         if (!texture) {
+            SDL_SetRenderDrawBlendMode(m_renderer, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(m_renderer, tint.r, tint.g, tint.b, tint.a);
-            SDL_RenderFillRectF(m_renderer, &rect);
+            SDL_RenderFillRect(m_renderer, &rect);
             return;
         }
+        SDL_SetTextureBlendMode(texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
-        SDL_RenderCopyF(m_renderer, texture, nullptr, &rect);
+        SDL_RenderCopy(m_renderer, texture, nullptr, &rect);
         return;
     }
     if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(m_renderer, texture, vertices, 4, indices, 6);
@@ -208,17 +234,21 @@ void Renderer::DrawImage(const UiImage& image, const Affine2D& world, Vec2 size,
         return;
     }
     SDL_Texture* texture = nullptr;
+    bool opaque = false;
     if (PixelTexture* pixels = image.GetPixelTexture()) {
         texture = PixelTextureFor(*pixels);
     } else if (!image.Sprite().Empty()) {
         const float scale = std::sqrt(std::fabs(world.Determinant())) * view.PixelsPerUnit();
-        texture = SpriteTexture(image.Sprite().key, static_cast<int>(std::ceil(std::fabs(size.x) * scale)),
-                                static_cast<int>(std::ceil(std::fabs(size.y) * scale)));
-        if (!texture) {
+        const CachedTexture* sprite =
+            SpriteTexture(image.Sprite().key, static_cast<int>(std::lround(std::fabs(size.x) * scale)),
+                          static_cast<int>(std::lround(std::fabs(size.y) * scale)));
+        if (!sprite) {
             return; // a missing picture draws nothing rather than a white box
         }
+        texture = sprite->texture;
+        opaque = sprite->opaque;
     }
-    DrawQuad(texture, world, size, size * -0.5f, color, view, target);
+    DrawQuad(texture, opaque, world, size, size * -0.5f, color, view, target);
 }
 
 void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTransform& view, Vec2 target) {
@@ -273,7 +303,7 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
         }
         const int width = std::min(kMaxTextureSide, static_cast<int>(std::ceil((right - left) * pixelsPerUnit)) + 1);
         const int height = std::min(kMaxTextureSide, static_cast<int>(std::ceil((top - bottom) * pixelsPerUnit)) + 1);
-        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPixelFormat);
         if (!canvas) {
             return;
         }
@@ -304,12 +334,10 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
                         continue;
                     }
                     const auto coverage = static_cast<std::uint8_t>(std::lround(static_cast<float>(row[x] >> 24) * alpha));
-                    std::uint8_t* pixel = out + ty * canvas->pitch + tx * 4;
-                    if (coverage > pixel[3]) {
-                        pixel[0] = r;
-                        pixel[1] = g;
-                        pixel[2] = b;
-                        pixel[3] = coverage;
+                    auto* pixel = reinterpret_cast<std::uint32_t*>(out + ty * canvas->pitch + tx * 4);
+                    if (coverage > (*pixel >> 24)) {
+                        *pixel = static_cast<std::uint32_t>(coverage) << 24 | static_cast<std::uint32_t>(r) << 16 |
+                                 static_cast<std::uint32_t>(g) << 8 | b;
                     }
                 }
             }
@@ -333,7 +361,7 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
                     static_cast<float>(picture.picture.height) / picture.pixelsPerUnit};
     const Color tint = text.GetTint();
     // The picture holds the colours; the element's alpha and a button's tint apply on top.
-    DrawQuad(picture.picture.texture, world, size, {picture.origin.x, picture.origin.y - size.y},
+    DrawQuad(picture.picture.texture, false, world, size, {picture.origin.x, picture.origin.y - size.y},
              {tint.r, tint.g, tint.b, tint.a * text.GetColor().a}, view, target);
 }
 

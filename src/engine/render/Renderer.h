@@ -48,6 +48,7 @@ private:
         int width = 0;
         int height = 0;
         std::uint64_t lastUsed = 0;
+        bool opaque = false; // every pixel fully covering: drawn without blending when untinted
     };
     struct TextPicture {
         std::weak_ptr<void> owner;
@@ -60,10 +61,11 @@ private:
     void DrawScene(const DrawOrder& order, const ViewTransform& view, Vec2 target, const SceneNode* only);
     void DrawImage(const UiImage& image, const Affine2D& world, Vec2 size, const ViewTransform& view, Vec2 target);
     void DrawText(const UiText& text, const Affine2D& world, const ViewTransform& view, Vec2 target);
-    void DrawQuad(SDL_Texture* texture, const Affine2D& world, Vec2 size, Vec2 offset, const Color& color,
+    // `opaque`: the texture covers every pixel, so with full alpha it needs no blending.
+    void DrawQuad(SDL_Texture* texture, bool opaque, const Affine2D& world, Vec2 size, Vec2 offset, const Color& color,
                   const ViewTransform& view, Vec2 target);
     void RenderCameraTarget(Camera& camera, const DrawOrder& order);
-    SDL_Texture* SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight);
+    const CachedTexture* SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight);
     SDL_Texture* PixelTextureFor(PixelTexture& pixels);
     void Forget(std::uint64_t olderThan);
 

@@ -1,0 +1,86 @@
+// Drawing one 540 × 960 frame headless, and the per-character layout query.
+#include "engine/Engine.h"
+#include "engine/SceneNode.h"
+#include "engine/UiImage.h"
+#include "engine/UiText.h"
+#include "engine/headless/HeadlessRunner.h"
+#include "support/TestFolders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+struct World {
+    test::TempFolder assets;
+    test::TempFolder data;
+    std::unique_ptr<kel::HeadlessRunner> runner;
+    kel::Scene* scene = nullptr;
+
+    World() {
+        std::ifstream fonts(test::GameAssets() / "fonts.json");
+        assets.Write("fonts.json", std::string(std::istreambuf_iterator<char>(fonts), std::istreambuf_iterator<char>()));
+        assets.Write("art/disc.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><circle cx="32" cy="32" r="30" fill="#2e86de"/></svg>)");
+        assets.Write("scenes/Empty.json", R"({"nodes": []})");
+        runner = std::make_unique<kel::HeadlessRunner>(assets.Path(), data.Path());
+        scene = runner->GetEngine().Scenes().LoadSceneNow("Empty");
+    }
+};
+
+// 200 images (half of them SVG pictures, some turned) and 50 texts of English and Japanese.
+void BM_RenderFrame(benchmark::State& state) {
+    World world;
+    kel::SceneNode& root = world.scene->Root();
+    for (int i = 0; i < 200; ++i) {
+        kel::SceneNode& node = root.CreateChild("Image" + std::to_string(i));
+        node.SetLocalPosition(kel::Vec2{static_cast<float>(i % 10) * 50.0f - 225.0f, static_cast<float>(i / 10) * 45.0f - 430.0f});
+        node.SetSize({44.0f, 40.0f});
+        if (i % 7 == 0) {
+            node.SetLocalRotation(kel::Vec3{0.0f, 0.0f, 15.0f});
+        }
+        auto& image = node.AddComponent<kel::UiImage>();
+        if (i % 2 == 0) {
+            image.SetSprite({"art/disc.svg"});
+        } else {
+            image.SetColor({0.8f, 0.3f, 0.2f, 0.8f});
+        }
+    }
+    for (int i = 0; i < 50; ++i) {
+        kel::SceneNode& node = root.CreateChild("Text" + std::to_string(i));
+        node.SetLocalPosition(kel::Vec2{0.0f, static_cast<float>(i) * 18.0f - 450.0f});
+        node.SetSize({500.0f, 30.0f});
+        auto& text = node.AddComponent<kel::UiText>();
+        text.SetFontSize(18.0f);
+        text.SetText(i % 2 ? "The lanterns of the festival" : "夏祭りの<b>提灯</b>が灯る夜");
+    }
+    auto& backend = world.runner->Backend();
+    backend.SetRenderEveryFrame(true);
+    world.runner->RunFrames(2); // pictures and text pictures are made once
+    for (auto _ : state) {
+        world.runner->RunFrames(1);
+    }
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutQuery200Japanese(benchmark::State& state) {
+    World world;
+    kel::SceneNode& node = world.scene->Root().CreateChild("Text");
+    node.SetSize({500.0f, 40.0f});
+    auto& text = node.AddComponent<kel::UiText>();
+    text.SetFontSize(28.0f);
+    const std::string phrase = "夏祭りの夜、提灯のあかりがひとつずつ消えていく。";
+    std::string sample;
+    while (kel::DecodeUtf8(sample).size() < 200) {
+        sample += phrase;
+    }
+    sample = kel::EncodeUtf8(kel::DecodeUtf8(sample).substr(0, 200));
+    benchmark::DoNotOptimize(text.LayOutLine(sample)); // the glyphs are measured once
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(text.LayOutLine(sample));
+    }
+}
+BENCHMARK(BM_LayoutQuery200Japanese)->Unit(benchmark::kMicrosecond);
+
+} // namespace

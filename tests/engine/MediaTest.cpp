@@ -1,0 +1,435 @@
+#include "engine/AnimController.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Reflection.h"
+#include "engine/RichText.h"
+#include "engine/SceneNode.h"
+#include "engine/ScrollView.h"
+#include "engine/Texture.h"
+#include "engine/UiImage.h"
+#include "engine/UiText.h"
+#include "engine/headless/HeadlessRunner.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+using kel::Vec2;
+
+namespace {
+
+TEST(CameraFit, KeepsTheWholeReferenceCanvasVisible) {
+    const Vec2 reference{540.0f, 960.0f};
+    EXPECT_FLOAT_EQ(kel::FitOrthographicSize(reference, {1080.0f, 1920.0f}), 480.0f);
+    EXPECT_NEAR(kel::FitOrthographicSize(reference, {1080.0f, 2340.0f}), 1.21875f * 480.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(kel::FitOrthographicSize(reference, {1536.0f, 2048.0f}), 480.0f) << "wider: same height";
+
+    kel::ViewTransform narrow{{1080.0f, 2340.0f}, {}, kel::FitOrthographicSize(reference, {1080.0f, 2340.0f})};
+    const Vec2 centre = narrow.ScreenToWorld({540.0f, 1170.0f});
+    EXPECT_NEAR(centre.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
+    // The canvas's right edge meets the screen's right edge exactly.
+    EXPECT_NEAR(narrow.WorldToScreen({270.0f, 0.0f}).x, 1080.0f, 1e-3f);
+    kel::ViewTransform wide{{1536.0f, 2048.0f}, {}, 480.0f};
+    EXPECT_NEAR(wide.WorldToScreen({0.0f, 480.0f}).y, 2048.0f, 1e-3f);
+}
+
+TEST(RichText, TagsAreInvisibleEntriesThatSetTheStyle) {
+    kel::TextStyle base;
+    const auto chars = kel::ParseRichText("a<b>b<color=#ff0000>c</color></b><i>d", base, true);
+    ASSERT_EQ(chars.size(), 1 + 3 + 1 + 15 + 1 + 8 + 4 + 3 + 1);
+    std::string visible;
+    for (const auto& c : chars) {
+        if (c.visible) {
+            visible += static_cast<char>(c.code);
+        }
+    }
+    EXPECT_EQ(visible, "abcd");
+    EXPECT_FALSE(chars[0].style.bold);
+    EXPECT_TRUE(chars[4].style.bold);
+    EXPECT_EQ(chars[20].code, U'c');
+    EXPECT_EQ(chars[20].style.color, (kel::Color{1, 0, 0, 1}));
+    EXPECT_TRUE(chars[20].style.bold);
+    EXPECT_FALSE(chars.back().style.bold);
+    EXPECT_TRUE(chars.back().style.italic);
+
+    // Unknown tags, unmatched closings and rich text turned off are all plain text.
+    for (const auto& [text, rich] : {std::pair{"<ruby=x>y</b>", true}, std::pair{"<b>x</b>", false}}) {
+        for (const auto& c : kel::ParseRichText(text, base, rich)) {
+            EXPECT_TRUE(c.visible) << text;
+        }
+    }
+    EXPECT_EQ(kel::DecodeUtf8("日本\xff"), (std::u32string{U'日', U'本', 0xFFFD}));
+    EXPECT_EQ(kel::EncodeUtf8(U"提灯"), "提灯");
+}
+
+std::string ReadGameAsset(const std::string& path) {
+    std::ifstream in(test::GameAssets() / path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A headless engine over a scratch asset folder that has the game's fonts file.
+struct MediaTest : ::testing::Test {
+    test::TempFolder assets;
+    test::TempFolder data;
+    std::unique_ptr<kel::HeadlessRunner> runner;
+    kel::Scene* scene = nullptr;
+
+    void SetUp() override {
+        assets.Write("fonts.json", ReadGameAsset("fonts.json"));
+        assets.Write("scenes/Empty.json", R"({"nodes": []})");
+        WriteAssets();
+        runner = std::make_unique<kel::HeadlessRunner>(assets.Path(), data.Path());
+        scene = runner->GetEngine().Scenes().LoadSceneNow("Empty");
+        ASSERT_NE(scene, nullptr);
+    }
+    virtual void WriteAssets() {}
+    kel::SceneNode& Add(const char* name) { return scene->Root().CreateChild(name); }
+};
+
+TEST_F(MediaTest, TheLayoutQueryGivesEveryCodePointAnXAndAnAdvanceAndTagsNoRoom) {
+    kel::SceneNode& node = Add("Text");
+    node.SetSize({400.0f, 50.0f});
+    auto& text = node.AddComponent<kel::UiText>();
+    text.SetFontSize(24.0f);
+    const std::string sample = "提灯<b>の</b>夜 Night";
+    const auto placed = text.LayOutLine(sample);
+    ASSERT_EQ(placed.size(), kel::DecodeUtf8(sample).size());
+    EXPECT_FLOAT_EQ(placed[0].x, -200.0f) << "upper left: the first character starts at the box's left edge";
+    float x = placed[0].x;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_NEAR(placed[i].x, x, 1e-3f) << i;
+        if (!placed[i].visible) {
+            EXPECT_EQ(placed[i].advance, 0.0f) << i;
+        } else {
+            EXPECT_GT(placed[i].advance, 0.0f) << i;
+        }
+        x += placed[i].advance;
+    }
+    EXPECT_NEAR(placed[0].advance, 24.0f, 1.0f) << "a CJK character is about one em wide";
+
+    text.SetAlignment(kel::TextAnchor::MiddleCenter);
+    const auto centred = text.LayOutLine("ab");
+    EXPECT_NEAR(centred[0].x, -(centred[0].advance + centred[1].advance) / 2.0f, 1e-3f);
+}
+
+TEST_F(MediaTest, WrappedLinesNeverExceedTheBox) {
+    kel::SceneNode& node = Add("Text");
+    node.SetSize({150.0f, 400.0f});
+    auto& text = node.AddComponent<kel::UiText>();
+    for (const char* sample : {"The lanterns went out one by one along the alley of the festival.",
+                               "夏祭りの夜、提灯の灯りがひとつずつ消えていきました。", "Averyveryverylongwordwithoutanyspace"}) {
+        text.SetText(sample);
+        const kel::TextLayout layout = text.LayOut();
+        float lastY = 1e9f;
+        int lines = 0;
+        for (const auto& c : layout.chars) {
+            if (!c.visible || c.code == U' ') {
+                continue;
+            }
+            EXPECT_GE(c.x, -75.0f - 1e-3f) << sample;
+            EXPECT_LE(c.x + c.advance, 75.0f + 1e-3f) << sample;
+            if (c.y < lastY) {
+                ++lines;
+                lastY = c.y;
+            }
+        }
+        EXPECT_GT(lines, 1) << sample;
+    }
+}
+
+int g_pings = 0;
+int g_lastPing = 0;
+
+class PingTarget : public kel::Component {
+public:
+    void Ping(int n) {
+        ++g_pings;
+        g_lastPing = n;
+    }
+    static void Reflect(kel::TypeBuilder& type) { type.Handler("Ping", &PingTarget::Ping); }
+};
+
+struct AnimationTest : MediaTest {
+    void WriteAssets() override {
+        g_pings = 0;
+        assets.Write("anim/box.json", R"({
+            "parameters": [{"name": "Open", "type": "trigger"}, {"name": "Reset", "type": "bool"}],
+            "layers": [{"default": "Closed", "states": [
+                {"name": "Closed", "duration": 0.5, "loop": true},
+                {"name": "Opening", "duration": 1.0,
+                 "tracks": [{"node": "Lid", "property": "positionY", "keys": [[0, 0], [1, 100]]},
+                            {"node": "Lid", "property": "active", "keys": [[0, true], [0.75, false]]}],
+                 "events": [{"time": 0.5, "handler": "Ping", "arg": 3}]}],
+              "transitions": [{"from": "Closed", "to": "Opening", "conditions": [{"parameter": "Open", "mode": "trigger"}]},
+                              {"from": "*", "to": "Closed", "conditions": [{"parameter": "Reset", "mode": "true"}]}]},
+              {"states": [{"name": "Idle"}]}]})");
+        assets.Write("scenes/Box.json", R"({"nodes": [{"name": "Box", "components": [
+            {"type": "PingTarget"}, {"type": "AnimController", "controller": "anim/box.json"}],
+            "children": [{"name": "Lid"}]}]})");
+    }
+};
+
+TEST_F(AnimationTest, TransitionsTriggersNormalisedTimesAndEvents) {
+    runner->SetFrameTime(0.1f);
+    kel::Scene* box = runner->GetEngine().Scenes().LoadSceneNow("Box");
+    ASSERT_NE(box, nullptr);
+    kel::SceneNode& lid = *box->Root().FindPath("Box/Lid");
+    auto& anim = *box->Root().FindPath("Box")->GetComponent<kel::AnimController>();
+    ASSERT_TRUE(anim.IsLoaded());
+    EXPECT_EQ(anim.LayerCount(), 2);
+    EXPECT_EQ(anim.CurrentState(1).name, "Idle");
+    EXPECT_EQ(anim.CurrentState(1).normalizedTime, 1.0f) << "a state of no duration reads 1";
+    EXPECT_EQ(anim.CurrentState(5).name, "");
+
+    runner->RunFrames(7); // 0.7 s in a looping state of 0.5 s
+    EXPECT_TRUE(anim.CurrentState(0).IsName("Closed"));
+    EXPECT_TRUE(anim.CurrentState(0).loop);
+    EXPECT_NEAR(anim.CurrentState(0).normalizedTime, 1.4f, 1e-4f) << "looping states keep counting past 1";
+
+    anim.SetTrigger("Open");
+    EXPECT_TRUE(anim.CurrentState(0).IsName("Closed")) << "the controller moves after the frame's updates";
+    runner->RunFrames(1);
+    EXPECT_TRUE(anim.CurrentState(0).IsName("Opening"));
+    EXPECT_EQ(anim.CurrentState(0).normalizedTime, 0.0f);
+    runner->RunFrames(5);
+    EXPECT_NEAR(lid.LocalPosition().y, 50.0f, 1e-3f);
+    EXPECT_TRUE(lid.IsActiveSelf());
+    EXPECT_EQ(g_pings, 1);
+    EXPECT_EQ(g_lastPing, 3);
+    runner->RunFrames(10);
+    EXPECT_NEAR(anim.CurrentState(0).normalizedTime, 1.5f, 1e-4f) << "a state that does not loop grows past 1";
+    EXPECT_NEAR(lid.LocalPosition().y, 100.0f, 1e-3f) << "and holds its last pose";
+    EXPECT_FALSE(lid.IsActiveSelf());
+    EXPECT_EQ(g_pings, 1) << "an event fires once";
+
+    anim.SetTrigger("Open"); // nothing from "Opening" takes it
+    runner->RunFrames(2);
+    EXPECT_TRUE(anim.CurrentState(0).IsName("Opening"));
+    anim.SetBool("Reset", true);
+    runner->RunFrames(1);
+    EXPECT_TRUE(anim.CurrentState(0).IsName("Closed")) << "the transition from any state";
+    anim.SetBool("Reset", false);
+    runner->RunFrames(1);
+    EXPECT_TRUE(anim.CurrentState(0).IsName("Opening")) << "a trigger stays set until a transition uses it";
+    runner->RunFrames(1);
+    anim.SetBool("Reset", true);
+    runner->RunFrames(1);
+    anim.SetBool("Reset", false);
+    runner->RunFrames(3);
+    EXPECT_TRUE(anim.CurrentState(0).IsName("Closed")) << "and is used up by it";
+}
+
+TEST(AnimationData, BadFilesSayWhereTheProblemIs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{", "malformed JSON"},
+        {R"({"layers": []})", "a controller needs a list of \"layers\""},
+        {R"({"layers": [{"states": [{"name": "A", "tracks": [{"property": "wobble", "keys": [[0, 1]]}]}]}]})",
+         "layer 0: state 0: unknown property \"wobble\""},
+        {R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B"}]}]})",
+         "layer 0: transition 0: no state \"B\""},
+        {R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A",
+             "conditions": [{"parameter": "Go", "mode": "trigger"}]}]}]})",
+         "layer 0: transition 0: no parameter \"Go\""},
+        {R"({"layers": [{"states": [{"name": "A", "tracks": [{"property": "position", "keys": [[0, 1]]}]}]}]})",
+         "layer 0: state 0: position: a \"position\" key needs 2 numbers"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::string error;
+        EXPECT_EQ(kel::ParseAnimData(text, error), nullptr) << text;
+        EXPECT_EQ(error, message) << text;
+    }
+}
+
+struct AudioTest : MediaTest {
+    void WriteAssets() override {
+        // Half a second of silence: 22050 samples a second, mono, 16 bit.
+        std::string wav = "RIFF....WAVEfmt ";
+        const auto le32 = [](std::uint32_t v) {
+            return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                               static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+        };
+        wav += le32(16) + std::string("\x01\x00\x01\x00", 4) + le32(22050) + le32(44100) + std::string("\x02\x00\x10\x00", 4);
+        wav += "data" + le32(22050) + std::string(22050, '\0');
+        assets.Write("audio/half.wav", wav);
+        assets.Write("scenes/Sound.json", R"({"nodes": [
+            {"name": "Mixer", "components": [{"type": "SoundMixer", "groups": ["BGM", "SE"],
+                                               "parameters": ["BGMVolume", "SEVolume"], "decibels": [0, 0]}]},
+            {"name": "Music", "components": [{"type": "AudioChannel", "clip": "audio/half.wav", "loop": true,
+                                               "output": "BGM", "mixer": "Mixer"}]},
+            {"name": "Effect", "components": [{"type": "AudioChannel", "clip": "audio/half.wav", "mixer": "Mixer"}]}]})");
+    }
+};
+
+TEST_F(AudioTest, SilentChannelsKeepTheClipsRealTime) {
+    EXPECT_NEAR(*kel::ReadClipDuration(*runner->GetEngine().Assets().ReadFileBytes("audio/half.wav")), 0.5f, 1e-6f);
+    runner->SetFrameTime(0.1f);
+    kel::Scene* sound = runner->GetEngine().Scenes().LoadSceneNow("Sound");
+    ASSERT_NE(sound, nullptr);
+    auto& music = *sound->Root().FindPath("Music")->GetComponent<kel::AudioChannel>();
+    auto& effect = *sound->Root().FindPath("Effect")->GetComponent<kel::AudioChannel>();
+    music.Play();
+    effect.Play();
+    runner->RunFrames(4);
+    EXPECT_TRUE(effect.IsPlaying());
+    runner->RunFrames(2);
+    EXPECT_FALSE(effect.IsPlaying()) << "a half-second clip has ended after 0.6 s";
+    EXPECT_TRUE(music.IsPlaying()) << "a looping clip goes on";
+    music.Pause();
+    EXPECT_FALSE(music.IsPlaying());
+    music.UnPause();
+    EXPECT_TRUE(music.IsPlaying());
+    music.Stop();
+    EXPECT_FALSE(music.IsPlaying());
+}
+
+TEST_F(AudioTest, MixerDecibelsAndRampsSetTheGain) {
+    runner->SetFrameTime(0.1f);
+    kel::Scene* sound = runner->GetEngine().Scenes().LoadSceneNow("Sound");
+    auto& mixer = *sound->Root().FindPath("Mixer")->GetComponent<kel::SoundMixer>();
+    auto& music = *sound->Root().FindPath("Music")->GetComponent<kel::AudioChannel>();
+    auto& silent = static_cast<kel::SilentAudio&>(runner->GetEngine().Audio());
+    EXPECT_TRUE(mixer.SetFloat("BGMVolume", -20.0f));
+    EXPECT_FALSE(mixer.SetFloat("Nope", 0.0f));
+    float value = 0.0f;
+    EXPECT_TRUE(mixer.GetFloat("BGMVolume", value));
+    EXPECT_EQ(value, -20.0f);
+    EXPECT_NEAR(mixer.GroupGain("BGM"), 0.1f, 1e-5f);
+    EXPECT_EQ(mixer.GroupGain("SE"), 1.0f);
+    mixer.SetFloat("SEVolume", -80.0f);
+    EXPECT_EQ(mixer.GroupGain("SE"), 0.0f) << "-80 dB is silence";
+
+    music.SetVolume(1.0f);
+    music.RampVolume(0.0f, 1.0f);
+    runner->RunFrames(5);
+    EXPECT_NEAR(music.Volume(), 0.5f, 1e-4f);
+    music.RampVolume(1.0f, 0.5f); // a newer ramp replaces the older
+    runner->RunFrames(5);
+    EXPECT_NEAR(music.Volume(), 1.0f, 1e-4f);
+    EXPECT_FALSE(music.IsRamping());
+    runner->RunFrames(1);
+    const kel::AudioDevice::Voice voice = 0;
+    EXPECT_NEAR(silent.Gain(voice), 0.1f, 1e-4f) << "the channel's volume times its group's gain";
+}
+
+struct ScrollTest : MediaTest {
+    void WriteAssets() override {
+        assets.Write("scenes/List.json", R"({"nodes": [
+            {"name": "View", "size": [300, 300], "components": [{"type": "UiImage"}, {"type": "RectMask"},
+                                                             {"type": "ScrollView", "content": "View/Content"}],
+             "children": [{"name": "Content", "size": [300, 900], "position": [0, -300], "children": [
+                {"name": "Row", "position": [0, 400], "size": [300, 100], "components": [{"type": "UiImage"}, {"type": "UiButton"}]}]}]}]})");
+    }
+};
+
+TEST_F(ScrollTest, DraggingMovesTheContentWithinItsEndsAndThePositionCanBeSet) {
+    kel::Scene* list = runner->GetEngine().Scenes().LoadSceneNow("List");
+    ASSERT_NE(list, nullptr);
+    auto& scroll = *list->Root().FindPath("View")->GetComponent<kel::ScrollView>();
+    kel::SceneNode& content = *list->Root().FindPath("View/Content");
+    EXPECT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), 1.0f) << "the content starts with its top at the top";
+    // A drag that starts on a row of the list scrolls it: up by the drag less the threshold, plus a
+    // little fling.
+    runner->Drag({270.0f, 550.0f}, {270.0f, 700.0f}, 10);
+    runner->RunFrames(1);
+    const float moved = content.LocalPosition().y + 300.0f;
+    EXPECT_GT(moved, 130.0f);
+    EXPECT_LT(moved, 175.0f);
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 1.0f - moved / 600.0f, 1e-4f);
+    runner->Drag({270.0f, 400.0f}, {270.0f, 900.0f}, 10);
+    runner->RunFrames(30);
+    EXPECT_FLOAT_EQ(content.LocalPosition().y, 300.0f) << "clamped at the bottom end";
+    EXPECT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), 0.0f);
+    scroll.SetVerticalNormalizedPosition(0.5f);
+    EXPECT_FLOAT_EQ(content.LocalPosition().y, 0.0f);
+    scroll.SetContentSize({300.0f, 340.0f});
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0.5f, 1e-4f);
+}
+
+struct RenderTest : MediaTest {
+    void WriteAssets() override {
+        assets.Write("art/disc.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><circle cx="32" cy="32" r="30" fill="#2e86de"/></svg>)");
+        assets.Write("scenes/Fixture.json", R"({"nodes": [
+            {"name": "Back", "size": [540, 960], "components": [{"type": "UiImage", "color": "#203040"}]},
+            {"name": "Red", "position": [-150, 300], "size": [120, 80], "components": [{"type": "UiImage", "color": "#e74c3c"}]},
+            {"name": "Turned", "position": [100, 300], "rotation": 45, "size": [100, 100],
+             "components": [{"type": "UiImage", "color": [0.2, 0.8, 0.3, 0.5]}]},
+            {"name": "Disc", "position": [0, 80], "size": [200, 200], "components": [{"type": "UiImage", "sprite": "art/disc.svg"}]},
+            {"name": "Clip", "position": [0, -150], "size": [200, 60], "components": [{"type": "RectMask"}],
+             "children": [{"name": "Wide", "size": [500, 200], "components": [{"type": "UiImage", "color": "#f1c40f"}]}]},
+            {"name": "Words", "position": [0, -330], "size": [500, 80],
+             "components": [{"type": "UiText", "text": "Lantern <b>Night</b> 提灯の<color=#ff8080>夜</color>",
+                             "fontSize": 36, "alignment": "MiddleCenter"}]}]})");
+    }
+};
+
+TEST_F(RenderTest, AFixtureSceneDrawsLikeItsStoredPicture) {
+    ASSERT_NE(runner->GetEngine().Scenes().LoadSceneNow("Fixture"), nullptr);
+    runner->RunFrames(1);
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(runner->Backend().CaptureScreen(runner->GetEngine(), pixels, width, height));
+    ASSERT_EQ(width, 540);
+    ASSERT_EQ(height, 960);
+    const auto expectedFile = std::filesystem::path(LANTERN_SOURCE_DIR) / "tests/fixtures/render/fixture.png";
+    if (std::getenv("LANTERN_UPDATE_PICTURES")) {
+        ASSERT_TRUE(runner->Backend().SaveScreenshot(runner->GetEngine(), expectedFile));
+    }
+    SDL_Surface* loaded = IMG_Load(expectedFile.c_str());
+    ASSERT_NE(loaded, nullptr) << expectedFile;
+    SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(expected->w, width);
+    ASSERT_EQ(expected->h, height);
+    // Small differences of edge smoothing are allowed; a moved, missing or recoloured shape is not.
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(expected->pixels) + y * expected->pitch;
+        for (int x = 0; x < width * 4; ++x) {
+            if (std::abs(int(row[x]) - int(pixels[static_cast<std::size_t>(y * width * 4 + x)])) > 24) {
+                ++differing;
+            }
+        }
+    }
+    SDL_FreeSurface(expected);
+    EXPECT_LT(differing, width * height * 4 / 500) << "channels differing by more than 24";
+
+    const auto at = [&](int x, int yFromTop) {
+        const std::uint8_t* p = &pixels[static_cast<std::size_t>((yFromTop * width + x) * 4)];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(120, 180), (std::array<int, 3>{0xe7, 0x4c, 0x3c})) << "the red box";
+    EXPECT_EQ(at(20, 20), (std::array<int, 3>{0x20, 0x30, 0x40})) << "the background";
+    EXPECT_EQ(at(270 + 160, 630), (std::array<int, 3>{0x20, 0x30, 0x40})) << "the wide box is clipped by its mask";
+    EXPECT_EQ(at(270 + 90, 630), (std::array<int, 3>{0xf1, 0xc4, 0x0f})) << "inside the mask";
+}
+
+TEST_F(RenderTest, ACameraDrawsIntoATargetThatCanBeReadBack) {
+    kel::Scene* fixture = runner->GetEngine().Scenes().LoadSceneNow("Fixture");
+    kel::SceneNode& cameraNode = fixture->Root().CreateChild("Capture");
+    cameraNode.SetLocalPosition(kel::Vec2{-150.0f, 300.0f}); // looking at the red box
+    auto& camera = cameraNode.AddComponent<kel::Camera>();
+    camera.SetOrthographicSize(20.0f);
+    kel::RenderTarget target(32, 32);
+    camera.SetTarget(&target);
+    kel::PixelTexture copy(40, 40);
+    EXPECT_FALSE(target.ReadPixels(0, 0, 32, 32, copy, 0, 0)) << "nothing drawn yet";
+    runner->RunFrames(1);
+    ASSERT_TRUE(target.ReadPixels(0, 0, 32, 32, copy, 4, 8));
+    const kel::Color inside = copy.GetPixel(20, 20);
+    EXPECT_NEAR(inside.r, 0xe7 / 255.0f, 0.01f);
+    EXPECT_EQ(copy.GetPixel(0, 0).a, 0.0f) << "outside the read rectangle the copy keeps its pixels";
+    EXPECT_EQ(runner->GetEngine().MainCamera(), nullptr) << "a camera with a target is not the main camera";
+}
+
+} // namespace
+
+static const kel::ComponentRegistration<PingTarget> g_pingTarget("PingTarget");
