@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/Component.h"
+
+namespace kel {
+class TypeBuilder;
+class UiImage;
+} // namespace kel
+
+// The full-screen fade overlay: its alpha ramps linearly to fade the view to black or white and
+// back. While it covers, or is on its way to covering, it swallows taps.
+class BOMatScript : public kel::Component {
+public:
+    void Start() override;
+    void Update() override;
+
+    void In(float seconds);
+    void BlackOut(float seconds) { Out(seconds, 0.0f, 0.0f, 0.0f); }
+    void WhiteOut(float seconds) { Out(seconds, 1.0f, 1.0f, 1.0f); }
+    void Out(float seconds, float r, float g, float b);
+    bool IsEnd() const;
+    float Level() const { return m_alpha; }
+
+    static void Reflect(kel::TypeBuilder& type);
+
+private:
+    kel::UiImage* Sprite();
+
+    kel::UiImage* m_sprite = nullptr;
+    float m_timeMax = 0.0f;
+    float m_timer = 0.0f;
+    float m_alpha = 1.0f;
+    bool m_in = false;
+};

@@ -1,0 +1,70 @@
+#include "BootScene.h"
+
+#include "GlobalData.h"
+#include "MainSceneClass.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+
+void BootScene::Reflect(kel::TypeBuilder& type) { ParentScene::Reflect(type); }
+
+static const kel::ComponentRegistration<BootScene> g_bootScene("BootScene");
+
+void BootScene::Start() {
+    ParentScene::Start();
+    if (m_main_scene) {
+        m_main_scene->SetRelease();
+    }
+    GlobalData::Init();
+    m_phase = BOOT_SCENE_INIT_PHASE;
+}
+
+void BootScene::Update() {
+    switch (m_phase) {
+    case BOOT_SCENE_INIT_PHASE:
+        if (GlobalData::IsLoad()) {
+            SetText("InitText", "ST_TITLE003");
+            StartLoadData();
+            m_phase = BOOT_SCENE_LOAD_WAIT_PHASE;
+        } else if (GlobalData::IsLoadFailed()) {
+            // Without its texts the game can show nothing: end the run rather than hang.
+            kel::DevLog("Boot stopped: the string table is missing or broken");
+            kel::Engine::Get().GetPlatform().Quit();
+            m_phase = 4;
+        }
+        break;
+    case BOOT_SCENE_LOAD_WAIT_PHASE: {
+        const int result = CheckLoadData();
+        if (result == 1) {
+            if (GlobalData::IsLangChange()) {
+                GlobalData::ChangeLanguage(GlobalData::GetLangChange());
+            }
+            m_phase = 3;
+        } else if (result == -1) {
+            SetLoadingVisible(false);
+            StartWindow(GlobalData::GetStringData("ST_BOOT001"), 0);
+            BWIn(0.5f);
+            m_phase = 2;
+        }
+        break;
+    }
+    case 2:
+        if (GetWindowSelectButton() == 0) {
+            StartSaveData();
+            BlackOut(0.5f);
+            m_phase = 3;
+        }
+        break;
+    case 3:
+        if (IsBWOIEnd()) {
+            SetBGMVolume(GlobalData::GetBGM() ? 1.0f : 0.0f);
+            SetSEVolume(GlobalData::GetSE() ? 1.0f : 0.0f);
+            SetFps(GlobalData::GetFps());
+            NextScene(TITLE_SCENE_ID);
+            m_phase = 4;
+        }
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ParentScene.h"
+
+// The first content scene: loads the string table and the save file, applies the stored language,
+// the volumes and the frame rate, and asks for the title.
+class BootScene : public ParentScene {
+public:
+    enum BOOT_SCENE_PHASE {
+        BOOT_SCENE_INIT_PHASE = 0,
+        BOOT_SCENE_LOAD_WAIT_PHASE = 1,
+    };
+
+    void Start() override;
+    void Update() override;
+    int Phase() const { return m_phase; }
+
+    static void Reflect(kel::TypeBuilder& type);
+
+private:
+    int m_phase = 0;
+};

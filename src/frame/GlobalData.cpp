@@ -1,0 +1,153 @@
+#include "GlobalData.h"
+
+#include "KelMain.h"
+#include "engine/Log.h"
+#include "text/KelJsonFile.h"
+#include "text/KelLanguage.h"
+
+#include <algorithm>
+
+std::string GLOBAL_DATA_CONST::REVIEW_SITE;
+
+SaveData GlobalData::g_saveData;
+std::unique_ptr<KelJsonFile> GlobalData::g_stringDataFile;
+std::unique_ptr<KelJsonFile> GlobalData::g_stringDataFileTaihi;
+std::vector<GlobalData::StringData> GlobalData::g_stringData;
+std::vector<GlobalData::HelpStringData> GlobalData::g_helpStringData;
+bool GlobalData::g_loadFailureLogged = false;
+
+std::vector<std::uint8_t> SaveData::SaveDataToByte(const SaveData& data) {
+    std::vector<std::uint8_t> bin(SaveDataByteSize(), 0);
+    SetByteFromInt(bin, data.version, 0);
+    SetByteFromInt(bin, data.BgNo, 4);
+    bin[8] = data.bgm ? 1 : 0;
+    bin[9] = data.se ? 1 : 0;
+    bin[10] = static_cast<std::uint8_t>(data.fps & 0xFF);
+    bin[11] = static_cast<std::uint8_t>((data.answer1 ? 1 : 0) | (data.answer2 ? 2 : 0) | (data.scriptSkip ? 4 : 0) |
+                                        (data.reserved ? 16 : 0));
+    bin[12] = data.memoSave;
+    std::copy(data.flag.begin(), data.flag.end(), bin.begin() + 13);
+    SetByteFromInt(bin, data.langChange, 13 + FLAG_BYTES);
+    return bin;
+}
+
+std::unique_ptr<SaveData> SaveData::SaveDataFromByte(const std::vector<std::uint8_t>& bin) {
+    if (bin.size() < SaveDataByteSize()) {
+        return nullptr;
+    }
+    auto data = std::make_unique<SaveData>(); // the version stays 1000 whatever the file says
+    data->BgNo = SetByteToInt(bin, 4);
+    data->bgm = bin[8] != 0;
+    data->se = bin[9] != 0;
+    data->fps = bin[10];
+    data->answer1 = (bin[11] & 1) != 0;
+    data->answer2 = (bin[11] & 2) != 0;
+    data->scriptSkip = (bin[11] & 4) != 0;
+    data->reserved = (bin[11] & 16) != 0;
+    data->memoSave = bin[12];
+    std::copy(bin.begin() + 13, bin.begin() + 13 + static_cast<std::ptrdiff_t>(FLAG_BYTES), data->flag.begin());
+    data->langChange = SetByteToInt(bin, 13 + FLAG_BYTES);
+    return data;
+}
+
+void SaveData::SetByteFromInt(std::vector<std::uint8_t>& bin, int value, std::size_t pos) {
+    KelMain::SetByteFromInt(bin, value, pos);
+}
+
+int SaveData::SetByteToInt(const std::vector<std::uint8_t>& bin, std::size_t pos) {
+    return KelMain::GetByteToInt(bin, pos);
+}
+
+void GlobalData::SetFlag(int no) { KelMain::SetBitArray(g_saveData.flag.data(), g_saveData.flag.size(), no); }
+
+bool GlobalData::IsFlag(int no) { return KelMain::GetBitArray(g_saveData.flag.data(), g_saveData.flag.size(), no); }
+
+void GlobalData::ResetSaveData() {
+    g_saveData.BgNo = 1;
+    g_saveData.flag.fill(0);
+}
+
+void GlobalData::Init() {
+    g_stringDataFile = std::make_unique<KelJsonFile>("string");
+    g_loadFailureLogged = false;
+}
+
+void GlobalData::SplitStrings() {
+    g_stringData.clear();
+    g_helpStringData.clear();
+    const auto ids = g_stringDataFileTaihi->GetIdArray();
+    const auto texts = g_stringDataFileTaihi->GetTextColumn(KelLanguage::GetLanguageName());
+    if (!ids || !texts) {
+        return;
+    }
+    for (std::size_t i = 0; i < ids->size(); ++i) {
+        const std::string& id = (*ids)[i];
+        if (id.rfind("ST_HELP", 0) == 0) {
+            // The help number is the three digits after "ST_HELP"; an id without them is skipped.
+            const std::string number = id.substr(7, 3);
+            if (number.size() == 3 && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                g_helpStringData.push_back({std::stoi(number), (*texts)[i]});
+            }
+        } else {
+            g_stringData.push_back({id, (*texts)[i]});
+        }
+    }
+}
+
+bool GlobalData::IsLoad() {
+    if (!g_stringData.empty() || (g_stringDataFileTaihi && !g_stringDataFile)) {
+        return true;
+    }
+    if (!g_stringDataFile || !g_stringDataFile->IsReadEnd()) {
+        return false;
+    }
+    if (!g_stringDataFile->HasData()) {
+        // Nothing can be shown without the table: say so once, and never report it loaded.
+        if (!g_loadFailureLogged) {
+            g_loadFailureLogged = true;
+            kel::DevLog("String table \"string\" could not be loaded; the game cannot go on");
+        }
+        return false;
+    }
+    g_stringDataFileTaihi = std::move(g_stringDataFile);
+    SplitStrings();
+    return true;
+}
+
+bool GlobalData::IsLoadFailed() { return g_stringDataFile && g_stringDataFile->IsReadEnd() && !g_stringDataFile->HasData(); }
+
+std::string GlobalData::GetStringData(const std::string& id) {
+    for (const StringData& entry : g_stringData) {
+        if (entry.id == id) {
+            return entry.data;
+        }
+    }
+    return {};
+}
+
+std::string GlobalData::GetHelpStringData(int no) {
+    for (const HelpStringData& entry : g_helpStringData) {
+        if (entry.id == no) {
+            return entry.data;
+        }
+    }
+    return {};
+}
+
+void GlobalData::ChangeLanguage(int lang) {
+    SetLangChange(lang);
+    KelLanguage::ChangeLang(lang);
+    if (g_stringDataFileTaihi) {
+        SplitStrings();
+    }
+}
+
+void GlobalData::ResetForTests() {
+    g_saveData = SaveData{};
+    g_stringDataFile.reset();
+    g_stringDataFileTaihi.reset();
+    g_stringData.clear();
+    g_helpStringData.clear();
+    g_loadFailureLogged = false;
+    KelLanguage::Reset();
+}

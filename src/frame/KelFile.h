@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One read or write of a whole file on a worker thread of its own, polled by the main thread. The
+// data of a read is in place before IsEnd reports it. Writes of one file run one after another in
+// the order they were asked for, each into a temporary file that then replaces the old one, so a
+// crash or power loss mid-write leaves either the old file or the new, never a short one. A failed
+// write still ends its job.
+class KelFile {
+public:
+    KelFile() = default;
+    KelFile(const KelFile&) = delete;
+    KelFile& operator=(const KelFile&) = delete;
+    // A job outlives its KelFile: dropping the handle never waits for the disk.
+    ~KelFile() = default;
+    // Waits for every job of the process (at exit, and in tests).
+    static void WaitForAllJobs();
+
+    // The app's private data folder, where file names are looked up.
+    static void SetPersistentDataPath(std::filesystem::path folder);
+    static const std::filesystem::path& PersistentDataPath();
+
+    void SaveFileData(const std::string& fileName, std::vector<std::uint8_t> data);
+    void LoadFileData(const std::string& fileName);
+    void LoadFileData(const std::string& path, const std::string& fileName);
+    void LoadFullPathFileData(const std::string& path);
+
+    bool IsEnd() const { return m_job->end.load(std::memory_order_acquire); }
+    // The bytes read (once IsEnd is true); none when the file was not readable.
+    const std::optional<std::vector<std::uint8_t>>& GetData() const { return m_job->data; }
+
+private:
+    struct Job {
+        std::filesystem::path path;
+        std::optional<std::vector<std::uint8_t>> data;
+        std::atomic<bool> end{false};
+    };
+    void StartRead(std::filesystem::path path);
+
+    std::shared_ptr<Job> m_job = std::make_shared<Job>();
+};

@@ -1,0 +1,268 @@
+#include "MainSceneClass.h"
+
+#include "KelTouch.h"
+#include "SceneNo.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/SceneNode.h"
+#include "engine/UiText.h"
+
+std::string GetSceneName(int scene) {
+    static const char* const kNames[] = {"BootScene", "TitleScene", "GameMainScene", "RankingScene", "CreditScene",
+                                         "HelpScene"};
+    return scene >= 0 && scene <= 5 ? kNames[scene] : "";
+}
+
+void SoundList::Reflect(kel::TypeBuilder& type) {
+    type.Field("m_bgmData", &SoundList::m_bgmData);
+    type.Field("m_seData", &SoundList::m_seData);
+}
+
+static const kel::ComponentRegistration<SoundList> g_soundList("SoundList");
+
+void MainSceneClass::Reflect(kel::TypeBuilder& type) {
+    type.Field("SCREEN_WIDTH", &MainSceneClass::SCREEN_WIDTH);
+    type.Field("SCREEN_HEIGHT", &MainSceneClass::SCREEN_HEIGHT);
+    type.Field("m_mixer", &MainSceneClass::m_mixer);
+    type.Field("m_bgmData", &MainSceneClass::m_bgmData);
+    type.Field("m_seData", &MainSceneClass::m_seData);
+    type.Field("m_soundList", &MainSceneClass::m_soundList);
+}
+
+static const kel::ComponentRegistration<MainSceneClass> g_mainSceneClass("MainSceneClass");
+
+void MainSceneClass::Start() {
+    CameraAwake::SetScreenSize(SCREEN_WIDTH, SCREEN_HEIGHT);
+    // The music channel is the first routed to "BGM"; every other channel plays effects.
+    for (const auto& component : Node().Components()) {
+        if (auto* channel = dynamic_cast<kel::AudioChannel*>(component.get())) {
+            if (!m_bgm && channel->OutputGroup() == "BGM") {
+                m_bgm = channel;
+            } else if (channel->OutputGroup() != "BGM") {
+                m_se.push_back(channel);
+            }
+        }
+    }
+    kel::Engine& engine = kel::Engine::Get();
+    m_loadingAnim = engine.FindActiveNode("LoadingAnim");
+    if (kel::SceneNode* debug = engine.FindActiveNode("DebugText")) {
+        m_debugText = debug->GetComponent<kel::UiText>();
+    }
+    m_nextScene = "BootScene";
+}
+
+void MainSceneClass::Update() {
+    if (m_scene == m_nextScene) {
+        return;
+    }
+    SetLoadingVisible(true);
+    kel::SceneManager& scenes = kel::Engine::Get().Scenes();
+    if (!m_scene.empty()) {
+        scenes.UnloadSceneAsync(m_scene);
+    }
+    m_scene = m_nextScene;
+    if (!m_scene.empty()) {
+        scenes.LoadSceneAsync(m_scene);
+    }
+}
+
+void MainSceneClass::SetLoadingVisible(bool visible) {
+    if (m_loadingAnim) {
+        m_loadingAnim->SetActive(visible);
+    }
+}
+
+void MainSceneClass::SetDebugText(const std::string& text) {
+    if (m_debugText) {
+        m_debugText->SetText(text);
+    }
+}
+
+void MainSceneClass::SetDebugTextActive(bool active) {
+    if (m_debugText) {
+        m_debugText->Node().SetActive(active);
+    }
+}
+
+void MainSceneClass::SetRelease() { SetDebugTextActive(false); }
+
+const kel::AssetKey* MainSceneClass::BgmClip(int no) const {
+    if (no < 0) {
+        return nullptr;
+    }
+    const auto index = static_cast<std::size_t>(no);
+    if (index < m_bgmData.size()) {
+        return &m_bgmData[index];
+    }
+    if (m_soundList && index - m_bgmData.size() < m_soundList->m_bgmData.size()) {
+        return &m_soundList->m_bgmData[index - m_bgmData.size()];
+    }
+    return nullptr;
+}
+
+const kel::AssetKey* MainSceneClass::SeClip(int no) const {
+    if (no < 0) {
+        return nullptr;
+    }
+    const auto index = static_cast<std::size_t>(no);
+    if (index < m_seData.size()) {
+        return &m_seData[index];
+    }
+    if (m_soundList && index - m_seData.size() < m_soundList->m_seData.size()) {
+        return &m_soundList->m_seData[index - m_seData.size()];
+    }
+    return nullptr;
+}
+
+bool MainSceneClass::IsBGMPlay() const { return m_bgm && m_bgm->IsPlaying(); }
+
+void MainSceneClass::BGMPlay(int no) {
+    if (no < 0) {
+        return;
+    }
+    if (const kel::AssetKey* clip = BgmClip(no)) {
+        BGMPlay(*clip);
+    }
+    m_bgmNo = no;
+}
+
+void MainSceneClass::BGMPlay(const kel::AssetKey& clip) {
+    if (!m_bgm) {
+        return;
+    }
+    m_bgm->SetClip(clip);
+    m_bgm->SetVolume(1.0f);
+    m_bgm->Play();
+    m_bgmNo = 9999;
+}
+
+void MainSceneClass::BGMFadePlay(int no, float seconds) {
+    BGMPlay(no);
+    if (m_bgm) {
+        m_bgm->RampVolume(1.0f, seconds);
+    }
+}
+
+void MainSceneClass::BGMFadePlay(const kel::AssetKey& clip, float seconds) {
+    BGMPlay(clip);
+    if (m_bgm) {
+        m_bgm->RampVolume(1.0f, seconds);
+    }
+}
+
+void MainSceneClass::BGMStop() {
+    if (m_bgm) {
+        m_bgm->Stop();
+    }
+    m_bgmNo = -1;
+}
+
+void MainSceneClass::BGMFadeStop(float seconds) {
+    // The channel goes on playing silently; the next BGMPlay brings the volume back.
+    if (m_bgmNo >= 0 && m_bgm) {
+        m_bgm->RampVolume(0.0f, seconds);
+    }
+    m_bgmNo = -1;
+}
+
+void MainSceneClass::BGMPause(bool pause) {
+    if (!m_bgm) {
+        return;
+    }
+    if (pause) {
+        m_bgm->Pause();
+    } else {
+        m_bgm->UnPause();
+    }
+}
+
+int MainSceneClass::GetSeNo() const {
+    for (std::size_t i = 0; i < m_se.size(); ++i) {
+        if (!m_se[i]->IsPlaying()) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool MainSceneClass::SEPlay(const kel::AssetKey& clip, bool loop) {
+    const int channel = GetSeNo();
+    if (channel < 0) {
+        return false;
+    }
+    SEPlay(channel, clip, loop);
+    return true;
+}
+
+bool MainSceneClass::SEPlay(int seNo, bool loop) {
+    const kel::AssetKey* clip = SeClip(seNo);
+    return clip && SEPlay(*clip, loop);
+}
+
+void MainSceneClass::SEPlay(int no, const kel::AssetKey& clip, bool loop) {
+    if (no < 0 || static_cast<std::size_t>(no) >= m_se.size()) {
+        return;
+    }
+    kel::AudioChannel& channel = *m_se[static_cast<std::size_t>(no)];
+    channel.SetLoop(loop);
+    channel.SetClip(clip);
+    channel.Play();
+}
+
+void MainSceneClass::SEPlay(int no, int seNo, bool loop) {
+    if (const kel::AssetKey* clip = SeClip(seNo)) {
+        SEPlay(no, *clip, loop);
+    }
+}
+
+void MainSceneClass::SeStop(int no) {
+    if (no >= 0 && static_cast<std::size_t>(no) < m_se.size()) {
+        m_se[static_cast<std::size_t>(no)]->Stop();
+    }
+}
+
+void MainSceneClass::SeAllLoopStop() {
+    for (kel::AudioChannel* channel : m_se) {
+        if (channel->IsPlaying() && channel->IsLooping()) {
+            channel->SetLoop(false);
+            channel->Stop();
+        }
+    }
+}
+
+bool MainSceneClass::IsSePlay(int no) const {
+    return no >= 0 && static_cast<std::size_t>(no) < m_se.size() && m_se[static_cast<std::size_t>(no)]->IsPlaying();
+}
+
+bool MainSceneClass::IsAllSePlay() const {
+    for (const kel::AudioChannel* channel : m_se) {
+        if (channel->IsPlaying()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void MainSceneClass::SetBGMVolume(float volume) {
+    if (m_mixer) {
+        m_mixer->SetFloat("BGMVolume", (1.0f - volume) * -78.0f - 2.0f);
+    }
+}
+
+void MainSceneClass::SetSEVolume(float volume) {
+    if (m_mixer) {
+        m_mixer->SetFloat("SEVolume", (1.0f - volume) * -80.0f);
+    }
+}
+
+void MainSceneClass::LoadSoundList(const std::string& key) {
+    kel::Engine::Get().Assets().Instantiate(
+        key, Node(),
+        [this](kel::SceneNode* node) {
+            if (node) {
+                m_soundList = node->GetComponent<SoundList>();
+            }
+        },
+        this);
+}

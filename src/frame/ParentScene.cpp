@@ -1,0 +1,251 @@
+#include "ParentScene.h"
+
+#include "BOMatScript.h"
+#include "GlobalData.h"
+#include "KelFile.h"
+#include "Links.h"
+#include "MainSceneClass.h"
+#include "PurposeWindow.h"
+
+#include "engine/Backend.h"
+#include "engine/Engine.h"
+#include "engine/SceneNode.h"
+#include "engine/UiText.h"
+#include "net/MyBanner.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class T> T* FindShared(const char* nodeName) {
+    kel::SceneNode* node = kel::Engine::Get().FindActiveNode(nodeName);
+    return node ? node->GetComponent<T>() : nullptr;
+}
+
+} // namespace
+
+ParentScene::ParentScene() = default;
+ParentScene::~ParentScene() = default;
+
+void ParentScene::Reflect(kel::TypeBuilder&) {}
+
+void ParentScene::Start() {
+    m_myBanner = FindShared<MyBanner>("MyBannerCanvas");
+    if (m_myBanner) {
+        m_myBanner->InitPos(STANDARD_WIDTH, STANDARD_HEIGHT);
+    }
+    m_bo = FindShared<BOMatScript>("BOMat");
+    m_main_scene = FindShared<MainSceneClass>("MainSceneCamera");
+    m_purposeWindow = FindShared<PurposeWindow>("PurposeWindow");
+    if (!m_bo || !m_main_scene || !m_purposeWindow) {
+        // Without all of the host, run without any of it.
+        m_bo = nullptr;
+        m_main_scene = nullptr;
+        m_purposeWindow = nullptr;
+        return;
+    }
+    m_purposeWindow->SetSePlay([this](int no) { PurposeWindowSePlay(no); });
+}
+
+void ParentScene::BaseUpdate() {
+    if (m_scriptSeNo >= 0) {
+        m_scriptSeTimer -= kel::Engine::Get().DeltaTime();
+        if (m_scriptSeTimer < 0.0f) {
+            SEPlay(m_scriptSeNo);
+            m_scriptSeNo = -1;
+        }
+    }
+    if (m_reviewCheck == -1) {
+        switch (GetWindowSelectButton()) {
+        case 0:
+            OpenSafeLink(GLOBAL_DATA_CONST::REVIEW_SITE);
+            m_reviewCheck = 0;
+            break;
+        case 1: m_reviewCheck = 1; break;
+        default: break;
+        }
+    }
+}
+
+void ParentScene::RequestScriptSe(int seNo, int delayMilliseconds) {
+    m_scriptSeNo = seNo;
+    m_scriptSeTimer = static_cast<float>(delayMilliseconds) / 1000.0f;
+}
+
+void ParentScene::AskForReview() {
+    if (m_reviewCheck != -2) {
+        return;
+    }
+    m_reviewCheck = -1;
+    StartYNWindow(GlobalData::GetStringData("ST_GAME001"));
+}
+
+void ParentScene::BWIn(float seconds) {
+    if (m_bo) {
+        m_bo->In(seconds);
+    }
+}
+void ParentScene::BlackOut(float seconds) {
+    if (m_bo) {
+        m_bo->BlackOut(seconds);
+    }
+}
+void ParentScene::WhiteOut(float seconds) {
+    if (m_bo) {
+        m_bo->WhiteOut(seconds);
+    }
+}
+bool ParentScene::IsBWOIEnd() const { return !m_bo || m_bo->IsEnd(); }
+
+void ParentScene::NextScene(int scene) {
+    if (m_main_scene) {
+        m_main_scene->NextScene(GetSceneString(scene));
+    }
+}
+
+void ParentScene::SetLoadingVisible(bool visible) {
+    if (m_main_scene) {
+        m_main_scene->SetLoadingVisible(visible);
+    }
+}
+
+void ParentScene::SetDebugText(const std::string& text) {
+    if (m_main_scene) {
+        m_main_scene->SetDebugText(text);
+    }
+}
+
+void ParentScene::SetText(const std::string& nodeName, const std::string& textId) {
+    if (kel::SceneNode* node = kel::Engine::Get().FindActiveNode(nodeName)) {
+        SetText(node->GetComponent<kel::UiText>(), textId);
+    }
+}
+
+void ParentScene::SetText(kel::UiText* text, const std::string& textId) {
+    if (text) {
+        text->SetText(GlobalData::GetStringData(textId));
+    }
+}
+
+void ParentScene::StartWindow(const std::string& text, int buttonNum, const std::array<std::string, 2>& buttonText) {
+    if (m_purposeWindow) {
+        m_purposeWindow->StartWindow(text, buttonNum, buttonText);
+    }
+}
+
+void ParentScene::StartYNWindow(const std::string& text) {
+    StartWindow(text, 2, {GlobalData::GetStringData("ST_YES"), GlobalData::GetStringData("ST_NO")});
+}
+
+int ParentScene::GetWindowSelectButton() const { return m_purposeWindow ? m_purposeWindow->GetWindowSelectButton() : 1; }
+
+bool ParentScene::IsBGMPlay() const { return m_main_scene && m_main_scene->IsBGMPlay(); }
+void ParentScene::BGMPlay(int no) {
+    if (m_main_scene) {
+        m_main_scene->BGMPlay(no);
+    }
+}
+void ParentScene::BGMPlay(const kel::AssetKey& clip) {
+    if (m_main_scene) {
+        m_main_scene->BGMPlay(clip);
+    }
+}
+void ParentScene::BGMStop() {
+    if (m_main_scene) {
+        m_main_scene->BGMStop();
+    }
+}
+void ParentScene::BGMPause(bool pause) {
+    if (m_main_scene) {
+        m_main_scene->BGMPause(pause);
+    }
+}
+void ParentScene::BGMFadePlay(int no) {
+    if (m_main_scene && no != m_main_scene->GetBgmNo()) {
+        m_main_scene->BGMFadePlay(no, 0.5f);
+    }
+}
+void ParentScene::BGMFadeStop() {
+    if (m_main_scene) {
+        m_main_scene->BGMFadeStop(0.5f);
+    }
+}
+void ParentScene::SetBGMVolume(float volume) {
+    if (m_main_scene) {
+        m_main_scene->SetBGMVolume(volume);
+    }
+}
+void ParentScene::SetSEVolume(float volume) {
+    if (m_main_scene) {
+        m_main_scene->SetSEVolume(volume);
+    }
+}
+bool ParentScene::IsSePlay(int no) const { return m_main_scene && m_main_scene->IsSePlay(no); }
+bool ParentScene::IsAllSePlay() const { return m_main_scene && m_main_scene->IsAllSePlay(); }
+int ParentScene::GetSeNo() const { return m_main_scene ? m_main_scene->GetSeNo() : -1; }
+void ParentScene::SeAllLoopStop() {
+    if (m_main_scene) {
+        m_main_scene->SeAllLoopStop();
+    }
+}
+void ParentScene::SEPlay(int no, const kel::AssetKey& clip) {
+    if (m_main_scene) {
+        m_main_scene->SEPlay(no, clip, false);
+    }
+}
+void ParentScene::SEPlay(int no, int seNo) {
+    if (m_main_scene) {
+        m_main_scene->SEPlay(no, seNo, false);
+    }
+}
+bool ParentScene::SEPlay(const kel::AssetKey& clip) { return m_main_scene && m_main_scene->SEPlay(clip, false); }
+bool ParentScene::SEPlay(int seNo, bool loop) { return m_main_scene && m_main_scene->SEPlay(seNo, loop); }
+void ParentScene::KetteiSePlay() { SEPlay(GLOBAL_SE_OK_NO); }
+void ParentScene::CancelSePlay() { SEPlay(GLOBAL_SE_CANCEL_NO); }
+void ParentScene::CursorSePlay() { SEPlay(GLOBAL_SE_CURSOR_NO); }
+void ParentScene::ClearSePlay() { SEPlay(GLOBAL_SE_CLEAR_NO); }
+void ParentScene::PurposeWindowSePlay(int no) { SEPlay(no == 0 ? GLOBAL_SE_OK_NO : GLOBAL_SE_CANCEL_NO); }
+
+void ParentScene::SetFps(int fps) {
+    fps = std::clamp(fps, 0, 3);
+    GlobalData::SetFps(fps);
+    kel::Engine::Get().GetBackend().SetVBlankWait(fps + 1);
+}
+
+void ParentScene::StartLoadData() {
+    m_file = std::make_unique<KelFile>();
+    m_file->LoadFileData(GLOBAL_DATA_CONST::SAVE_DATA_FILE_NAME);
+}
+
+void ParentScene::StartSaveData() {
+    m_file = std::make_unique<KelFile>();
+    m_file->SaveFileData(GLOBAL_DATA_CONST::SAVE_DATA_FILE_NAME, GlobalData::GetSaveBin());
+}
+
+int ParentScene::CheckLoadData() {
+    if (!m_file || !m_file->IsEnd()) {
+        return 0;
+    }
+    const auto& data = m_file->GetData();
+    if (!data) {
+        return 1;
+    }
+    const auto record = SaveData::SaveDataFromByte(*data);
+    if (!record) {
+        return -1;
+    }
+    GlobalData::SetSaveData(*record);
+    return 1;
+}
+
+void ParentScene::MyBannerStart() {
+    if (m_myBanner) {
+        m_myBanner->BannerStart();
+    }
+}
+
+void ParentScene::MyBannerStop() {
+    if (m_myBanner) {
+        m_myBanner->BannerStop();
+    }
+}

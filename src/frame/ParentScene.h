@@ -1,0 +1,123 @@
+#pragma once
+
+#include "SceneNo.h"
+#include "SoundDefine.h"
+
+#include "engine/Component.h"
+#include "engine/Reflection.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace kel {
+class UiText;
+}
+class BOMatScript;
+class KelFile;
+class MainSceneClass;
+class MyBanner;
+class PurposeWindow;
+
+enum KEL_PLATFORM {
+    KEL_PLATFORM_UNKNOWN = 0,
+    KEL_PLATFORM_WINDOWS = 1,
+    KEL_PLATFORM_ANDROID = 2,
+    KEL_PLATFORM_IOS = 3,
+};
+
+// The base of every scene controller. Its start step finds the host's shared nodes; it then offers
+// fades, scene requests, texts, the message window, sound and the save file as plain calls, each of
+// which does nothing (and reports itself finished) when its target was not found.
+class ParentScene : public kel::Component {
+public:
+    enum BGM_NO { BGM_TITLE = 0 };
+
+    static constexpr KEL_PLATFORM g_Platform = KEL_PLATFORM_ANDROID;
+    static constexpr const char* HTML_ID = "Vornix042";
+    static constexpr bool m_debug = false;
+    static constexpr bool m_google = true;
+    static constexpr bool m_review = true;
+
+    ParentScene();
+    ~ParentScene() override;
+
+    // Derived controllers run this first in their own Start.
+    void Start() override;
+    // Only the play scene runs this, from its own Update.
+    void BaseUpdate();
+
+    // Fades.
+    void BWIn(float seconds);
+    void BlackOut(float seconds);
+    void WhiteOut(float seconds);
+    bool IsBWOIEnd() const;
+
+    // Scenes and the host.
+    void NextScene(int scene);
+    static std::string GetSceneString(int scene) { return GetSceneName(scene); }
+    void SetLoadingVisible(bool visible);
+    void SetDebugText(const std::string& text);
+    static void SetText(const std::string& nodeName, const std::string& textId);
+    static void SetText(kel::UiText* text, const std::string& textId);
+    virtual void MenuEnd() {}
+    virtual int ScriptChangeSceneFunc() { return -2; }
+    bool IsReview() const { return m_review; }
+
+    // The message window.
+    void StartWindow(const std::string& text, int buttonNum, const std::array<std::string, 2>& buttonText = {});
+    void StartYNWindow(const std::string& text);
+    int GetWindowSelectButton() const;
+
+    // Sound.
+    bool IsBGMPlay() const;
+    void BGMPlay(int no);
+    void BGMPlay(const kel::AssetKey& clip);
+    void BGMStop();
+    void BGMPause(bool pause);
+    void BGMFadePlay(int no);
+    void BGMFadeStop();
+    void SetBGMVolume(float volume);
+    void SetSEVolume(float volume);
+    bool IsSePlay(int no) const;
+    bool IsAllSePlay() const;
+    int GetSeNo() const;
+    void SeAllLoopStop();
+    void SEPlay(int no, const kel::AssetKey& clip);
+    void SEPlay(int no, int seNo);
+    bool SEPlay(const kel::AssetKey& clip);
+    bool SEPlay(int seNo, bool loop = false);
+    void KetteiSePlay();
+    void CancelSePlay();
+    void CursorSePlay();
+    void ClearSePlay();
+    void PurposeWindowSePlay(int no);
+    void SetFps(int fps);
+
+    // The save file.
+    void StartLoadData();
+    void StartSaveData();
+    int CheckLoadData();
+
+    // The house banner.
+    void MyBannerStart();
+    void MyBannerStop();
+
+    // A delayed effect and the review prompt (the script functions set these).
+    void RequestScriptSe(int seNo, int delayMilliseconds);
+    void AskForReview();
+    int ReviewCheck() const { return m_reviewCheck; }
+
+    static void Reflect(kel::TypeBuilder& type);
+
+protected:
+    float m_scriptSeTimer = 0.0f;
+    int m_scriptSeNo = -1;
+    bool m_scriptSkip = false;
+    int m_reviewCheck = -2;
+    BOMatScript* m_bo = nullptr;
+    MainSceneClass* m_main_scene = nullptr;
+    PurposeWindow* m_purposeWindow = nullptr;
+    std::unique_ptr<KelFile> m_file;
+    MyBanner* m_myBanner = nullptr;
+};

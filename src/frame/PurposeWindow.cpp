@@ -1,0 +1,107 @@
+#include "PurposeWindow.h"
+
+#include "KelTouch.h"
+
+#include "engine/AnimController.h"
+#include "engine/Reflection.h"
+#include "engine/SceneNode.h"
+#include "engine/UiText.h"
+
+void PurposeWindow::Reflect(kel::TypeBuilder& type) {
+    type.Handler("OnClickButton0", &PurposeWindow::OnClickButton0);
+    type.Handler("OnClickButton1", &PurposeWindow::OnClickButton1);
+    type.Handler("OnClickButton", &PurposeWindow::OnClickButton);
+}
+
+static const kel::ComponentRegistration<PurposeWindow> g_purposeWindow("PurposeWindow");
+
+void PurposeWindow::FindParts() {
+    if (m_found) {
+        return;
+    }
+    m_found = true;
+    m_button2 = Node().FindPath("Button2Node");
+    if (kel::SceneNode* text = Node().FindPath("Window/WindowText")) {
+        m_text = text->GetComponent<kel::UiText>();
+    }
+    for (int i = 0; i < 2; ++i) {
+        const std::string index = std::to_string(i);
+        kel::SceneNode* label = m_button2 ? m_button2->FindPath("Button2_" + index + "/Button2Text" + index) : nullptr;
+        m_button2Text[static_cast<std::size_t>(i)] = label ? label->GetComponent<kel::UiText>() : nullptr;
+    }
+    m_anim = Node().GetComponent<kel::AnimController>();
+}
+
+void PurposeWindow::Start() { FindParts(); }
+
+void PurposeWindow::StartWindow(const std::string& text, int buttonNum, const std::array<std::string, 2>& buttonText) {
+    FindParts();
+    m_buttonNum = buttonNum;
+    if (m_button2) {
+        m_button2->SetActive(buttonNum == 2);
+    }
+    if (buttonNum == 2) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (m_button2Text[i]) {
+                m_button2Text[i]->SetText(buttonText[i]);
+            }
+        }
+    }
+    if (m_text) {
+        m_text->SetText(text);
+    }
+    m_select = 0;
+    m_status = PURPOSE_STATUS_START_ANIM;
+    if (m_anim) {
+        m_anim->SetBool("Start", true);
+    }
+}
+
+int PurposeWindow::GetWindowSelectButton() const {
+    return m_status != PURPOSE_STATUS_NON_INIT ? -1 : m_select - 1;
+}
+
+void PurposeWindow::OnClickButton(int num) {
+    if (m_status != PURPOSE_STATUS_BUTTON_WAIT) {
+        return;
+    }
+    m_select = num;
+    if (m_sePlay) {
+        m_sePlay(num - 1);
+    }
+}
+
+void PurposeWindow::Update() {
+    switch (m_status) {
+    case PURPOSE_STATUS_START_ANIM:
+        if (!m_anim || m_anim->CurrentState(0).normalizedTime >= 1.0f) {
+            m_status = PURPOSE_STATUS_BUTTON_WAIT;
+        }
+        break;
+    case PURPOSE_STATUS_BUTTON_WAIT:
+        if (m_buttonNum == 2) {
+            if (m_select != 0) {
+                m_status = PURPOSE_STATUS_END_ANIM_INIT;
+            }
+        } else if (m_buttonNum == 0 && KelTouch::IsTouch()) {
+            if (m_sePlay) {
+                m_sePlay(0);
+            }
+            m_select = 1;
+            m_status = PURPOSE_STATUS_END_ANIM_INIT;
+        }
+        break;
+    case PURPOSE_STATUS_END_ANIM_INIT:
+        if (m_anim) {
+            m_anim->SetBool("Start", false);
+        }
+        m_status = PURPOSE_STATUS_END_ANIM;
+        break;
+    case PURPOSE_STATUS_END_ANIM:
+        if (!m_anim || !m_anim->CurrentState(0).IsName("PurposeWindowExitAnim")) {
+            m_status = PURPOSE_STATUS_NON_INIT;
+        }
+        break;
+    case PURPOSE_STATUS_NON_INIT: break;
+    }
+}

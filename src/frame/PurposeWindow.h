@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/Component.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace kel {
+class AnimController;
+class SceneNode;
+class TypeBuilder;
+class UiText;
+} // namespace kel
+
+using PurposeWindowSePlay = std::function<void(int)>;
+
+// The game's one modal message window: a text with no buttons (a tap anywhere closes it) or two.
+// Opening and closing are animated (bool "Start", closing state "PurposeWindowExitAnim").
+class PurposeWindow : public kel::Component {
+public:
+    enum PURPOSE_STATUS {
+        PURPOSE_STATUS_NON_INIT = 0,
+        PURPOSE_STATUS_START_ANIM = 1,
+        PURPOSE_STATUS_BUTTON_WAIT = 2,
+        PURPOSE_STATUS_END_ANIM_INIT = 10,
+        PURPOSE_STATUS_END_ANIM = 11,
+    };
+
+    void Start() override;
+    void Update() override;
+
+    void SetSePlay(PurposeWindowSePlay sePlay) { m_sePlay = std::move(sePlay); }
+    void StartWindow(const std::string& text, int buttonNum, const std::array<std::string, 2>& buttonText);
+    int GetWindowSelectButton() const;
+    void OnClickButton0() { OnClickButton(1); }
+    void OnClickButton1() { OnClickButton(2); }
+    void OnClickButton(int num);
+    PURPOSE_STATUS Status() const { return m_status; }
+
+    static void Reflect(kel::TypeBuilder& type);
+
+private:
+    void FindParts();
+
+    kel::SceneNode* m_button2 = nullptr;
+    kel::UiText* m_text = nullptr;
+    int m_buttonNum = 0;
+    std::array<kel::UiText*, 2> m_button2Text{};
+    PURPOSE_STATUS m_status = PURPOSE_STATUS_NON_INIT;
+    kel::AnimController* m_anim = nullptr;
+    PurposeWindowSePlay m_sePlay;
+    int m_select = 0;
+    bool m_found = false;
+};

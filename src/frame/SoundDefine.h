@@ -1,0 +1,26 @@
+#pragma once
+
+// The effect numbers: indexes into the host's effect clips, which hold these 19 in this order.
+enum GLOBAL_SE_DEFINE {
+    GLOBAL_SE_NON_NO = -1,
+    GLOBAL_SE_OK_NO = 0,
+    GLOBAL_SE_CANCEL_NO,
+    GLOBAL_SE_CURSOR_NO,
+    GLOBAL_SE_PAGE_NO,
+    GLOBAL_SE_CLEAR_NO,
+    GLOBAL_SE_HIKIDASHI_CLOSE_NO,
+    GLOBAL_SE_HIKIDASHI_OPEN_NO,
+    GLOBAL_SE_YAKI_NO,
+    GLOBAL_SE_POYON_NO,
+    GLOBAL_SE_WARAI_NO,
+    GLOBAL_SE_BOMB_NO,
+    GLOBAL_SE_MOJI_NO,
+    GLOBAL_SE_KIRAN_NO,
+    GLOBAL_SE_SHARARA_NO,
+    GLOBAL_SE_FIRE_NO,
+    GLOBAL_SE_END_LIGHT_NO,
+    GLOBAL_SE_TORI_NO,
+    GLOBAL_SE_NG_NO,
+    GLOBAL_SE_PAKU_NO,
+    GLOBAL_SE_COUNT
+};
