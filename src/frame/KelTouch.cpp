@@ -13,6 +13,7 @@ kel::Camera* CameraAwake::m_mainCamera = nullptr;
 float CameraAwake::m_deviceSize = 480.0f;
 float CameraAwake::SCREEN_WIDTH = 540.0f;
 float CameraAwake::SCREEN_HEIGHT = 960.0f;
+kel::Vec2 CameraAwake::g_fittedScreen;
 
 float KelTouch::m_cameraDeviceScale = 1.0f;
 float KelTouch::m_CameraSize = 480.0f;
@@ -42,6 +43,12 @@ void CameraAwake::Start() {
     }
 }
 
+void CameraAwake::Update() {
+    if (m_mainCamera && m_mainCamera == Node().GetComponent<kel::Camera>() && ScreenPixels() != g_fittedScreen) {
+        SetMainCamera();
+    }
+}
+
 void CameraAwake::SetScreenSize(float width, float height) {
     SCREEN_WIDTH = width;
     SCREEN_HEIGHT = height;
@@ -53,6 +60,7 @@ void CameraAwake::SetMainCamera() {
         return;
     }
     const kel::Vec2 screen = ScreenPixels();
+    g_fittedScreen = screen;
     const float developAspect = SCREEN_WIDTH / SCREEN_HEIGHT;
     const float scale = std::min((screen.x / screen.y) / developAspect, 1.0f);
     m_mainCamera->SetOrthographicSize(m_deviceSize / scale);
@@ -67,6 +75,7 @@ void CameraAwake::SetOrthographicSize() {
 
 void CameraAwake::ResetForTests() {
     m_mainCamera = nullptr;
+    g_fittedScreen = {};
     m_deviceSize = 480.0f;
     SCREEN_WIDTH = 540.0f;
     SCREEN_HEIGHT = 960.0f;

@@ -13,6 +13,8 @@ class TypeBuilder;
 class CameraAwake : public kel::Component {
 public:
     void Start() override;
+    // The main camera fits itself again when the screen (the window) changes size.
+    void Update() override;
 
     static void SetScreenSize(float width, float height);
     static void SetMainCamera();
@@ -25,6 +27,9 @@ public:
     static float m_deviceSize;
     static float SCREEN_WIDTH;
     static float SCREEN_HEIGHT;
+
+private:
+    static kel::Vec2 g_fittedScreen;
 };
 
 // Touch and mouse queries, and conversion of screen positions to the reference canvas.

@@ -1,10 +1,13 @@
 #include "MainSceneClass.h"
 
+#include "GameConfig.h"
+#include "KelFile.h"
 #include "KelTouch.h"
 #include "SceneNo.h"
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Platform.h"
 #include "engine/SceneNode.h"
 #include "engine/UiText.h"
 
@@ -33,6 +36,8 @@ void MainSceneClass::Reflect(kel::TypeBuilder& type) {
 static const kel::ComponentRegistration<MainSceneClass> g_mainSceneClass("MainSceneClass");
 
 void MainSceneClass::Start() {
+    LoadGameConfig();
+    KelFile::SetPersistentDataPath(kel::Engine::Get().GetPlatform().DataFolder());
     CameraAwake::SetScreenSize(SCREEN_WIDTH, SCREEN_HEIGHT);
     // The music channel is the first routed to "BGM"; every other channel plays effects.
     for (const auto& component : Node().Components()) {

@@ -1,0 +1,143 @@
+#include "frame/GlobalData.h"
+#include "text/KelJsonString.h"
+#include "text/KelLanguage.h"
+
+#include "engine/Engine.h"
+#include "engine/headless/HeadlessRunner.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small table with the header of every language, as the game's own.
+std::string Table(const std::vector<std::vector<std::string>>& rows) {
+    std::string header = "[\"\"";
+    for (const char* code : KelLanguage::name) {
+        header += std::string(", \"") + code + "\"";
+    }
+    header += "]";
+    std::string text = "[" + header;
+    for (const auto& row : rows) {
+        text += ", [\"" + row[0] + "\"";
+        for (std::size_t c = 0; c < std::size(KelLanguage::name); ++c) {
+            const std::string code = KelLanguage::name[c];
+            std::string cell = "null";
+            for (std::size_t k = 1; k + 1 < row.size(); k += 2) {
+                if (row[k] == code) {
+                    cell = "\"" + row[k + 1] + "\"";
+                }
+            }
+            text += ", " + cell;
+        }
+        text += "]";
+    }
+    return text + "]";
+}
+
+struct TextTest : ::testing::Test {
+    test::TempFolder assets;
+    test::TempFolder data;
+    std::unique_ptr<kel::HeadlessRunner> runner;
+
+    void SetUp() override {
+        GlobalData::ResetForTests();
+        assets.Write("manifest.json", R"({"string": "strings/main.json", "text1": "strings/text1.json", "bad": "strings/bad.json"})");
+        assets.Write("strings/main.json",
+                     Table({{"ST_YES", "JA", "はい", "EN", "Yes", "NL ", "Ja"},
+                            {"ST_HELP001", "JA", "ヘルプ", "EN", "Help one"},
+                            {"ST_HELP01", "EN", "too short"},
+                            {"XST_HELP002", "EN", "general"},
+                            {"ST_TWICE", "EN", "first"},
+                            {"ST_TWICE", "EN", "second"},
+                            {"ST_ONLY_EN", "EN", "fallback"}}));
+        assets.Write("strings/text1.json", Table({{"ST_NAME0001", "EN", "Mio"}, {"ST_TEXT0001", "EN", "Hello"}}));
+        assets.Write("strings/bad.json", R"([["", "EN"], [1, "x"]])");
+    }
+    void TearDown() override {
+        runner.reset();
+        GlobalData::ResetForTests();
+    }
+    void Start(const std::string& language, int (*platform)() = [] { return -1; }) {
+        KelLanguage::g_platformLanguage = platform;
+        runner = std::make_unique<kel::HeadlessRunner>(assets.Path(), data.Path());
+        runner->Platform().SetSystemLanguage(language);
+    }
+    void LoadMain() {
+        GlobalData::Init();
+        ASSERT_TRUE(runner->RunUntil([] { return GlobalData::IsLoad(); }, 5));
+    }
+};
+
+TEST_F(TextTest, HelpTextsGeneralTextsAndFallbacks) {
+    Start("en_GB");
+    LoadMain();
+    EXPECT_EQ(GlobalData::GetStringData("ST_YES"), "Yes");
+    EXPECT_EQ(GlobalData::GetStringData("ST_HELP001"), "") << "help ids are not general texts";
+    EXPECT_EQ(GlobalData::GetHelpStringData(1), "Help one");
+    EXPECT_EQ(GlobalData::GetStringData("XST_HELP002"), "general");
+    EXPECT_EQ(GlobalData::GetStringData("ST_TWICE"), "first");
+    EXPECT_EQ(GlobalData::GetStringData("ST_NONE"), "");
+    GlobalData::ChangeLanguage(KelLanguage::KEL_LANGUAGE_JA);
+    EXPECT_EQ(GlobalData::GetStringData("ST_YES"), "はい");
+    EXPECT_EQ(GlobalData::GetStringData("ST_ONLY_EN"), "fallback") << "an empty cell shows the English text";
+    EXPECT_TRUE(GlobalData::IsLoad());
+    EXPECT_EQ(GlobalData::GetLangChange(), 0);
+    GlobalData::ChangeLanguage(KelLanguage::KEL_LANGUAGE_NON);
+    EXPECT_EQ(GlobalData::GetStringData("ST_YES"), "Yes") << "back to the device language";
+    GlobalData::ChangeLanguage(99);
+    EXPECT_EQ(KelLanguage::GetLanguageName(), "EN");
+    EXPECT_EQ(KelLanguage::GetLang(), 99);
+    EXPECT_EQ(GlobalData::GetStringData("ST_YES"), "Yes");
+}
+
+TEST_F(TextTest, ATableThatCannotBeReadIsReportedAndNeverLoads) {
+    Start("en");
+    assets.Write("strings/main.json", "{not json");
+    GlobalData::Init();
+    runner->RunFrames(2);
+    EXPECT_FALSE(GlobalData::IsLoad());
+    EXPECT_TRUE(GlobalData::IsLoadFailed());
+    EXPECT_TRUE(runner->Platform().HasLogLine("String table error: string: not a table of rows"));
+}
+
+TEST_F(TextTest, ScriptTablesAndTheirColumns) {
+    Start("en");
+    KelJsonString text("text1");
+    KelJsonFile bad("bad");
+    KelJsonFile missing("nothing");
+    EXPECT_FALSE(text.IsInit());
+    runner->RunFrames(1);
+    ASSERT_TRUE(text.IsInit());
+    EXPECT_EQ(text.GetStringData("ST_TEXT0001"), "Hello");
+    EXPECT_EQ(text.GetDataOne("EN", "ST_NAME0001"), "Mio");
+    EXPECT_EQ(text.GetDataOne("XX", "ST_NAME0001"), "");
+    EXPECT_FALSE(text.GetDataArray("XX").has_value());
+    EXPECT_EQ(text.GetKeyArray()->size(), 42u);
+    EXPECT_TRUE(bad.IsReadEnd());
+    EXPECT_FALSE(bad.GetIdArray().has_value()) << "an id that is not a string makes no table";
+    EXPECT_TRUE(missing.IsReadEnd());
+    EXPECT_EQ(missing.GetDataOne("EN", "x"), "");
+}
+
+TEST_F(TextTest, TheDeviceLanguage) {
+    const std::pair<const char*, const char*> locales[] = {
+        {"ja_JP", "JA"}, {"zh", "ZH2"}, {"zh_CN", "ZH2"}, {"zh_TW", "ZH1"}, {"vi_VN", "EN"},
+        {"nl_BE", "NL "}, {"sr", "HR"}, {"pt_BR", "PT"}, {"he", "EN"}, {"", "EN"}};
+    for (const auto& [locale, code] : locales) {
+        KelLanguage::Reset();
+        Start(locale);
+        EXPECT_EQ(KelLanguage::GetLanguageName(), code) << locale;
+        runner.reset();
+    }
+    KelLanguage::Reset();
+    Start("ja", [] { return static_cast<int>(KelLanguage::KEL_LANGUAGE_FIL); });
+    EXPECT_EQ(KelLanguage::GetLang(), KelLanguage::KEL_LANGUAGE_EN) << "the platform's Filipino is read as English";
+    runner.reset();
+    KelLanguage::Reset();
+    Start("ja", [] { return static_cast<int>(KelLanguage::KEL_LANGUAGE_KO); });
+    EXPECT_EQ(KelLanguage::GetLanguageName(), "KO") << "the platform's answer comes first";
+    KelLanguage::g_platformLanguage = [] { return -1; };
+}
+
+} // namespace
