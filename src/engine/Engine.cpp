@@ -30,6 +30,7 @@ Engine::Engine(Backend& backend, EngineSettings settings)
 
 Engine::~Engine() {
     m_worker.WaitIdle();
+    GetPlatform().WaitForBackgroundJobs();
     m_mainThread.Drain(); // completions of loads that finished; scenes still exist for them
     m_scenes.DestroyAll();
     ProcessDestroyed();
@@ -91,6 +92,7 @@ void Engine::RunFrame() {
     m_scenes.ProcessUnloads();
     if (m_backend.DeterministicLoads()) {
         m_worker.WaitIdle();
+        GetPlatform().WaitForBackgroundJobs();
     }
     m_mainThread.Drain();
 

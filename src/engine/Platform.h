@@ -24,6 +24,9 @@ public:
     virtual std::filesystem::path DataFolder() const = 0;
     // Runs `job` on a worker thread of its own; the platform joins it before it goes away.
     virtual void RunInBackground(std::function<void()> job) = 0;
+    // Waits until every job started so far has finished. Headless runs call it at each frame
+    // boundary, so that file jobs end on the same frame in every run.
+    virtual void WaitForBackgroundJobs() = 0;
 };
 
 } // namespace kel

@@ -1,6 +1,8 @@
 #include "KelFile.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 
 #include <condition_variable>
 #include <fcntl.h>
@@ -101,7 +103,22 @@ JobThreads& Threads() {
 
 } // namespace
 
-void KelFile::WaitForAllJobs() { Threads().WaitAll(); }
+// Jobs run on the platform's worker threads when the game runs (headless runs then finish them at
+// frame boundaries, so that runs repeat exactly), and on threads of their own without an engine.
+static void StartJob(std::function<void()> job) {
+    if (kel::Engine* engine = kel::Engine::Current()) {
+        engine->GetPlatform().RunInBackground(std::move(job));
+    } else {
+        Threads().Start(std::move(job));
+    }
+}
+
+void KelFile::WaitForAllJobs() {
+    if (kel::Engine* engine = kel::Engine::Current()) {
+        engine->GetPlatform().WaitForBackgroundJobs();
+    }
+    Threads().WaitAll();
+}
 
 void KelFile::SetPersistentDataPath(std::filesystem::path folder) { g_persistentPath = std::move(folder); }
 
@@ -116,7 +133,7 @@ void KelFile::SaveFileData(const std::string& fileName, std::vector<std::uint8_t
         std::lock_guard lock(Writes().mutex);
         ticket = Writes().files[key].first++;
     }
-    Threads().Start([job = m_job, key, ticket, data = std::move(data)] {
+    StartJob([job = m_job, key, ticket, data = std::move(data)] {
         WriteOrder& order = Writes();
         {
             std::unique_lock lock(order.mutex);
@@ -147,7 +164,7 @@ void KelFile::LoadFullPathFileData(const std::string& path) { StartRead(path); }
 void KelFile::StartRead(std::filesystem::path path) {
     m_job = std::make_shared<Job>();
     m_job->path = std::move(path);
-    Threads().Start([job = m_job] {
+    StartJob([job = m_job] {
         std::ifstream in(job->path, std::ios::binary);
         std::optional<std::vector<std::uint8_t>> data;
         if (in) {

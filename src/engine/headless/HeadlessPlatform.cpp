@@ -1,3 +1,4 @@
+#include <atomic>
 #include "HeadlessPlatform.h"
 
 #include <algorithm>
@@ -12,8 +13,7 @@ HeadlessPlatform::HeadlessPlatform(std::filesystem::path dataFolder, std::string
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
-    std::lock_guard lock(m_threadsMutex);
-    m_threads.clear(); // joins
+    WaitForBackgroundJobs();
 }
 
 void HeadlessPlatform::OpenUrl(const std::string& url) {
@@ -48,8 +48,22 @@ bool HeadlessPlatform::HasLogLine(const std::string& line) const {
 
 void HeadlessPlatform::RunInBackground(std::function<void()> job) {
     std::lock_guard lock(m_threadsMutex);
-    std::erase_if(m_threads, [](std::jthread& t) { return !t.joinable(); });
-    m_threads.emplace_back(std::move(job));
+    std::erase_if(m_threads, [](const Running& r) { return r.done->load(std::memory_order_acquire); });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_threads.push_back({std::jthread([job = std::move(job), done] {
+                             job();
+                             done->store(true, std::memory_order_release);
+                         }),
+                         done});
+}
+
+void HeadlessPlatform::WaitForBackgroundJobs() {
+    std::vector<Running> threads;
+    {
+        std::lock_guard lock(m_threadsMutex);
+        threads.swap(m_threads);
+    }
+    threads.clear(); // joins
 }
 
 } // namespace kel

@@ -2,6 +2,8 @@
 
 #include "../Platform.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -27,6 +29,7 @@ public:
     void Log(const std::string& line) override;
     std::filesystem::path DataFolder() const override { return m_dataFolder; }
     void RunInBackground(std::function<void()> job) override;
+    void WaitForBackgroundJobs() override;
 
     void SetEchoLog(bool echo) { m_echoLog = echo; }
     std::vector<std::string> LogLines() const;
@@ -42,8 +45,12 @@ private:
     mutable std::mutex m_logMutex;
     std::vector<std::string> m_log;
     std::vector<std::string> m_openedUrls;
+    struct Running {
+        std::jthread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
     std::mutex m_threadsMutex;
-    std::vector<std::jthread> m_threads;
+    std::vector<Running> m_threads;
 };
 
 } // namespace kel

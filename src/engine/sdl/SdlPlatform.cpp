@@ -1,3 +1,4 @@
+#include <atomic>
 #include "SdlPlatform.h"
 
 #include <SDL.h>
@@ -21,8 +22,7 @@ SdlPlatform::SdlPlatform(std::filesystem::path dataFolder)
 }
 
 SdlPlatform::~SdlPlatform() {
-    std::lock_guard lock(m_threadsMutex);
-    m_threads.clear(); // joins
+    WaitForBackgroundJobs();
 }
 
 std::string SdlPlatform::SystemLanguage() const {
@@ -57,7 +57,22 @@ void SdlPlatform::Log(const std::string& line) { std::fprintf(stderr, "%s\n", li
 
 void SdlPlatform::RunInBackground(std::function<void()> job) {
     std::lock_guard lock(m_threadsMutex);
-    m_threads.emplace_back(std::move(job));
+    std::erase_if(m_threads, [](const Running& r) { return r.done->load(std::memory_order_acquire); });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_threads.push_back({std::jthread([job = std::move(job), done] {
+                             job();
+                             done->store(true, std::memory_order_release);
+                         }),
+                         done});
+}
+
+void SdlPlatform::WaitForBackgroundJobs() {
+    std::vector<Running> threads;
+    {
+        std::lock_guard lock(m_threadsMutex);
+        threads.swap(m_threads);
+    }
+    threads.clear(); // joins
 }
 
 } // namespace kel

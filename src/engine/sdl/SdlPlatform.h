@@ -2,6 +2,8 @@
 
 #include "../Platform.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -24,13 +26,18 @@ public:
     void Log(const std::string& line) override;
     std::filesystem::path DataFolder() const override { return m_dataFolder; }
     void RunInBackground(std::function<void()> job) override;
+    void WaitForBackgroundJobs() override;
 
 private:
     std::filesystem::path m_dataFolder;
     bool m_quit = false;
     std::mt19937 m_random;
+    struct Running {
+        std::jthread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
     std::mutex m_threadsMutex;
-    std::vector<std::jthread> m_threads;
+    std::vector<Running> m_threads;
 };
 
 } // namespace kel
