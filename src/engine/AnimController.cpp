@@ -71,14 +71,14 @@ struct AnimLayer {
 
 enum class ParameterType { Trigger, Bool, Int };
 
-struct ParameterSpec {
+struct ParameterDecl {
     std::string name;
     ParameterType type;
     int initial = 0;
 };
 
 struct AnimData {
-    std::vector<ParameterSpec> parameters;
+    std::vector<ParameterDecl> parameters;
     std::vector<AnimLayer> layers;
 };
 
@@ -290,9 +290,9 @@ bool ReadLayer(Reader& r, const json& l, const AnimData& data, AnimLayer& layer,
                 !r.String(c, "mode", mode, at)) {
                 return false;
             }
-            const auto spec = std::find_if(data.parameters.begin(), data.parameters.end(),
-                                           [&](const ParameterSpec& p) { return p.name == condition.parameter; });
-            if (spec == data.parameters.end()) {
+            const auto declared = std::find_if(data.parameters.begin(), data.parameters.end(),
+                                           [&](const ParameterDecl& p) { return p.name == condition.parameter; });
+            if (declared == data.parameters.end()) {
                 return r.Fail(at, "no parameter \"" + condition.parameter + "\"");
             }
             static const std::map<std::string, ConditionMode> kModes = {
@@ -364,30 +364,30 @@ std::shared_ptr<const AnimData> ParseAnimData(const std::string& jsonText, std::
         return nullptr;
     }
     for (const json& p : document.value("parameters", json::array())) {
-        ParameterSpec spec{"", ParameterType::Bool, 0};
+        ParameterDecl decl{"", ParameterType::Bool, 0};
         std::string type;
-        if (!r.Keys(p, "parameters", {"name", "type", "default"}) || !r.String(p, "name", spec.name, "parameters") ||
+        if (!r.Keys(p, "parameters", {"name", "type", "default"}) || !r.String(p, "name", decl.name, "parameters") ||
             !r.String(p, "type", type, "parameters")) {
             error = r.error;
             return nullptr;
         }
         if (type != "trigger" && type != "bool" && type != "int") {
-            error = "parameters: \"" + spec.name + "\": type must be trigger, bool or int";
+            error = "parameters: \"" + decl.name + "\": type must be trigger, bool or int";
             return nullptr;
         }
-        spec.type = type == "trigger" ? ParameterType::Trigger : type == "bool" ? ParameterType::Bool : ParameterType::Int;
+        decl.type = type == "trigger" ? ParameterType::Trigger : type == "bool" ? ParameterType::Bool : ParameterType::Int;
         if (p.contains("default")) {
             const json& d = p["default"];
-            if (spec.type == ParameterType::Int && d.is_number_integer()) {
-                spec.initial = d.get<int>();
-            } else if (spec.type == ParameterType::Bool && d.is_boolean()) {
-                spec.initial = d.get<bool>() ? 1 : 0;
+            if (decl.type == ParameterType::Int && d.is_number_integer()) {
+                decl.initial = d.get<int>();
+            } else if (decl.type == ParameterType::Bool && d.is_boolean()) {
+                decl.initial = d.get<bool>() ? 1 : 0;
             } else {
-                error = "parameters: \"" + spec.name + "\": bad default";
+                error = "parameters: \"" + decl.name + "\": bad default";
                 return nullptr;
             }
         }
-        data->parameters.push_back(std::move(spec));
+        data->parameters.push_back(std::move(decl));
     }
     if (!document.contains("layers") || !document["layers"].is_array() || document["layers"].empty()) {
         error = "a controller needs a list of \"layers\"";
@@ -435,8 +435,8 @@ void AnimController::Awake() {
         }
         cache.emplace(cacheKey, m_data);
     }
-    for (const ParameterSpec& spec : m_data->parameters) {
-        m_parameters.push_back({spec.name, spec.type, spec.initial});
+    for (const ParameterDecl& decl : m_data->parameters) {
+        m_parameters.push_back({decl.name, decl.type, decl.initial});
     }
     m_layers.assign(m_data->layers.size(), {});
     m_bindings.resize(m_data->layers.size());

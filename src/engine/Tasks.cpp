@@ -44,6 +44,26 @@ bool MainThreadQueue::Empty() const {
     return m_nextToRun == m_nextTicket;
 }
 
+void ThreadSet::Start(std::function<void()> job) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_threads, [](const Running& r) { return r.done->load(std::memory_order_acquire); });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_threads.push_back({std::jthread([job = std::move(job), done] {
+                             job();
+                             done->store(true, std::memory_order_release);
+                         }),
+                         done});
+}
+
+void ThreadSet::WaitAll() {
+    std::vector<Running> threads;
+    {
+        std::lock_guard lock(m_mutex);
+        threads.swap(m_threads);
+    }
+    threads.clear(); // joins
+}
+
 BackgroundWorker::BackgroundWorker(std::size_t threadCount) {
     for (std::size_t i = 0; i < threadCount; ++i) {
         m_threads.emplace_back([this](std::stop_token stop) { Run(stop); });

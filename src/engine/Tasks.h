@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -35,6 +37,27 @@ private:
     std::map<Ticket, std::function<void()>> m_ready;
     Ticket m_nextTicket = 0;
     Ticket m_nextToRun = 0;
+};
+
+// Threads started one per job, each joined once it is done or when the set is waited on.
+class ThreadSet {
+public:
+    ThreadSet() = default;
+    ThreadSet(const ThreadSet&) = delete;
+    ThreadSet& operator=(const ThreadSet&) = delete;
+    ~ThreadSet() { WaitAll(); }
+
+    void Start(std::function<void()> job);
+    // Waits until every job started so far has finished.
+    void WaitAll();
+
+private:
+    struct Running {
+        std::jthread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex m_mutex;
+    std::vector<Running> m_threads;
 };
 
 // A small pool of threads for file reads and parsing.

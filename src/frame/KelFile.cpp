@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/Tasks.h"
 
 #include <condition_variable>
 #include <fcntl.h>
@@ -64,40 +65,9 @@ bool ReplaceFile(const std::filesystem::path& path, const std::vector<std::uint8
     return true;
 }
 
-// The worker threads of all jobs; they are joined when the process ends.
-class JobThreads {
-public:
-    ~JobThreads() { WaitAll(); }
-    void Start(std::function<void()> job) {
-        std::lock_guard lock(m_mutex);
-        std::erase_if(m_threads, [](const Running& r) { return r.done->load(std::memory_order_acquire); });
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        m_threads.push_back({std::jthread([job = std::move(job), done] {
-                                 job();
-                                 done->store(true, std::memory_order_release);
-                             }),
-                             done});
-    }
-    void WaitAll() {
-        std::vector<Running> threads;
-        {
-            std::lock_guard lock(m_mutex);
-            threads.swap(m_threads);
-        }
-        threads.clear(); // joins
-    }
-
-private:
-    struct Running {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::mutex m_mutex;
-    std::vector<Running> m_threads;
-};
-
-JobThreads& Threads() {
-    static JobThreads threads;
+// The threads of jobs started without an engine; joined when the process ends.
+kel::ThreadSet& Threads() {
+    static kel::ThreadSet threads;
     return threads;
 }
 

@@ -92,32 +92,31 @@ void MainSceneClass::SetDebugTextActive(bool active) {
 
 void MainSceneClass::SetRelease() { SetDebugTextActive(false); }
 
-const kel::AssetKey* MainSceneClass::BgmClip(int no) const {
+namespace {
+
+// Number `no` of the host's own list, or past its end of the sound list's.
+const kel::AssetKey* ClipAt(const std::vector<kel::AssetKey>& own, const std::vector<kel::AssetKey>* more, int no) {
     if (no < 0) {
         return nullptr;
     }
     const auto index = static_cast<std::size_t>(no);
-    if (index < m_bgmData.size()) {
-        return &m_bgmData[index];
+    if (index < own.size()) {
+        return &own[index];
     }
-    if (m_soundList && index - m_bgmData.size() < m_soundList->m_bgmData.size()) {
-        return &m_soundList->m_bgmData[index - m_bgmData.size()];
+    if (more && index - own.size() < more->size()) {
+        return &(*more)[index - own.size()];
     }
     return nullptr;
 }
 
+} // namespace
+
+const kel::AssetKey* MainSceneClass::BgmClip(int no) const {
+    return ClipAt(m_bgmData, m_soundList ? &m_soundList->m_bgmData : nullptr, no);
+}
+
 const kel::AssetKey* MainSceneClass::SeClip(int no) const {
-    if (no < 0) {
-        return nullptr;
-    }
-    const auto index = static_cast<std::size_t>(no);
-    if (index < m_seData.size()) {
-        return &m_seData[index];
-    }
-    if (m_soundList && index - m_seData.size() < m_soundList->m_seData.size()) {
-        return &m_soundList->m_seData[index - m_seData.size()];
-    }
-    return nullptr;
+    return ClipAt(m_seData, m_soundList ? &m_soundList->m_seData : nullptr, no);
 }
 
 bool MainSceneClass::IsBGMPlay() const { return m_bgm && m_bgm->IsPlaying(); }

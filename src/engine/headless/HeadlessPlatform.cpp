@@ -12,10 +12,6 @@ HeadlessPlatform::HeadlessPlatform(std::filesystem::path dataFolder, std::string
     std::filesystem::create_directories(m_dataFolder, error);
 }
 
-HeadlessPlatform::~HeadlessPlatform() {
-    WaitForBackgroundJobs();
-}
-
 void HeadlessPlatform::OpenUrl(const std::string& url) {
     m_openedUrls.push_back(url);
     Log("OpenURL " + url);
@@ -46,24 +42,8 @@ bool HeadlessPlatform::HasLogLine(const std::string& line) const {
     return std::find(m_log.begin(), m_log.end(), line) != m_log.end();
 }
 
-void HeadlessPlatform::RunInBackground(std::function<void()> job) {
-    std::lock_guard lock(m_threadsMutex);
-    std::erase_if(m_threads, [](const Running& r) { return r.done->load(std::memory_order_acquire); });
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    m_threads.push_back({std::jthread([job = std::move(job), done] {
-                             job();
-                             done->store(true, std::memory_order_release);
-                         }),
-                         done});
-}
+void HeadlessPlatform::RunInBackground(std::function<void()> job) { m_threads.Start(std::move(job)); }
 
-void HeadlessPlatform::WaitForBackgroundJobs() {
-    std::vector<Running> threads;
-    {
-        std::lock_guard lock(m_threadsMutex);
-        threads.swap(m_threads);
-    }
-    threads.clear(); // joins
-}
+void HeadlessPlatform::WaitForBackgroundJobs() { m_threads.WaitAll(); }
 
 } // namespace kel

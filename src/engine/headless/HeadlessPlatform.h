@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Platform.h"
+#include "../Tasks.h"
 
 #include <atomic>
 #include <memory>
@@ -17,7 +18,6 @@ namespace kel {
 class HeadlessPlatform : public Platform {
 public:
     HeadlessPlatform(std::filesystem::path dataFolder, std::string systemLanguage = "en");
-    ~HeadlessPlatform() override;
 
     std::string SystemLanguage() const override { return m_language; }
     void SetSystemLanguage(std::string language) { m_language = std::move(language); }
@@ -45,12 +45,7 @@ private:
     mutable std::mutex m_logMutex;
     std::vector<std::string> m_log;
     std::vector<std::string> m_openedUrls;
-    struct Running {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::mutex m_threadsMutex;
-    std::vector<Running> m_threads;
+    ThreadSet m_threads; // joined when the platform goes
 };
 
 } // namespace kel

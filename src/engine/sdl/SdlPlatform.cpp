@@ -21,10 +21,6 @@ SdlPlatform::SdlPlatform(std::filesystem::path dataFolder)
     std::filesystem::create_directories(m_dataFolder, error);
 }
 
-SdlPlatform::~SdlPlatform() {
-    WaitForBackgroundJobs();
-}
-
 std::string SdlPlatform::SystemLanguage() const {
     std::string language = "en";
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
@@ -55,24 +51,8 @@ int SdlPlatform::RandomInt(int minInclusive, int maxExclusive) {
 
 void SdlPlatform::Log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-void SdlPlatform::RunInBackground(std::function<void()> job) {
-    std::lock_guard lock(m_threadsMutex);
-    std::erase_if(m_threads, [](const Running& r) { return r.done->load(std::memory_order_acquire); });
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    m_threads.push_back({std::jthread([job = std::move(job), done] {
-                             job();
-                             done->store(true, std::memory_order_release);
-                         }),
-                         done});
-}
+void SdlPlatform::RunInBackground(std::function<void()> job) { m_threads.Start(std::move(job)); }
 
-void SdlPlatform::WaitForBackgroundJobs() {
-    std::vector<Running> threads;
-    {
-        std::lock_guard lock(m_threadsMutex);
-        threads.swap(m_threads);
-    }
-    threads.clear(); // joins
-}
+void SdlPlatform::WaitForBackgroundJobs() { m_threads.WaitAll(); }
 
 } // namespace kel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Platform.h"
+#include "../Tasks.h"
 
 #include <atomic>
 #include <memory>
@@ -16,7 +17,6 @@ class SdlPlatform : public Platform {
 public:
     // An empty `dataFolder` means SDL's preference path for the game.
     explicit SdlPlatform(std::filesystem::path dataFolder);
-    ~SdlPlatform() override;
 
     std::string SystemLanguage() const override;
     void OpenUrl(const std::string& url) override;
@@ -32,12 +32,7 @@ private:
     std::filesystem::path m_dataFolder;
     bool m_quit = false;
     std::mt19937 m_random;
-    struct Running {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::mutex m_threadsMutex;
-    std::vector<Running> m_threads;
+    ThreadSet m_threads; // joined when the platform goes
 };
 
 } // namespace kel
