@@ -12,6 +12,8 @@ void UiButton::Reflect(TypeBuilder& type) {
     type.Field("pressedTint", &UiButton::m_pressedTint);
     type.Field("disabledTint", &UiButton::m_disabledTint);
     type.Field("onClick", &UiButton::m_onClick);
+    type.Field("onDown", &UiButton::m_onDown);
+    type.Field("onUp", &UiButton::m_onUp);
     type.Handler("Click", &UiButton::Click);
 }
 
@@ -46,14 +48,23 @@ void UiButton::OnPointerDown(PointerEvent& event) {
     }
     m_pressed = true;
     ApplyLook();
+    for (const HandlerCall& call : std::vector<HandlerCall>(m_onDown)) {
+        call.Invoke();
+    }
 }
 
 void UiButton::OnPointerUp(PointerEvent& event) {
     if (!event.IsPrimary()) {
         return;
     }
+    const bool wasPressed = m_pressed;
     m_pressed = false;
     ApplyLook();
+    if (wasPressed) {
+        for (const HandlerCall& call : std::vector<HandlerCall>(m_onUp)) {
+            call.Invoke();
+        }
+    }
 }
 
 void UiButton::OnPointerClick(PointerEvent& event) {

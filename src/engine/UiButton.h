@@ -49,6 +49,8 @@ private:
     Color m_pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
     Color m_disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
     std::vector<HandlerCall> m_onClick;
+    std::vector<HandlerCall> m_onDown; // press and release, for looks that follow the finger
+    std::vector<HandlerCall> m_onUp;
     std::vector<std::function<void()>> m_listeners;
 };
 

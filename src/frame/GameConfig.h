@@ -1,5 +1,20 @@
 #pragma once
 
-// Reads the game's settings from config.json in the assets (store and social addresses and the
-// like); a missing or broken file leaves the defaults and is logged.
+#include <array>
+#include <string>
+
+// The addresses the game opens, from config.json in the assets: store and social pages, the
+// campaign and the feedback form, the other games and the credit links. Nothing here is a secret.
+struct GameConfigData {
+    std::string reviewSite;
+    std::string socialPage;
+    std::string campaignPage;
+    std::string feedbackForm;
+    std::array<std::string, 11> otherGames; // entries 0 to 9 and the default for any other number
+    std::array<std::string, 29> creditLinks;
+};
+
+// Reads config.json (once a run; the host calls it when it starts). A missing or broken file, or a
+// missing entry, leaves that address empty and is logged.
 void LoadGameConfig();
+const GameConfigData& GameConfig();

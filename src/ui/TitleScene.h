@@ -1,0 +1,62 @@
+#pragma once
+
+#include "frame/ParentScene.h"
+
+#include <vector>
+
+namespace kel {
+class AnimController;
+class SceneNode;
+class UiText;
+} // namespace kel
+class Menu;
+
+// The title: new game (asked first once a game exists), continue, credits, quit, the menu, the
+// language switch, the other-games panel, the maker's links and the bonus picture after a clear.
+class TitleScene : public ParentScene {
+public:
+    enum TITLE_SCENE_PHASE {
+        TITLE_SCENE_LOAD_WAIT_PHASE = 0,
+        TITLE_SCENE_BUTTON_WAIT_PHASE = 10,
+        TITLE_SCENE_EXIT_BO_WAIT_PHASE = 100,
+        TITLE_SCENE_RESET_CHECK_WAIT_PHASE = 200,
+    };
+
+    void Start() override;
+    void Update() override;
+
+    void ButtonClick(int buttonNo);
+    void MenuButtonClick();
+    void OnChangeLangClick();
+    void OnOtherGameButton();
+    void OnOtherGameClose();
+    void OnBannerClick(int no);
+    void TwitterClick();
+    void OnCampainClick();
+    void OnClearBtnClick();
+    void OnButtonDown(int no);
+    void OnButtonUp(int no);
+    void LRButtonClick(bool left);
+    void OnTitleStart();
+    void ChangeSetLang();
+    int Phase() const { return m_phase; }
+
+    static void Reflect(kel::TypeBuilder& type);
+
+private:
+    void StartTitleAnimation();
+    kel::UiText* PressLabel(int no) const;
+
+    Menu* m_menu = nullptr;
+    kel::SceneNode* m_langBtn = nullptr;
+    kel::SceneNode* m_otherMat = nullptr;
+    kel::SceneNode* m_omakeImg = nullptr;
+    std::vector<kel::UiText*> m_otherText;
+    std::vector<kel::UiText*> m_otherNoText1;
+    std::vector<kel::UiText*> m_otherNoText2;
+    std::vector<kel::UiText*> m_btnText;
+    int m_phase = TITLE_SCENE_LOAD_WAIT_PHASE;
+    int m_btnNo = 0;
+    kel::AnimController* m_anim = nullptr;
+    bool m_animStart = false;
+};
