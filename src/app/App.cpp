@@ -6,6 +6,7 @@
 #include "engine/Platform.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
+#include "net/MyBanner.h"
 
 #include <cstdio>
 #include <fstream>
@@ -110,6 +111,7 @@ int RunLoop(kel::Backend& backend, const Options& options,
 } // namespace
 
 int RunGame(const Options& options) {
+    MyBanner::SetServer(options.bannerServer);
     if (options.headless) {
         kel::HeadlessBackend backend(options.dataFolder.empty() ? std::filesystem::temp_directory_path() / "lantern-headless"
                                                                 : options.dataFolder);

@@ -34,7 +34,8 @@ std::string UsageText() {
            "  --dt SECONDS         frame time in headless runs (default: 1/60)\n"
            "  --record FILE        write the pointer input of this run to FILE\n"
            "  --replay FILE        play the pointer input recorded in FILE\n"
-           "  --screenshot FILE    save the last frame as a PNG (headless)\n";
+           "  --screenshot FILE    save the last frame as a PNG (headless)\n"
+           "  --banner-server URL  the house banner's server (ends with /)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error) {
@@ -54,7 +55,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
             options.headless = true;
         } else if (argument == "--assets" || argument == "--data-dir" || argument == "--scene" ||
                    argument == "--record" || argument == "--replay" || argument == "--frames" || argument == "--dt" ||
-                   argument == "--screenshot") {
+                   argument == "--screenshot" || argument == "--banner-server") {
             const std::string* text = value();
             if (!text) {
                 return std::nullopt;
@@ -69,6 +70,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
                 options.recordFile = *text;
             } else if (argument == "--replay") {
                 options.replayFile = *text;
+            } else if (argument == "--banner-server") {
+                options.bannerServer = *text;
             } else if (argument == "--screenshot") {
                 options.screenshotFile = *text;
             } else if (argument == "--frames") {

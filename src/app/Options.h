@@ -17,6 +17,7 @@ struct Options {
     std::filesystem::path recordFile;
     std::filesystem::path replayFile;
     std::filesystem::path screenshotFile;
+    std::string bannerServer; // overrides config.json's banner server
     bool help = false;
 };
 

@@ -4,6 +4,9 @@
 #include <cassert>
 #include <cmath>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 namespace kel {
 
 namespace {
@@ -102,6 +105,37 @@ bool RenderTarget::ReadPixels(int x, int y, int w, int h, PixelTexture& destinat
         }
     }
     return true;
+}
+
+std::unique_ptr<PixelTexture> DecodePicture(const std::vector<std::uint8_t>& bytes, int maxSide, std::string& error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!loaded) {
+        error = std::string("not a picture: ") + IMG_GetError();
+        return nullptr;
+    }
+    if (loaded->w > maxSide || loaded->h > maxSide) {
+        error = "too large: " + std::to_string(loaded->w) + " x " + std::to_string(loaded->h);
+        SDL_FreeSurface(loaded);
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        error = "cannot convert the picture";
+        return nullptr;
+    }
+    auto picture = std::make_unique<PixelTexture>(rgba->w, rgba->h);
+    auto& out = picture->MutableBytes();
+    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    for (int row = 0; row < rgba->h; ++row) {
+        // The picture's rows run from the bottom.
+        const auto* source = static_cast<const std::uint8_t*>(rgba->pixels) + row * rgba->pitch;
+        std::copy_n(source, rowBytes, &out[static_cast<std::size_t>(rgba->h - 1 - row) * rowBytes]);
+    }
+    SDL_FreeSurface(rgba);
+    picture->Apply();
+    return picture;
 }
 
 RenderTarget* RenderTarget::Active() { return g_activeTarget; }

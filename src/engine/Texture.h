@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kel {
@@ -77,5 +78,9 @@ private:
     int m_height;
     std::vector<std::uint8_t> m_content;
 };
+
+// Decodes a PNG (or another picture SDL_image reads) into a picture; null with `error` set when it
+// does not decode or is wider or taller than `maxSide`.
+std::unique_ptr<PixelTexture> DecodePicture(const std::vector<std::uint8_t>& bytes, int maxSide, std::string& error);
 
 } // namespace kel

@@ -45,6 +45,9 @@ void LoadGameConfig() {
     g_config.socialPage = Text(config, "socialPage");
     g_config.campaignPage = Text(config, "campaignPage");
     g_config.feedbackForm = Text(config, "feedbackForm");
+    if (auto it = config.find("bannerServer"); it != config.end() && it->is_string()) {
+        g_config.bannerServer = it->get<std::string>(); // may be empty: the title then shows no banner
+    }
     List(config, "otherGames", g_config.otherGames);
     List(config, "creditLinks", g_config.creditLinks);
     GLOBAL_DATA_CONST::REVIEW_SITE = g_config.reviewSite;

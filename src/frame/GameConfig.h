@@ -10,6 +10,7 @@ struct GameConfigData {
     std::string socialPage;
     std::string campaignPage;
     std::string feedbackForm;
+    std::string bannerServer; // the house banner's server; empty: no banner
     std::array<std::string, 11> otherGames; // entries 0 to 9 and the default for any other number
     std::array<std::string, 29> creditLinks;
 };

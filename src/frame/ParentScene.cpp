@@ -240,7 +240,7 @@ int ParentScene::CheckLoadData() {
 
 void ParentScene::MyBannerStart() {
     if (m_myBanner) {
-        m_myBanner->BannerStart();
+        m_myBanner->BannerStart(HTML_ID, m_google, m_debug);
     }
 }
 
