@@ -14,6 +14,7 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/headless/HeadlessRunner.h"
+#include "support/GameState.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +32,14 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
 // The game's host scene in a headless engine with a fresh data folder; the title does not exist
 // here, so a run stops at the title request.
 struct HostTest : ::testing::Test {
+    test::GameState state;
     test::TempFolder data;
     std::unique_ptr<kel::HeadlessRunner> runner;
     MainSceneClass* host = nullptr;
 
-    void SetUp() override {
-        GlobalData::ResetForTests();
-        CameraAwake::ResetForTests();
-    }
     void TearDown() override {
         KelFile::WaitForAllJobs();
         runner.reset();
-        GlobalData::ResetForTests();
-        CameraAwake::ResetForTests();
     }
     void StartHost(kel::Vec2 screen = {540.0f, 960.0f}) {
         runner = std::make_unique<kel::HeadlessRunner>(test::GameAssets(), data.Path(), screen);

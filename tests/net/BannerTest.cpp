@@ -11,6 +11,7 @@
 #include "engine/Texture.h"
 #include "engine/UiImage.h"
 #include "engine/headless/HeadlessRunner.h"
+#include "support/GameState.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -94,14 +95,13 @@ int ClosedPort() {
 }
 
 struct BannerTest : ::testing::Test {
+    test::GameState state;
     test::TempFolder data;
     std::unique_ptr<kel::HeadlessRunner> runner;
     MyBanner* banner = nullptr;
 
     void SetUp() override {
         ASSERT_NE(Server().Port(), 0) << "the banner server did not start";
-        GlobalData::ResetForTests();
-        CameraAwake::ResetForTests();
         kel::HttpTransfer::SetTimeoutSeconds(1.0); // the stalled server must not hold the tests up
         runner = std::make_unique<kel::HeadlessRunner>(test::GameAssets(), data.Path());
         kel::Scene* host = runner->LoadScene("MainScene");
@@ -118,8 +118,6 @@ struct BannerTest : ::testing::Test {
         runner.reset();
         MyBanner::SetServer("");
         kel::HttpTransfer::SetTimeoutSeconds(10.0);
-        GlobalData::ResetForTests();
-        CameraAwake::ResetForTests();
     }
     // Runs frames (in real time: the transfer is real) until the banner has stopped or is shown.
     bool Settle(double seconds = 5.0) {

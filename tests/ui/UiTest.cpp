@@ -18,6 +18,7 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/headless/HeadlessRunner.h"
+#include "support/GameState.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -104,20 +105,14 @@ TEST(SafeLinks, OnlyWebAndStoreAddressesAreOpened) {
 
 // The whole game from its host scene, on the title.
 struct TitleTest : ::testing::Test {
+    test::GameState state;
     test::TempFolder data;
     std::unique_ptr<kel::HeadlessRunner> runner;
     MainSceneClass* host = nullptr;
 
-    void SetUp() override {
-        GlobalData::ResetForTests();
-        CameraAwake::ResetForTests();
-    }
     void TearDown() override {
         KelFile::WaitForAllJobs();
         runner.reset();
-        GlobalData::ResetForTests();
-        CameraAwake::ResetForTests();
-        KelLanguage::g_platformLanguage = [] { return -1; };
     }
     void Boot(const std::string& language = "en", const SaveData* save = nullptr) {
         if (save) {
