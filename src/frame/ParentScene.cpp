@@ -44,7 +44,13 @@ void ParentScene::Start() {
         m_purposeWindow = nullptr;
         return;
     }
-    m_purposeWindow->SetSePlay([this](int no) { PurposeWindowSePlay(no); });
+    m_purposeWindow->SetSePlay([this](int no) { PurposeWindowSePlay(no); }, this);
+}
+
+void ParentScene::OnDestroy() {
+    if (m_purposeWindow) {
+        m_purposeWindow->ClearSePlay(this);
+    }
 }
 
 void ParentScene::BaseUpdate() {

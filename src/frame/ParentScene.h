@@ -44,6 +44,7 @@ public:
 
     // Derived controllers run this first in their own Start.
     void Start() override;
+    void OnDestroy() override;
     // Only the play scene runs this, from its own Update.
     void BaseUpdate();
 

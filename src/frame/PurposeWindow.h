@@ -30,7 +30,18 @@ public:
     void Start() override;
     void Update() override;
 
-    void SetSePlay(PurposeWindowSePlay sePlay) { m_sePlay = std::move(sePlay); }
+    // The scene controller that installs the sound callback names itself, so that it can take the
+    // callback back when its scene goes and the window never calls into a controller that is gone.
+    void SetSePlay(PurposeWindowSePlay sePlay, const void* owner = nullptr) {
+        m_sePlay = std::move(sePlay);
+        m_sePlayOwner = owner;
+    }
+    void ClearSePlay(const void* owner) {
+        if (m_sePlayOwner == owner) {
+            m_sePlay = nullptr;
+            m_sePlayOwner = nullptr;
+        }
+    }
     void StartWindow(const std::string& text, int buttonNum, const std::array<std::string, 2>& buttonText);
     int GetWindowSelectButton() const;
     void OnClickButton0() { OnClickButton(1); }
@@ -50,6 +61,7 @@ private:
     PURPOSE_STATUS m_status = PURPOSE_STATUS_NON_INIT;
     kel::AnimController* m_anim = nullptr;
     PurposeWindowSePlay m_sePlay;
+    const void* m_sePlayOwner = nullptr;
     int m_select = 0;
     bool m_found = false;
 };
