@@ -1,0 +1,231 @@
+#include "KelScriptData.h"
+
+#include "engine/Log.h"
+
+#include <cctype>
+
+namespace KelScriptData {
+
+namespace {
+
+class Words {
+public:
+    explicit Words(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes), m_count(bytes.size() / 4) {}
+    std::size_t Count() const { return m_count; }
+    int At(std::size_t w) const {
+        const std::uint8_t* b = &m_bytes[w * 4];
+        return static_cast<int>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+                                static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+    }
+
+private:
+    const std::vector<std::uint8_t>& m_bytes;
+    std::size_t m_count;
+};
+
+// Record lengths in words of the kinds of fixed length; 0 for the two of variable length.
+std::size_t FixedLength(int kind) {
+    switch (kind) {
+    case ADV_DATA_KIND_BG:
+    case ADV_DATA_KIND_JUMP:
+    case ADV_DATA_KIND_MOVE:
+    case ADV_DATA_KIND_CHARA_OFF:
+    case ADV_DATA_KIND_LOAD_BG:
+    case ADV_DATA_KIND_LOAD_CHARA: return 2;
+    case ADV_DATA_KIND_BWOI:
+    case ADV_DATA_KIND_CHARA_SET_FACE:
+    case ADV_DATA_KIND_SET_FLAG:
+    case ADV_DATA_KIND_CHECK_FLAG: return 3;
+    case ADV_DATA_KIND_CHARA_ROT: return 4;
+    case ADV_DATA_KIND_CHARA:
+    case ADV_DATA_KIND_CHARA_MOVE:
+    case ADV_DATA_KIND_CHARA_SCALE: return 5;
+    case ADV_DATA_KIND_TEXT:
+    case ADV_DATA_KIND_FUNCTION: return 0;
+    default: return 1; // LOAD_WAIT, CHARA_MOVE_WAIT and unknown kinds
+    }
+}
+
+const char* KindName(int kind) {
+    static const char* const kNames[] = {"", "BG", "CHARA", "TEXT", "JUMP", "MOVE", "BWOI", "CHARA_MOVE", "CHARA_OFF",
+                                         "CHARA_SET_FACE", "SET_FLAG", "CHECK_FLAG", "LOAD_BG", "LOAD_CHARA",
+                                         "LOAD_WAIT", "FUNCTION", "CHARA_MOVE_WAIT", "CHARA_ROT", "CHARA_SCALE"};
+    return kind >= 1 && kind <= 18 ? kNames[kind] : "unknown";
+}
+
+std::unique_ptr<ADV_DATA_CLASS> Build(const Words& words, std::size_t w, int kind) {
+    const auto at = [&](std::size_t k) { return words.At(w + k); };
+    switch (kind) {
+    case ADV_DATA_KIND_BG: {
+        auto r = std::make_unique<KelScriptBg>();
+        r->id = at(1);
+        return r;
+    }
+    case ADV_DATA_KIND_CHARA: {
+        auto r = std::make_unique<KelScriptAdvChara>();
+        r->id = at(1);
+        r->face = at(2);
+        r->x = at(3);
+        r->y = -at(4); // stored downward-positive; kept upward-positive
+        return r;
+    }
+    case ADV_DATA_KIND_TEXT: {
+        auto r = std::make_unique<KelScriptText>();
+        r->name = at(1);
+        r->text = at(2);
+        r->voice = at(3);
+        for (int k = 0; k < at(4); ++k) {
+            r->q.push_back({at(5 + 2 * static_cast<std::size_t>(k)), at(6 + 2 * static_cast<std::size_t>(k))});
+        }
+        return r;
+    }
+    case ADV_DATA_KIND_JUMP: {
+        auto r = std::make_unique<KelScriptJump>();
+        r->id = at(1);
+        return r;
+    }
+    case ADV_DATA_KIND_MOVE: {
+        auto r = std::make_unique<KelScriptMove>();
+        r->id = at(1);
+        return r;
+    }
+    case ADV_DATA_KIND_BWOI: {
+        auto r = std::make_unique<KelScriptBwoi>();
+        r->flag = at(1);
+        r->time = at(2);
+        return r;
+    }
+    case ADV_DATA_KIND_CHARA_MOVE: {
+        auto r = std::make_unique<KelScriptCharaMove>();
+        r->id = at(1);
+        r->time = at(2);
+        r->x = at(3);
+        r->y = -at(4);
+        return r;
+    }
+    case ADV_DATA_KIND_CHARA_OFF: {
+        auto r = std::make_unique<KelScriptCharaOff>();
+        r->id = at(1);
+        return r;
+    }
+    case ADV_DATA_KIND_CHARA_SET_FACE: {
+        auto r = std::make_unique<KelScriptCharaSetFace>();
+        r->id = at(1);
+        r->face = at(2);
+        return r;
+    }
+    case ADV_DATA_KIND_SET_FLAG: {
+        auto r = std::make_unique<KelScriptSetFlag>();
+        r->id = at(1);
+        r->flag = at(2);
+        return r;
+    }
+    case ADV_DATA_KIND_CHECK_FLAG: {
+        auto r = std::make_unique<KelScriptCheckFlag>();
+        r->id = at(1);
+        r->jump = at(2);
+        return r;
+    }
+    case ADV_DATA_KIND_FUNCTION: {
+        auto r = std::make_unique<KelScriptFunction>();
+        r->funcNo = at(1);
+        for (int k = 0; k < at(2); ++k) {
+            r->argArray.push_back(at(3 + static_cast<std::size_t>(k)));
+        }
+        return r;
+    }
+    case ADV_DATA_KIND_CHARA_MOVE_WAIT: return std::make_unique<KelScriptCharaMoveWait>();
+    case ADV_DATA_KIND_CHARA_ROT: {
+        auto r = std::make_unique<KelScriptCharaRot>();
+        r->id = at(1);
+        r->time = at(2);
+        r->r = at(3);
+        return r;
+    }
+    case ADV_DATA_KIND_CHARA_SCALE: {
+        auto r = std::make_unique<KelScriptCharaScale>();
+        r->id = at(1);
+        r->time = at(2);
+        r->x = at(3);
+        r->y = at(4); // scales are taken as they are
+        return r;
+    }
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+DecodedScript DecodeScript(const std::vector<std::uint8_t>& bytes, const std::string& assetName) {
+    DecodedScript decoded;
+    const Words words(bytes);
+    for (std::size_t w = 0; w < words.Count();) {
+        const int kind = words.At(w);
+        std::size_t length = FixedLength(kind);
+        const auto fail = [&](const std::string& problem) {
+            kel::DevLog("Script error: " + assetName + ": byte " + std::to_string(w * 4) + ": " + problem);
+            decoded.complete = false;
+        };
+        if (length == 0) {
+            // TEXT: 5 words and a pair per choice; FUNCTION: 3 words and one per argument.
+            if (w + (kind == ADV_DATA_KIND_TEXT ? 5 : 3) > words.Count()) {
+                fail(std::string("a ") + KindName(kind) + " record runs past the end of the file");
+                break;
+            }
+            const int count = words.At(w + (kind == ADV_DATA_KIND_TEXT ? 4 : 2));
+            if (kind == ADV_DATA_KIND_FUNCTION && count < 0) {
+                fail("a FUNCTION record with a negative argument count");
+                break;
+            }
+            const std::size_t extra = count > 0 ? static_cast<std::size_t>(count) : 0;
+            length = kind == ADV_DATA_KIND_TEXT ? 5 + 2 * extra : 3 + extra;
+        }
+        if (w + length > words.Count()) {
+            fail(std::string("a ") + KindName(kind) + " record runs past the end of the file");
+            break;
+        }
+        if (kind == ADV_DATA_KIND_LOAD_BG || kind == ADV_DATA_KIND_LOAD_CHARA) {
+            decoded.loads.push_back({kind == ADV_DATA_KIND_LOAD_CHARA, words.At(w + 1)});
+        } else if (auto record = Build(words, w, kind)) {
+            decoded.records.push_back(std::move(record));
+        }
+        w += length;
+    }
+    return decoded;
+}
+
+int TextIdNumber(const std::string& id) {
+    if (id.size() < 4) {
+        return -1;
+    }
+    int number = 0;
+    for (std::size_t i = id.size() - 4; i < id.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(id[i]))) {
+            return -1;
+        }
+        number = number * 10 + (id[i] - '0');
+    }
+    return number;
+}
+
+int CheckCondition(const std::vector<std::uint8_t>& bytes, const std::function<bool(const ConditonFuncData&)>& test) {
+    const Words words(bytes);
+    for (std::size_t b = 0; b < words.Count();) {
+        const int count = words.At(b);
+        const std::size_t conditions = count > 0 ? static_cast<std::size_t>(count) : 0;
+        if (b + 3 * conditions + 1 >= words.Count()) {
+            return -1; // a record that does not fit: nothing after it can be trusted
+        }
+        bool holds = true;
+        for (std::size_t i = 0; i < conditions && holds; ++i) {
+            holds = test({words.At(b + 1 + 3 * i), words.At(b + 2 + 3 * i), words.At(b + 3 + 3 * i)});
+        }
+        if (holds) {
+            return words.At(b + 3 * conditions + 1);
+        }
+        b += 3 * conditions + 2;
+    }
+    return -1;
+}
+
+} // namespace KelScriptData
