@@ -1,0 +1,589 @@
+#include "KelScript.h"
+
+#include "KelScriptChara.h"
+#include "KelScriptSelectButton.h"
+#include "KelText.h"
+
+#include "frame/BOMatScript.h"
+#include "text/KelJsonString.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Reflection.h"
+#include "engine/SceneNode.h"
+#include "engine/UiText.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace KelScriptData;
+
+void KelScript::Reflect(kel::TypeBuilder& type) {
+    type.Field("m_bwoiNode", &KelScript::m_bwoiNode);
+    type.Field("m_charaNode", &KelScript::m_charaNode);
+    type.Field("m_bgNode", &KelScript::m_bgNode);
+    type.Field("m_nameText", &KelScript::m_nameText);
+    type.Field("m_windowText", &KelScript::m_windowText);
+    type.Field("m_selectButton", &KelScript::m_selectButton);
+    type.Handler("TouchFunc", &KelScript::TouchFunc);
+}
+
+static const kel::ComponentRegistration<KelScript> g_kelScript("KelScript");
+
+KelScript::KelScript() = default;
+KelScript::~KelScript() = default;
+
+void KelScript::Start() {
+    if (m_selectButton) {
+        m_selectButton->SetScript(this);
+    }
+}
+
+void KelScript::OnDestroy() {
+    m_scriptDataFile.reset();
+    m_conditionDataFile.reset();
+}
+
+void KelScript::SetScript(const std::string& scriptFileName, const std::string& textFileName, std::vector<int>* flag) {
+    m_scriptDataFile.reset();
+    m_scriptInit = false;
+    m_stop = true;
+    m_scriptName = scriptFileName;
+    m_stringDataFile = std::make_unique<KelJsonString>(textFileName);
+    const std::uint64_t generation = ++m_loadGeneration;
+    kel::Engine::Get().Assets().LoadBytes(
+        scriptFileName,
+        [this, generation, scriptFileName](std::optional<std::vector<std::uint8_t>> bytes) {
+            if (generation != m_loadGeneration) {
+                return; // another script was asked for since
+            }
+            if (!bytes) {
+                kel::DevLog("Script error: " + scriptFileName + ": cannot be read");
+                return;
+            }
+            m_scriptDataFile = std::move(bytes);
+        },
+        this);
+    m_flag = flag;
+    if (m_nameText) {
+        m_nameText->SetText("");
+    }
+    if (m_windowText) {
+        m_windowText->SetText("");
+    }
+}
+
+bool KelScript::IsScriptLoad() const {
+    if (!m_scriptDataFile || m_stringDataFile) {
+        return false;
+    }
+    const auto missing = [](const auto& entry) { return entry.obj == nullptr; };
+    return std::none_of(m_bgData.begin(), m_bgData.end(), missing) &&
+           std::none_of(m_charaData.begin(), m_charaData.end(), missing);
+}
+
+std::string KelScript::GetNameString(int id) const {
+    for (const StringIdData& entry : m_nameString) {
+        if (entry.id == id) {
+            return entry.text;
+        }
+    }
+    return {};
+}
+
+std::string KelScript::GetTextString(int id) const {
+    for (const StringIdData& entry : m_textString) {
+        if (entry.id == id) {
+            return entry.text;
+        }
+    }
+    return {};
+}
+
+void KelScript::SetBgNode(int id, const std::string& fileName) {
+    if (std::any_of(m_bgData.begin(), m_bgData.end(), [&](const ScriptBgData& b) { return b.id == id; })) {
+        return;
+    }
+    m_bgData.push_back({id, nullptr, true});
+    if (!m_bgNode) {
+        return;
+    }
+    kel::Engine::Get().Assets().Instantiate(
+        fileName, *m_bgNode,
+        [this, id](kel::SceneNode* object) {
+            if (!object) {
+                kel::DevLog("Script error: background template missing for " + std::to_string(id));
+                return;
+            }
+            object->SetActive(false);
+            for (ScriptBgData& entry : m_bgData) {
+                if (entry.id == id && entry.resLoadFlag && !entry.obj) {
+                    entry.obj = object; // set last: this is what readiness looks at
+                    return;
+                }
+            }
+        },
+        this);
+}
+
+void KelScript::SetBgNode(int id, kel::SceneNode& object) {
+    if (m_bgNode && object.Parent() != m_bgNode) {
+        object.SetParent(*m_bgNode);
+    }
+    object.SetActive(false);
+    m_bgData.push_back({id, &object, false});
+}
+
+void KelScript::SetCharaData(int id, const std::string& fileName) {
+    m_charaData.push_back({id, nullptr, nullptr, true});
+    m_charaLoad = true;
+    if (!m_charaNode) {
+        return;
+    }
+    const std::size_t slot = m_charaData.size() - 1;
+    kel::Engine::Get().Assets().Instantiate(
+        fileName, *m_charaNode,
+        [this, id, slot](kel::SceneNode* object) {
+            if (!object) {
+                kel::DevLog("Script error: character template missing for " + std::to_string(id));
+                return;
+            }
+            KelScriptChara* chara = object->GetComponent<KelScriptChara>();
+            if (chara) {
+                chara->SetVisible(false);
+            }
+            for (ScriptCharaData& entry : m_charaData) {
+                if (entry.id == id && entry.resLoadFlag && !entry.obj) {
+                    entry.chara = chara;
+                    entry.obj = object;
+                    return;
+                }
+            }
+            (void)slot;
+        },
+        this);
+}
+
+void KelScript::SetCharaData(int id, kel::SceneNode& object) {
+    if (m_charaNode && object.Parent() != m_charaNode) {
+        object.SetParent(*m_charaNode);
+    }
+    KelScriptChara* chara = object.GetComponent<KelScriptChara>();
+    if (chara) {
+        chara->SetVisible(false);
+    }
+    m_charaData.push_back({id, &object, chara, false});
+}
+
+KelScriptChara* KelScript::GetCharaData(int id) const {
+    for (const ScriptCharaData& entry : m_charaData) {
+        if (entry.id == id) {
+            return entry.chara;
+        }
+    }
+    return nullptr;
+}
+
+bool KelScript::CharaDataRepos(int id) {
+    auto it = std::find_if(m_charaData.begin(), m_charaData.end(), [&](const ScriptCharaData& c) { return c.id == id; });
+    if (it == m_charaData.end()) {
+        return false;
+    }
+    const ScriptCharaData moved = *it;
+    m_charaData.erase(it);
+    m_charaData.push_back(moved);
+    return true;
+}
+
+void KelScript::Release(kel::SceneNode* obj, bool loaded) {
+    if (!obj || !loaded) {
+        return;
+    }
+    if (!kel::Engine::Get().Assets().Release(*obj)) {
+        kel::Engine::Get().Destroy(*obj);
+    }
+}
+
+void KelScript::ClearCharaNode() {
+    for (const ScriptCharaData& entry : m_charaData) {
+        Release(entry.obj, entry.resLoadFlag);
+    }
+    m_charaData.clear();
+}
+
+void KelScript::ClearBgNode() {
+    for (const ScriptBgData& entry : m_bgData) {
+        Release(entry.obj, entry.resLoadFlag);
+    }
+    m_bgData.clear();
+}
+
+void KelScript::AllClear() {
+    ClearCharaNode();
+    ClearBgNode();
+}
+
+void KelScript::SetFunction(KelScriptFunc func, int id) {
+    for (FuncEntry& entry : m_function) {
+        if (entry.id == id) {
+            entry.func = std::move(func);
+            return;
+        }
+    }
+    m_function.push_back({id, std::move(func)});
+}
+
+void KelScript::TouchFunc() {
+    if (!m_scriptData.empty() && m_wait && m_selectWait <= 0) {
+        m_textSkip = true;
+    }
+}
+
+void KelScript::OnSelectButtonClick(int no) {
+    SendSe(BUTTON_SELECT_SE, no);
+    m_selectButtonNo = no;
+}
+
+void KelScript::SendSe(int kind, int value) const {
+    if (m_seFunc) {
+        m_seFunc(kind, value);
+    }
+}
+
+void KelScript::SetJumpNo(int id) {
+    for (std::size_t i = 0; i < m_scriptData.size(); ++i) {
+        if (m_scriptData[i]->kind == ADV_DATA_KIND_JUMP && static_cast<const KelScriptJump&>(*m_scriptData[i]).id == id) {
+            m_scriptNo = static_cast<int>(i);
+            return;
+        }
+    }
+}
+
+void KelScript::SetCondition(const std::string& fileName, std::function<bool(const ConditonFuncData&)> test) {
+    m_conditionFunction = std::move(test);
+    m_conditionDataFile.reset();
+    kel::Engine::Get().Assets().LoadBytes(
+        fileName,
+        [this](std::optional<std::vector<std::uint8_t>> bytes) {
+            if (bytes) {
+                m_conditionDataFile = std::move(bytes);
+            }
+        },
+        this);
+}
+
+int KelScript::CheckCondition() const {
+    if (!m_conditionDataFile || !m_conditionFunction) {
+        return -1;
+    }
+    return KelScriptData::CheckCondition(*m_conditionDataFile, m_conditionFunction);
+}
+
+void KelScript::DecodeLoaded() {
+    DecodedScript decoded = DecodeScript(*m_scriptDataFile, m_scriptName);
+    m_scriptData = std::move(decoded.records);
+    m_charaPos.clear();
+    m_charaRot.clear();
+    m_charaScale.clear();
+    m_bwoiFlag = false;
+    for (const LoadRequest& load : decoded.loads) {
+        if (!load.chara) {
+            SetBgNode(load.id, "bg" + std::to_string(load.id));
+        } else if (!CharaDataRepos(load.id)) {
+            SetCharaData(load.id, "chara" + std::to_string(load.id));
+        }
+    }
+}
+
+bool KelScript::LoadStep() {
+    if (m_stringDataFile) {
+        if (!m_stringDataFile->IsInit()) {
+            return false;
+        }
+        m_nameString.clear();
+        m_textString.clear();
+        if (const auto ids = m_stringDataFile->GetIdArray()) {
+            for (const std::string& id : *ids) {
+                const bool name = id.rfind("ST_NAME", 0) == 0;
+                if (!name && id.rfind("ST_TEXT", 0) != 0) {
+                    continue;
+                }
+                const int number = TextIdNumber(id);
+                if (number < 0) {
+                    kel::DevLog("Script error: text id " + id + " does not end in four digits");
+                    continue;
+                }
+                (name ? m_nameString : m_textString).push_back({number, m_stringDataFile->GetStringData(id)});
+            }
+        }
+        m_stringDataFile.reset();
+    }
+    if (!m_scriptDataFile) {
+        return false;
+    }
+    if (!m_scriptInit) {
+        DecodeLoaded();
+        m_scriptInit = true;
+        m_scriptNo = 0;
+    }
+    const auto missing = [](const auto& entry) { return entry.obj == nullptr; };
+    if (std::any_of(m_bgData.begin(), m_bgData.end(), missing) ||
+        std::any_of(m_charaData.begin(), m_charaData.end(), missing)) {
+        return false;
+    }
+    if (m_charaLoad && m_charaNode) {
+        for (std::size_t k = 0; k < m_charaData.size(); ++k) {
+            if (m_charaNode->Child(k) != m_charaData[k].obj && m_charaData[k].chara) {
+                m_charaData[k].chara->MovePos(static_cast<int>(k));
+            }
+        }
+        m_charaLoad = false;
+    }
+    return true;
+}
+
+void KelScript::AdvanceInterpolations(std::vector<Interpolation>& list, int which, float dt) {
+    for (std::size_t i = 0; i < list.size();) {
+        Interpolation& move = list[i];
+        move.deltaTime += dt;
+        const float total = move.time <= 0 ? 1.0f : static_cast<float>(move.time) / 1000.0f;
+        if (move.deltaTime >= total || m_textSkip) {
+            move.deltaTime = total;
+        }
+        const float p = move.deltaTime / total;
+        const auto mix = [p](int start, int end) { return (1.0f - p) * static_cast<float>(start) + p * static_cast<float>(end); };
+        if (KelScriptChara* chara = GetCharaData(move.id)) {
+            if (which == 0) {
+                chara->SetX(mix(move.sx, move.ex));
+                chara->SetY(mix(move.sy, move.ey));
+            } else if (which == 1) {
+                chara->SetRot(mix(move.sx, move.ex));
+            } else {
+                chara->SetScale(mix(move.sx, move.ex), mix(move.sy, move.ey));
+            }
+        }
+        if (move.deltaTime >= total) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void KelScript::Update() {
+    const float dt = kel::Engine::Get().DeltaTime();
+    if (!LoadStep() || m_stop) {
+        return;
+    }
+    if (!m_wait && !m_bwoiFlag) {
+        ScriptMove();
+        if (m_stop) {
+            return;
+        }
+    }
+    if (m_textSkip) {
+        for (const ScriptCharaData& entry : m_charaData) {
+            if (entry.chara) {
+                entry.chara->TextSkip();
+            }
+        }
+    }
+    AdvanceInterpolations(m_charaPos, 0, dt);
+    AdvanceInterpolations(m_charaRot, 1, dt);
+    AdvanceInterpolations(m_charaScale, 2, dt);
+    if (m_bwoiFlag && (!m_bwoiNode || m_bwoiNode->IsEnd())) {
+        m_bwoiFlag = false;
+    }
+    if (m_selectWait <= 0) {
+        if (!m_textSkip) {
+            return;
+        }
+        // Without a window there is nothing to complete: the text counts as shown.
+        const bool shown = !m_windowText || m_windowText->OnClick();
+        SendSe(TEXT_SKIP_SE, shown ? 0 : 1);
+        if (shown) {
+            m_wait = false;
+        }
+        m_textSkip = false;
+        return;
+    }
+    if (m_selectWait == 1 && m_selectButtonNo >= 0 && static_cast<std::size_t>(m_selectButtonNo) < m_q.size()) {
+        m_selectWait = 0;
+        SetJumpNo(m_q[static_cast<std::size_t>(m_selectButtonNo)].jump);
+        m_textSkip = true;
+        m_wait = false;
+    }
+}
+
+void KelScript::ScriptMove() {
+    if (m_scriptNo >= static_cast<int>(m_scriptData.size())) {
+        m_stop = true;
+        ClearCharaNode();
+        ClearBgNode();
+        return;
+    }
+    while (m_scriptNo < static_cast<int>(m_scriptData.size())) {
+        const Step step = Execute(*m_scriptData[static_cast<std::size_t>(m_scriptNo)]);
+        if (step == Step::Return) {
+            return;
+        }
+        ++m_scriptNo;
+        if (step == Step::Block) {
+            return;
+        }
+    }
+}
+
+KelScript::Step KelScript::Execute(const ADV_DATA_CLASS& record) {
+    const auto chara = [this](int id) -> KelScriptChara* {
+        KelScriptChara* found = GetCharaData(id);
+        if (!found) {
+            kel::DevLog("Script error: " + m_scriptName + ": no character " + std::to_string(id) + "; record skipped");
+        }
+        return found;
+    };
+    const auto truncated = [](float value) { return static_cast<int>(value); };
+    switch (record.kind) {
+    case ADV_DATA_KIND_BG: {
+        const int id = static_cast<const KelScriptBg&>(record).id;
+        for (const ScriptBgData& entry : m_bgData) {
+            if (entry.obj) {
+                entry.obj->SetActive(entry.id == id);
+            }
+        }
+        return Step::Next;
+    }
+    case ADV_DATA_KIND_CHARA: {
+        const auto& r = static_cast<const KelScriptAdvChara&>(record);
+        if (KelScriptChara* c = chara(r.id)) {
+            c->SetX(static_cast<float>(r.x));
+            c->SetY(static_cast<float>(r.y));
+            c->SetFace(r.face);
+            c->SetVisible(true);
+        }
+        return Step::Next;
+    }
+    case ADV_DATA_KIND_TEXT: {
+        const auto& r = static_cast<const KelScriptText&>(record);
+        if (m_nameText) {
+            m_nameText->SetText(r.name <= 0 ? std::string() : GetNameString(r.name));
+        }
+        if (m_windowText) {
+            m_windowText->SetText(r.text <= 0 ? std::string() : GetTextString(r.text));
+        }
+        m_q = r.q;
+        if (!m_q.empty()) {
+            m_selectWait = 1;
+            m_selectButtonNo = -1;
+            std::vector<std::string> texts;
+            for (const KelScriptTextQ& choice : m_q) {
+                texts.push_back(GetTextString(choice.text));
+            }
+            if (m_selectButton) {
+                m_selectButton->StartButton(texts);
+            }
+            if (m_windowText) {
+                m_windowText->OnClick();
+            }
+        }
+        if (r.text >= 1) {
+            m_textSkip = false;
+            m_wait = true;
+            return Step::Block;
+        }
+        return Step::Next;
+    }
+    case ADV_DATA_KIND_JUMP: return Step::Next;
+    case ADV_DATA_KIND_MOVE: SetJumpNo(static_cast<const KelScriptMove&>(record).id); return Step::Next;
+    case ADV_DATA_KIND_BWOI: {
+        const auto& r = static_cast<const KelScriptBwoi&>(record);
+        if (m_bwoiNode) {
+            const float t = static_cast<float>(r.time) / 1000.0f;
+            if (r.flag == ADV_BLACK_OUT) {
+                m_bwoiNode->BlackOut(t);
+            } else if (r.flag == ADV_WHITE_OUT) {
+                m_bwoiNode->WhiteOut(t);
+            } else if (r.flag == ADV_BLACK_IN || r.flag == ADV_WHITE_IN) {
+                m_bwoiNode->In(t);
+            }
+        }
+        m_bwoiFlag = true;
+        return Step::Block;
+    }
+    case ADV_DATA_KIND_CHARA_MOVE: {
+        const auto& r = static_cast<const KelScriptCharaMove&>(record);
+        if (KelScriptChara* c = chara(r.id)) {
+            m_charaPos.push_back({r.id, r.time, truncated(c->GetX()), truncated(c->GetY()), r.x, r.y});
+        }
+        return Step::Next;
+    }
+    case ADV_DATA_KIND_CHARA_OFF:
+        if (KelScriptChara* c = chara(static_cast<const KelScriptCharaOff&>(record).id)) {
+            c->SetVisible(false);
+        }
+        return Step::Next;
+    case ADV_DATA_KIND_CHARA_SET_FACE: {
+        const auto& r = static_cast<const KelScriptCharaSetFace&>(record);
+        if (KelScriptChara* c = chara(r.id)) {
+            c->SetFace(r.face);
+        }
+        return Step::Next;
+    }
+    case ADV_DATA_KIND_SET_FLAG:
+    case ADV_DATA_KIND_CHECK_FLAG: {
+        const bool set = record.kind == ADV_DATA_KIND_SET_FLAG;
+        const int id = set ? static_cast<const KelScriptSetFlag&>(record).id : static_cast<const KelScriptCheckFlag&>(record).id;
+        if (!m_flag) {
+            kel::DevLog("エラー FLAG USED");
+            return Step::Next;
+        }
+        if (id < 0 || static_cast<std::size_t>(id / 32) >= m_flag->size()) {
+            kel::DevLog("Script error: " + m_scriptName + ": flag " + std::to_string(id) + " is outside the flags; record skipped");
+            return Step::Next;
+        }
+        auto& word = (*m_flag)[static_cast<std::size_t>(id / 32)];
+        const auto bit = 1u << (id % 32);
+        if (set) {
+            word = static_cast<int>(static_cast<const KelScriptSetFlag&>(record).flag != 0 ? static_cast<unsigned>(word) | bit
+                                                                                            : static_cast<unsigned>(word) & ~bit);
+        } else if (static_cast<unsigned>(word) & bit) {
+            SetJumpNo(static_cast<const KelScriptCheckFlag&>(record).jump);
+        }
+        return Step::Next;
+    }
+    case ADV_DATA_KIND_FUNCTION: {
+        const auto& r = static_cast<const KelScriptFunction&>(record);
+        for (const FuncEntry& entry : m_function) {
+            if (entry.id != r.funcNo) {
+                continue;
+            }
+            const int result = entry.func(r.argArray);
+            if (result >= 0) {
+                SetJumpNo(result);
+            } else if (result == ADV_FUNCTION_RETURN_STOP) {
+                return Step::Return;
+            } else if (result == ADV_FUNCTION_RETURN_CONTINUE) {
+                break;
+            }
+        }
+        return Step::Next;
+    }
+    case ADV_DATA_KIND_CHARA_MOVE_WAIT:
+        return m_charaPos.empty() && m_charaRot.empty() && m_charaScale.empty() ? Step::Next : Step::Return;
+    case ADV_DATA_KIND_CHARA_ROT: {
+        const auto& r = static_cast<const KelScriptCharaRot&>(record);
+        if (KelScriptChara* c = chara(r.id)) {
+            m_charaRot.push_back({r.id, r.time, truncated(c->GetRot()), 0, r.r, 0});
+        }
+        return Step::Next;
+    }
+    case ADV_DATA_KIND_CHARA_SCALE: {
+        const auto& r = static_cast<const KelScriptCharaScale&>(record);
+        if (KelScriptChara* c = chara(r.id)) {
+            m_charaScale.push_back({r.id, r.time, truncated(c->GetScaleX()), truncated(c->GetScaleY()), r.x, r.y});
+        }
+        return Step::Next;
+    }
+    default: return Step::Next;
+    }
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "KelScriptData.h"
+
+#include "engine/Component.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kel {
+class SceneNode;
+class TypeBuilder;
+class UiText;
+} // namespace kel
+class BOMatScript;
+class KelJsonString;
+class KelScriptChara;
+class KelScriptSelectButton;
+class KelText;
+
+// The story script engine on the story window: loads a script and its texts, the backgrounds and
+// characters it names, and plays its records frame by frame until one must wait (a text, a fade, a
+// choice, a game function, character movements).
+class KelScript : public kel::Component {
+public:
+    enum KEL_SCRIPT_FUNCTION_RETURN { ADV_FUNCTION_RETURN_STOP = -1, ADV_FUNCTION_RETURN_CONTINUE = -2 };
+    static constexpr int TEXT_SKIP_SE = 0;
+    static constexpr int BUTTON_SELECT_SE = 1;
+
+    // A game function: gets the record's arguments, returns a label id, -1 (call again next frame)
+    // or -2 (go on).
+    using KelScriptFunc = std::function<int(const std::vector<int>& arguments)>;
+    using SeFunc = std::function<void(int kind, int value)>;
+
+    struct StringIdData {
+        int id;
+        std::string text;
+    };
+    struct ScriptBgData {
+        int id;
+        kel::SceneNode* obj;
+        bool resLoadFlag;
+    };
+    struct ScriptCharaData {
+        int id;
+        kel::SceneNode* obj;
+        KelScriptChara* chara;
+        bool resLoadFlag;
+    };
+
+    KelScript();
+    ~KelScript() override;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void SetScript(const std::string& scriptFileName, const std::string& textFileName, std::vector<int>* flag);
+    bool IsScriptLoad() const;
+    void StartScript() { m_stop = false; }
+    bool IsStop() const { return m_stop; }
+    std::string GetNameString(int id) const;
+    std::string GetTextString(int id) const;
+
+    void SetBgNode(int id, const std::string& fileName);
+    void SetBgNode(int id, kel::SceneNode& object);
+    void SetCharaData(int id, const std::string& fileName);
+    void SetCharaData(int id, kel::SceneNode& object);
+    KelScriptChara* GetCharaData(int id) const;
+    bool CharaDataRepos(int id);
+    void ClearCharaNode();
+    void ClearBgNode();
+    void AllClear();
+    const std::vector<ScriptCharaData>& Characters() const { return m_charaData; }
+    const std::vector<ScriptBgData>& Backgrounds() const { return m_bgData; }
+
+    void SetFlagArray(std::vector<int>* flag) { m_flag = flag; }
+    void SetBwoiNode(BOMatScript* node) { m_bwoiNode = node; }
+    void SetFunction(KelScriptFunc func, int id);
+    void SetSeFunc(SeFunc func) { m_seFunc = std::move(func); }
+    void TouchFunc();
+    void OnSelectButtonClick(int no);
+    void SetJumpNo(int id);
+
+    void SetCondition(const std::string& fileName, std::function<bool(const KelScriptData::ConditonFuncData&)> test);
+    bool ConditionIsLoad() const { return m_conditionDataFile.has_value(); }
+    int CheckCondition() const;
+
+    static void Reflect(kel::TypeBuilder& type);
+
+private:
+    struct Interpolation {
+        int id;
+        int time;
+        int sx, sy, ex, ey;
+        float deltaTime = 0.0f;
+    };
+    bool LoadStep();
+    void DecodeLoaded();
+    void ScriptMove();
+    enum class Step { Next, Block, Return };
+    Step Execute(const KelScriptData::ADV_DATA_CLASS& record);
+    void AdvanceInterpolations(std::vector<Interpolation>& list, int which, float dt);
+    void SendSe(int kind, int value) const;
+    void Release(kel::SceneNode* obj, bool loaded);
+
+    BOMatScript* m_bwoiNode = nullptr;
+    kel::SceneNode* m_charaNode = nullptr;
+    kel::SceneNode* m_bgNode = nullptr;
+    kel::UiText* m_nameText = nullptr;
+    KelText* m_windowText = nullptr;
+    int m_selectButtonNo = -1;
+    KelScriptSelectButton* m_selectButton = nullptr;
+    bool m_wait = false;
+    bool m_stop = true;
+    bool m_textSkip = false;
+    bool m_bwoiFlag = false;
+    bool m_charaLoad = false;
+    int m_scriptNo = 0;
+    int m_selectWait = 0;
+    std::vector<int>* m_flag = nullptr;
+    std::vector<std::unique_ptr<KelScriptData::ADV_DATA_CLASS>> m_scriptData;
+    struct FuncEntry {
+        int id;
+        KelScriptFunc func;
+    };
+    std::vector<FuncEntry> m_function;
+    std::unique_ptr<KelJsonString> m_stringDataFile;
+    std::vector<StringIdData> m_nameString;
+    std::vector<StringIdData> m_textString;
+    std::optional<std::vector<std::uint8_t>> m_conditionDataFile;
+    std::optional<std::vector<std::uint8_t>> m_scriptDataFile;
+    std::string m_scriptName;
+    bool m_scriptInit = false;
+    std::function<bool(const KelScriptData::ConditonFuncData&)> m_conditionFunction;
+    std::vector<ScriptCharaData> m_charaData;
+    std::vector<ScriptBgData> m_bgData;
+    SeFunc m_seFunc;
+    std::vector<Interpolation> m_charaPos;
+    std::vector<Interpolation> m_charaRot;
+    std::vector<Interpolation> m_charaScale;
+    std::vector<KelScriptData::KelScriptTextQ> m_q;
+    std::uint64_t m_loadGeneration = 0; // drops deliveries of a script that was replaced
+};
