@@ -140,10 +140,9 @@ void KelScript::SetCharaData(int id, const std::string& fileName) {
     if (!m_charaNode) {
         return;
     }
-    const std::size_t slot = m_charaData.size() - 1;
     kel::Engine::Get().Assets().Instantiate(
         fileName, *m_charaNode,
-        [this, id, slot](kel::SceneNode* object) {
+        [this, id](kel::SceneNode* object) {
             if (!object) {
                 kel::DevLog("Script error: character template missing for " + std::to_string(id));
                 return;
@@ -159,7 +158,6 @@ void KelScript::SetCharaData(int id, const std::string& fileName) {
                     return;
                 }
             }
-            (void)slot;
         },
         this);
 }
