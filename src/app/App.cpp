@@ -117,6 +117,9 @@ int RunGame(const Options& options) {
                                                                 : options.dataFolder);
         backend.SetFrameTime(options.frameTime);
         backend.Headless().SetEchoLog(true);
+        if (!options.language.empty()) {
+            backend.Headless().SetSystemLanguage(options.language);
+        }
         return RunLoop(backend, options, [&](kel::Engine& engine) {
             if (options.screenshotFile.empty()) {
                 return true;
@@ -136,6 +139,9 @@ int RunGame(const Options& options) {
                      "Is there a display? Without one, run headless: lantern --headless --frames N (see --help).\n",
                      error.c_str());
         return 1;
+    }
+    if (!options.language.empty()) {
+        backend.Sdl().SetLanguageOverride(options.language);
     }
     return RunLoop(backend, options);
 }

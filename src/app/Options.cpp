@@ -35,7 +35,8 @@ std::string UsageText() {
            "  --record FILE        write the pointer input of this run to FILE\n"
            "  --replay FILE        play the pointer input recorded in FILE\n"
            "  --screenshot FILE    save the last frame as a PNG (headless)\n"
-           "  --banner-server URL  the house banner's server (ends with /)\n";
+           "  --banner-server URL  the house banner's server (ends with /)\n"
+           "  --lang CODE          play as if the system language were CODE (ja, en, zh_TW, ...)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error) {
@@ -55,7 +56,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
             options.headless = true;
         } else if (argument == "--assets" || argument == "--data-dir" || argument == "--scene" ||
                    argument == "--record" || argument == "--replay" || argument == "--frames" || argument == "--dt" ||
-                   argument == "--screenshot" || argument == "--banner-server") {
+                   argument == "--screenshot" || argument == "--banner-server" || argument == "--lang") {
             const std::string* text = value();
             if (!text) {
                 return std::nullopt;
@@ -70,6 +71,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
                 options.recordFile = *text;
             } else if (argument == "--replay") {
                 options.replayFile = *text;
+            } else if (argument == "--lang") {
+                options.language = *text;
             } else if (argument == "--banner-server") {
                 options.bannerServer = *text;
             } else if (argument == "--screenshot") {

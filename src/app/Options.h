@@ -18,6 +18,7 @@ struct Options {
     std::filesystem::path replayFile;
     std::filesystem::path screenshotFile;
     std::string bannerServer; // overrides config.json's banner server
+    std::string language;     // overrides the system language ("ja", "en_GB")
     bool help = false;
 };
 

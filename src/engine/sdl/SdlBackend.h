@@ -25,6 +25,7 @@ public:
 
     bool IsOpen() const { return m_window != nullptr; }
     Platform& GetPlatform() override { return m_platform; }
+    SdlPlatform& Sdl() { return m_platform; }
     AudioDevice& Audio() override { return *m_audio; }
     Vec2 ScreenSize() const override;
     float BeginFrame(Input& input) override;

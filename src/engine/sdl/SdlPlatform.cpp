@@ -22,6 +22,9 @@ SdlPlatform::SdlPlatform(std::filesystem::path dataFolder)
 }
 
 std::string SdlPlatform::SystemLanguage() const {
+    if (!m_language.empty()) {
+        return m_language;
+    }
     std::string language = "en";
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         if (locales[0].language) {

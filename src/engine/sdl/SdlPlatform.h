@@ -19,6 +19,8 @@ public:
     explicit SdlPlatform(std::filesystem::path dataFolder);
 
     std::string SystemLanguage() const override;
+    // Plays as if the system language were this one; empty asks the system.
+    void SetLanguageOverride(std::string language) { m_language = std::move(language); }
     void OpenUrl(const std::string& url) override;
     void Quit() override { m_quit = true; }
     bool QuitRequested() const override { return m_quit; }
@@ -30,6 +32,7 @@ public:
 
 private:
     std::filesystem::path m_dataFolder;
+    std::string m_language;
     bool m_quit = false;
     std::mt19937 m_random;
     ThreadSet m_threads; // joined when the platform goes

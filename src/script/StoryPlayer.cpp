@@ -1,0 +1,22 @@
+#include "StoryPlayer.h"
+
+void StoryPlayer::Reflect(kel::TypeBuilder& type) {
+    type.Field("m_script", &StoryPlayer::m_script);
+    type.Field("m_story", &StoryPlayer::m_story);
+    type.Field("m_texts", &StoryPlayer::m_texts);
+}
+
+static const kel::ComponentRegistration<StoryPlayer> g_storyPlayer("StoryPlayer");
+
+void StoryPlayer::Start() {
+    if (m_script) {
+        m_script->SetScript(m_story, m_texts, nullptr);
+    }
+}
+
+void StoryPlayer::Update() {
+    if (m_script && !m_started && m_script->IsScriptLoad()) {
+        m_script->StartScript();
+        m_started = true;
+    }
+}

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""The story compiler: readable story sources to the game's binary scripts and text tables, and back.
+
+    tools/story.py compile SOURCE OUT_SCRIPT OUT_TEXTS   writes the binary script and its text table
+    tools/story.py dump SCRIPT                           prints a binary script as source commands
+    tools/story.py check SOURCE SCRIPT TEXTS             compiles, dumps, compiles again and compares
+                                                         both with the files given; exit 1 on a change
+
+A source has one command a line; '#' starts a comment. Texts and names are numbered definitions:
+
+    name N  JA: テキスト | EN: text          the speaker name N (ST_NAME + four digits)
+    text N  JA: テキスト | EN: text          the text N (ST_TEXT + four digits); JA may carry ruby
+    load_bg ID / load_chara ID / load_wait
+    bg ID                                   show background ID
+    chara ID FACE X Y                       place and show a character (y counts down, as stored)
+    say NAME TEXT [CHOICE_TEXT->LABEL ...]  a text (with choices)
+    label ID / goto ID
+    fade black_out|black_in|white_out|white_in MS
+    move ID MS X Y / rotate ID MS DEGREES / scale ID MS X Y / wait_moves
+    off ID / face ID FACE
+    flag ID VALUE / if_flag ID LABEL
+    call FUNCTION [ARGUMENTS ...]
+"""
+import json
+import struct
+import sys
+
+LANGUAGES = ["JA", "AF", "AM", "IT", "ID_IN", "UK", "ET", "NL ", "CA", "EL", "HR", "SV", "ZU", "ES", "SK", "SL", "SW",
+             "SR", "TH", "CS", "DA", "DE", "TR", "NO", "HU", "HI", "FIL", "FI", "FR", "BG", "PL", "PT", "MS", "LV",
+             "LT", "RO", "RU", "EN", "KO", "ZH1", "ZH2", "AR"]
+FADES = {"black_out": 0, "black_in": 1, "white_out": 2, "white_in": 3}
+# Command, record kind and operand count of the commands of fixed length.
+FIXED = {"bg": (1, 1), "chara": (2, 4), "label": (4, 1), "goto": (5, 1), "move": (7, 4), "off": (8, 1),
+         "face": (9, 2), "flag": (10, 2), "if_flag": (11, 2), "load_bg": (12, 1), "load_chara": (13, 1),
+         "load_wait": (14, 0), "wait_moves": (16, 0), "rotate": (17, 3), "scale": (18, 4)}
+BY_KIND = {kind: (command, count) for command, (kind, count) in FIXED.items()}
+
+
+class StoryError(Exception):
+    pass
+
+
+def parse_texts(rest, where):
+    texts = {}
+    for part in rest.split(" | "):
+        code, _, text = part.partition(":")
+        code = code.strip()
+        if code not in LANGUAGES or not _:
+            raise StoryError("%s: expected 'CODE: text | CODE: text'" % where)
+        texts[code] = text.strip().replace("\\n", "\n")
+    return texts
+
+
+def compile_source(source):
+    """Returns (words, names, texts); names and texts map numbers to {code: text}."""
+    words, names, texts = [], {}, {}
+    for number, raw in enumerate(source.splitlines(), 1):
+        line = raw.split("#", 1)[0].strip() if not raw.lstrip().startswith(("name ", "text ")) else raw.strip()
+        if not line:
+            continue
+        where = "line %d" % number
+        command, _, rest = line.partition(" ")
+        try:
+            if command in ("name", "text"):
+                key, _, definition = rest.partition(" ")
+                (names if command == "name" else texts)[int(key)] = parse_texts(definition.strip(), where)
+            elif command == "say":
+                parts = rest.split()
+                choices = [tuple(int(v) for v in p.split("->")) for p in parts[2:]]
+                words += [3, int(parts[0]), int(parts[1]), 0, len(choices)]
+                for text, label in choices:
+                    words += [text, label]
+            elif command == "fade":
+                kind, ms = rest.split()
+                words += [6, FADES[kind], int(ms)]
+            elif command == "call":
+                values = [int(v) for v in rest.split()]
+                words += [15, values[0], len(values) - 1] + values[1:]
+            elif command in FIXED:
+                kind, count = FIXED[command]
+                values = [int(v) for v in rest.split()]
+                if len(values) != count:
+                    raise StoryError("%s: %s takes %d numbers" % (where, command, count))
+                words += [kind] + values
+            else:
+                raise StoryError("%s: unknown command %r" % (where, command))
+        except (ValueError, IndexError, KeyError) as problem:
+            raise StoryError("%s: %s" % (where, problem)) from None
+    return words, names, texts
+
+
+def script_bytes(words):
+    return b"".join(struct.pack("<i", w) for w in words)
+
+
+def text_table(names, texts):
+    rows = [[""] + LANGUAGES]
+    for prefix, entries in (("ST_NAME", names), ("ST_TEXT", texts)):
+        for number in sorted(entries):
+            rows.append(["%s%04d" % (prefix, number)] + [entries[number].get(code) for code in LANGUAGES])
+    return "[\n" + ",\n".join("  " + json.dumps(row, ensure_ascii=False) for row in rows) + "\n]\n"
+
+
+def dump(data):
+    """The commands of a binary script (without the text definitions)."""
+    words = [w for (w,) in struct.iter_unpack("<i", data[: len(data) // 4 * 4])]
+    lines, at = [], 0
+    fades = {v: k for k, v in FADES.items()}
+    while at < len(words):
+        kind = words[at]
+        if kind == 3:
+            name, text, _voice, count = words[at + 1: at + 5]
+            pairs = words[at + 5: at + 5 + 2 * max(count, 0)]
+            choices = ["%d->%d" % (pairs[i], pairs[i + 1]) for i in range(0, len(pairs), 2)]
+            lines.append(" ".join(["say", str(name), str(text)] + choices))
+            at += 5 + 2 * max(count, 0)
+        elif kind == 6:
+            lines.append("fade %s %d" % (fades.get(words[at + 1], "black_in"), words[at + 2]))
+            at += 3
+        elif kind == 15:
+            count = words[at + 2]
+            lines.append(" ".join(["call", str(words[at + 1])] + [str(v) for v in words[at + 3: at + 3 + count]]))
+            at += 3 + count
+        elif kind in BY_KIND:
+            command, count = BY_KIND[kind]
+            lines.append(" ".join([command] + [str(v) for v in words[at + 1: at + 1 + count]]))
+            at += 1 + count
+        else:
+            lines.append("# unknown word %d" % kind)
+            at += 1
+    return "\n".join(lines) + "\n"
+
+
+def main(argv):
+    if len(argv) == 5 and argv[1] == "compile":
+        words, names, texts = compile_source(open(argv[2], encoding="utf-8").read())
+        open(argv[3], "wb").write(script_bytes(words))
+        open(argv[4], "w", encoding="utf-8").write(text_table(names, texts))
+        return 0
+    if len(argv) == 3 and argv[1] == "dump":
+        sys.stdout.write(dump(open(argv[2], "rb").read()))
+        return 0
+    if len(argv) == 5 and argv[1] == "check":
+        source = open(argv[2], encoding="utf-8").read()
+        words, names, texts = compile_source(source)
+        again, _, _ = compile_source(dump(script_bytes(words)))
+        problems = []
+        if again != words:
+            problems.append("dumping and compiling again changes the script")
+        if open(argv[3], "rb").read() != script_bytes(words):
+            problems.append("%s is not what %s compiles to" % (argv[3], argv[2]))
+        if open(argv[4], encoding="utf-8").read() != text_table(names, texts):
+            problems.append("%s is not what %s compiles to" % (argv[4], argv[2]))
+        for problem in problems:
+            print(problem, file=sys.stderr)
+        return 1 if problems else 0
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main(sys.argv))
+    except StoryError as error:
+        print("story: %s" % error, file=sys.stderr)
+        sys.exit(1)
