@@ -159,6 +159,7 @@ std::unique_ptr<ADV_DATA_CLASS> Build(const Words& words, std::size_t w, int kin
 DecodedScript DecodeScript(const std::vector<std::uint8_t>& bytes, const std::string& assetName) {
     DecodedScript decoded;
     const Words words(bytes);
+    decoded.records.reserve(words.Count() / 3); // a record is three or four words on average
     for (std::size_t w = 0; w < words.Count();) {
         const int kind = words.At(w);
         std::size_t length = FixedLength(kind);

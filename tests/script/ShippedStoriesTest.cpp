@@ -39,7 +39,7 @@ TEST(ShippedStories, TheDemoPlaysToItsEndWithAPlayerTappingThrough) {
     kel::HeadlessRunner runner(test::GameAssets(), data.Path());
     kel::Scene* scene = runner.LoadScene("StoryDemo");
     ASSERT_NE(scene, nullptr);
-    auto& player = *scene->Root().FindPath("Story")->GetComponent<StoryPlayer>();
+    auto& player = *scene->Root().FindPath("Player")->GetComponent<StoryPlayer>();
     auto& script = *scene->Root().FindPath("Story")->GetComponent<KelScript>();
     auto& choices = *scene->Root().FindPath("Story/Choices")->GetComponent<KelScriptSelectButton>();
     bool chose = false;
