@@ -123,7 +123,8 @@ public:
         if (!object.is_object()) {
             return Fail(where, "expected an object");
         }
-        for (const auto& [key, value] : object.items()) {
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
                 return Fail(where, "unknown key \"" + key + "\"");
             }

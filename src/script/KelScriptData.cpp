@@ -53,6 +53,10 @@ const char* KindName(int kind) {
     return kind >= 1 && kind <= 18 ? kNames[kind] : "unknown";
 }
 
+// The stored y counts down; the kept one counts up. The smallest int stays itself, as negation
+// wraps in the file's 32-bit arithmetic, rather than overflowing.
+int NegatedY(int y) { return static_cast<int>(0u - static_cast<std::uint32_t>(y)); }
+
 std::unique_ptr<ADV_DATA_CLASS> Build(const Words& words, std::size_t w, int kind) {
     const auto at = [&](std::size_t k) { return words.At(w + k); };
     switch (kind) {
@@ -66,7 +70,7 @@ std::unique_ptr<ADV_DATA_CLASS> Build(const Words& words, std::size_t w, int kin
         r->id = at(1);
         r->face = at(2);
         r->x = at(3);
-        r->y = -at(4); // stored downward-positive; kept upward-positive
+        r->y = NegatedY(at(4));
         return r;
     }
     case ADV_DATA_KIND_TEXT: {
@@ -100,7 +104,7 @@ std::unique_ptr<ADV_DATA_CLASS> Build(const Words& words, std::size_t w, int kin
         r->id = at(1);
         r->time = at(2);
         r->x = at(3);
-        r->y = -at(4);
+        r->y = NegatedY(at(4));
         return r;
     }
     case ADV_DATA_KIND_CHARA_OFF: {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,12 @@ TEST(ScriptData, RandomFilesNeverReadOutsideTheirBytes) {
         (void)DecodeScript(file, "fuzz");
         (void)CheckCondition(file, [](const ConditonFuncData&) { return true; });
     }
+}
+
+TEST(ScriptData, TheSmallestYIsNegatedWithoutOverflow) {
+    // Found by the fuzzer: y = -2147483648 has no positive counterpart in 32 bits.
+    const DecodedScript script = DecodeScript(Words({2, 1, 1, 0, std::numeric_limits<int>::min()}), "adv3");
+    EXPECT_EQ(As<KelScriptAdvChara>(script, 0).y, std::numeric_limits<int>::min());
 }
 
 TEST(ScriptData, TextNumbersAreTheLastFourDigits) {
