@@ -49,6 +49,7 @@ void KelScript::SetScript(const std::string& scriptFileName, const std::string& 
     m_scriptInit = false;
     m_stop = true;
     m_scriptName = scriptFileName;
+    m_textName = textFileName;
     m_stringDataFile = std::make_unique<KelJsonString>(textFileName);
     const std::uint64_t generation = ++m_loadGeneration;
     kel::Engine::Get().Assets().LoadBytes(
@@ -308,7 +309,7 @@ bool KelScript::LoadStep() {
                 }
                 const int number = TextIdNumber(id);
                 if (number < 0) {
-                    kel::DevLog("Script error: text id " + id + " does not end in four digits");
+                    kel::DevLog("Script error: " + m_textName + ": text id " + id + " does not end in four digits");
                     continue;
                 }
                 (name ? m_nameString : m_textString).push_back({number, m_stringDataFile->GetStringData(id)});

@@ -135,6 +135,7 @@ private:
     std::optional<std::vector<std::uint8_t>> m_conditionDataFile;
     std::optional<std::vector<std::uint8_t>> m_scriptDataFile;
     std::string m_scriptName;
+    std::string m_textName;
     bool m_scriptInit = false;
     std::function<bool(const KelScriptData::ConditonFuncData&)> m_conditionFunction;
     std::vector<ScriptCharaData> m_charaData;

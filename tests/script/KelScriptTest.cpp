@@ -43,8 +43,9 @@ struct KelScriptTest : ::testing::Test {
         assets.Write("fonts.json", std::string(std::istreambuf_iterator<char>(fonts), std::istreambuf_iterator<char>()));
         assets.Write("story/adv1.bin", bytes);
         assets.Write("story/text1.json", R"([["", "EN"], ["ST_NAME0001", "Mio"], ["ST_TEXT0001", "Hello"],
-            ["ST_TEXT0002", "Left"], ["ST_TEXT0003", "Right"], ["ST_MENU001", "ignored"]])");
-        assets.Write("manifest.json", R"({"adv1": "story/adv1.bin", "text1": "story/text1.json"})");
+            ["ST_TEXT0002", "Left"], ["ST_TEXT0003", "Right"], ["ST_MENU001", "ignored"], ["ST_TEXT01x1", "bad"]])");
+        assets.Write("manifest.json", R"({"adv1": "story/adv1.bin", "text1": "story/text1.json", "chara2": "story/chara2.json"})");
+        assets.Write("story/chara2.json", R"({"name": "Ren", "components": [{"type": "KelScriptChara"}], "children": [{"name": "Body"}]})");
         assets.Write("scenes/Story.json", R"({"nodes": [{"name": "Story", "components": [{"type": "KelScript",
               "m_charaNode": "Story/Charas", "m_bgNode": "Story/Bgs", "m_nameText": "Story/Name:UiText",
               "m_windowText": "Story/Window:KelText", "m_selectButton": "Story/Choices:KelScriptSelectButton"}],
@@ -135,6 +136,22 @@ TEST_F(KelScriptTest, AChoiceIsTakenAfterTheButtonsReportAndJumpsToItsLabel) {
     runner->RunFrames(4);
     EXPECT_EQ(sounds.front(), (std::pair<int, int>{1, 1}));
     EXPECT_EQ(flags[0], 1 << 2) << "the second choice's label ran";
+}
+
+TEST_F(KelScriptTest, LoadRecordsReorderTheCharactersAndTheyStackInRegistryOrder) {
+    // LOAD_CHARA 2, LOAD_CHARA 1 (registered by the scene already), then a move that waits.
+    Load(Words({13, 2, 13, 1, 2, 2, 1, 0, 0, 7, 1, 200, 50, 0, 16, 2, 1, 1, 0, 0}));
+    ASSERT_EQ(script->Characters().size(), 2u);
+    EXPECT_EQ(script->Characters()[0].id, 2);
+    EXPECT_EQ(script->Characters()[1].id, 1);
+    kel::SceneNode& charas = Node("Story/Charas");
+    EXPECT_EQ(charas.Child(1)->Name(), "Mio") << "character 1, last in the registry, is drawn on top";
+    EXPECT_TRUE(runner->Platform().HasLogLine("Script error: text1: text id ST_TEXT01x1 does not end in four digits"));
+    // The CHARA after CHARA_MOVE_WAIT runs only on the frame after the movement has reached its end.
+    runner->RunFrames(2);
+    EXPECT_FLOAT_EQ(script->GetCharaData(1)->GetX(), 50.0f);
+    runner->RunFrames(1);
+    EXPECT_FLOAT_EQ(script->GetCharaData(1)->GetX(), 0.0f) << "the CHARA after the wait has placed it";
 }
 
 TEST_F(KelScriptTest, FlagsWithoutAnArrayAreLogged) {
