@@ -20,8 +20,7 @@ struct World {
     kel::Scene* scene = nullptr;
 
     World() {
-        std::ifstream fonts(test::GameAssets() / "fonts.json");
-        assets.Write("fonts.json", std::string(std::istreambuf_iterator<char>(fonts), std::istreambuf_iterator<char>()));
+        test::CopyGameAsset(assets, "fonts.json");
         assets.Write("art/disc.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><circle cx="32" cy="32" r="30" fill="#2e86de"/></svg>)");
         assets.Write("scenes/Empty.json", R"({"nodes": []})");
         runner = std::make_unique<kel::HeadlessRunner>(assets.Path(), data.Path());

@@ -45,8 +45,7 @@ BENCHMARK(BM_Decode10000Records)->Unit(benchmark::kMicrosecond);
 void BM_SetText400JapaneseWith10Rubies(benchmark::State& state) {
     test::TempFolder assets;
     test::TempFolder data;
-    std::ifstream fonts(test::GameAssets() / "fonts.json");
-    assets.Write("fonts.json", std::string(std::istreambuf_iterator<char>(fonts), std::istreambuf_iterator<char>()));
+    test::CopyGameAsset(assets, "fonts.json");
     assets.Write("scenes/W.json", R"({"nodes": [{"name": "W", "components": [{"type": "KelText",
         "m_mainText": ["W/L0", "W/L1", "W/L2"], "m_rubyText": ["W/R0", "W/R1", "W/R2"]}], "children": [
         {"name": "L0", "size": [460, 36], "components": [{"type": "UiText", "fontSize": 26, "wrap": false}]},

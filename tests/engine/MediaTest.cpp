@@ -70,11 +70,6 @@ TEST(RichText, TagsAreInvisibleEntriesThatSetTheStyle) {
     EXPECT_EQ(kel::EncodeUtf8(U"提灯"), "提灯");
 }
 
-std::string ReadGameAsset(const std::string& path) {
-    std::ifstream in(test::GameAssets() / path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A headless engine over a scratch asset folder that has the game's fonts file.
 struct MediaTest : ::testing::Test {
     test::TempFolder assets;
@@ -83,7 +78,7 @@ struct MediaTest : ::testing::Test {
     kel::Scene* scene = nullptr;
 
     void SetUp() override {
-        assets.Write("fonts.json", ReadGameAsset("fonts.json"));
+        test::CopyGameAsset(assets, "fonts.json");
         assets.Write("scenes/Empty.json", R"({"nodes": []})");
         WriteAssets();
         runner = std::make_unique<kel::HeadlessRunner>(assets.Path(), data.Path());

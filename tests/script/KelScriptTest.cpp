@@ -39,8 +39,7 @@ struct KelScriptTest : ::testing::Test {
     std::vector<int> flags = std::vector<int>(4, 0);
 
     void Load(const std::string& bytes, bool withFlags = true) {
-        std::ifstream fonts(test::GameAssets() / "fonts.json");
-        assets.Write("fonts.json", std::string(std::istreambuf_iterator<char>(fonts), std::istreambuf_iterator<char>()));
+        test::CopyGameAsset(assets, "fonts.json");
         assets.Write("story/adv1.bin", bytes);
         assets.Write("story/text1.json", R"([["", "EN"], ["ST_NAME0001", "Mio"], ["ST_TEXT0001", "Hello"],
             ["ST_TEXT0002", "Left"], ["ST_TEXT0003", "Right"], ["ST_MENU001", "ignored"], ["ST_TEXT01x1", "bad"]])");

@@ -25,8 +25,7 @@ struct KelTextTest : ::testing::Test {
     std::vector<kel::UiText*> lines;
 
     void Make(float width) {
-        std::ifstream fonts(test::GameAssets() / "fonts.json");
-        assets.Write("fonts.json", std::string(std::istreambuf_iterator<char>(fonts), std::istreambuf_iterator<char>()));
+        test::CopyGameAsset(assets, "fonts.json");
         std::string nodes;
         for (int k = 0; k < 3; ++k) {
             nodes += (k ? "," : "") + std::string(R"({"name": "Line)") + std::to_string(k) + R"(", "size": [)" +

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -38,5 +39,11 @@ private:
 
 // The repository's own asset folder, for tests that load what the game ships.
 inline std::filesystem::path GameAssets() { return std::filesystem::path(LANTERN_SOURCE_DIR) / "assets"; }
+
+// Copies a file of the game's assets into a scratch asset folder (the fonts file, most often).
+inline void CopyGameAsset(const TempFolder& assets, const std::string& relativePath) {
+    std::ifstream in(GameAssets() / relativePath, std::ios::binary);
+    assets.Write(relativePath, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
 
 } // namespace test
