@@ -280,7 +280,8 @@ int KelScript::CheckCondition() const {
 
 void KelScript::DecodeLoaded() {
     DecodedScript decoded = DecodeScript(*m_scriptDataFile, m_scriptName);
-    m_scriptData = std::move(decoded.records);
+    m_scriptData = std::move(decoded.records); // the old records go before the arena they live in
+    m_scriptArena = std::move(decoded.arena);
     m_charaPos.clear();
     m_charaRot.clear();
     m_charaScale.clear();

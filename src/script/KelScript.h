@@ -123,7 +123,8 @@ private:
     int m_scriptNo = 0;
     int m_selectWait = 0;
     std::vector<int>* m_flag = nullptr;
-    std::vector<std::unique_ptr<KelScriptData::ADV_DATA_CLASS>> m_scriptData;
+    std::shared_ptr<std::pmr::monotonic_buffer_resource> m_scriptArena; // holds the records below
+    std::vector<KelScriptData::RecordPtr> m_scriptData;
     struct FuncEntry {
         int id;
         KelScriptFunc func;

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 
 #include <cctype>
+#include <new>
 
 namespace KelScriptData {
 
@@ -57,16 +58,20 @@ const char* KindName(int kind) {
 // wraps in the file's 32-bit arithmetic, rather than overflowing.
 int NegatedY(int y) { return static_cast<int>(0u - static_cast<std::uint32_t>(y)); }
 
-std::unique_ptr<ADV_DATA_CLASS> Build(const Words& words, std::size_t w, int kind) {
+RecordPtr Build(const Words& words, std::size_t w, int kind, std::pmr::memory_resource& arena) {
     const auto at = [&](std::size_t k) { return words.At(w + k); };
+    const auto make = [&]<class T>(T*) {
+        void* memory = arena.allocate(sizeof(T), alignof(T));
+        return std::unique_ptr<T, RecordDelete>(new (memory) T());
+    };
     switch (kind) {
     case ADV_DATA_KIND_BG: {
-        auto r = std::make_unique<KelScriptBg>();
+        auto r = make(static_cast<KelScriptBg*>(nullptr));
         r->id = at(1);
         return r;
     }
     case ADV_DATA_KIND_CHARA: {
-        auto r = std::make_unique<KelScriptAdvChara>();
+        auto r = make(static_cast<KelScriptAdvChara*>(nullptr));
         r->id = at(1);
         r->face = at(2);
         r->x = at(3);
@@ -74,7 +79,7 @@ std::unique_ptr<ADV_DATA_CLASS> Build(const Words& words, std::size_t w, int kin
         return r;
     }
     case ADV_DATA_KIND_TEXT: {
-        auto r = std::make_unique<KelScriptText>();
+        auto r = make(static_cast<KelScriptText*>(nullptr));
         r->name = at(1);
         r->text = at(2);
         r->voice = at(3);
@@ -84,23 +89,23 @@ std::unique_ptr<ADV_DATA_CLASS> Build(const Words& words, std::size_t w, int kin
         return r;
     }
     case ADV_DATA_KIND_JUMP: {
-        auto r = std::make_unique<KelScriptJump>();
+        auto r = make(static_cast<KelScriptJump*>(nullptr));
         r->id = at(1);
         return r;
     }
     case ADV_DATA_KIND_MOVE: {
-        auto r = std::make_unique<KelScriptMove>();
+        auto r = make(static_cast<KelScriptMove*>(nullptr));
         r->id = at(1);
         return r;
     }
     case ADV_DATA_KIND_BWOI: {
-        auto r = std::make_unique<KelScriptBwoi>();
+        auto r = make(static_cast<KelScriptBwoi*>(nullptr));
         r->flag = at(1);
         r->time = at(2);
         return r;
     }
     case ADV_DATA_KIND_CHARA_MOVE: {
-        auto r = std::make_unique<KelScriptCharaMove>();
+        auto r = make(static_cast<KelScriptCharaMove*>(nullptr));
         r->id = at(1);
         r->time = at(2);
         r->x = at(3);
@@ -108,53 +113,53 @@ std::unique_ptr<ADV_DATA_CLASS> Build(const Words& words, std::size_t w, int kin
         return r;
     }
     case ADV_DATA_KIND_CHARA_OFF: {
-        auto r = std::make_unique<KelScriptCharaOff>();
+        auto r = make(static_cast<KelScriptCharaOff*>(nullptr));
         r->id = at(1);
         return r;
     }
     case ADV_DATA_KIND_CHARA_SET_FACE: {
-        auto r = std::make_unique<KelScriptCharaSetFace>();
+        auto r = make(static_cast<KelScriptCharaSetFace*>(nullptr));
         r->id = at(1);
         r->face = at(2);
         return r;
     }
     case ADV_DATA_KIND_SET_FLAG: {
-        auto r = std::make_unique<KelScriptSetFlag>();
+        auto r = make(static_cast<KelScriptSetFlag*>(nullptr));
         r->id = at(1);
         r->flag = at(2);
         return r;
     }
     case ADV_DATA_KIND_CHECK_FLAG: {
-        auto r = std::make_unique<KelScriptCheckFlag>();
+        auto r = make(static_cast<KelScriptCheckFlag*>(nullptr));
         r->id = at(1);
         r->jump = at(2);
         return r;
     }
     case ADV_DATA_KIND_FUNCTION: {
-        auto r = std::make_unique<KelScriptFunction>();
+        auto r = make(static_cast<KelScriptFunction*>(nullptr));
         r->funcNo = at(1);
         for (int k = 0; k < at(2); ++k) {
             r->argArray.push_back(at(3 + static_cast<std::size_t>(k)));
         }
         return r;
     }
-    case ADV_DATA_KIND_CHARA_MOVE_WAIT: return std::make_unique<KelScriptCharaMoveWait>();
+    case ADV_DATA_KIND_CHARA_MOVE_WAIT: return make(static_cast<KelScriptCharaMoveWait*>(nullptr));
     case ADV_DATA_KIND_CHARA_ROT: {
-        auto r = std::make_unique<KelScriptCharaRot>();
+        auto r = make(static_cast<KelScriptCharaRot*>(nullptr));
         r->id = at(1);
         r->time = at(2);
         r->r = at(3);
         return r;
     }
     case ADV_DATA_KIND_CHARA_SCALE: {
-        auto r = std::make_unique<KelScriptCharaScale>();
+        auto r = make(static_cast<KelScriptCharaScale*>(nullptr));
         r->id = at(1);
         r->time = at(2);
         r->x = at(3);
         r->y = at(4); // scales are taken as they are
         return r;
     }
-    default: return nullptr;
+    default: return RecordPtr();
     }
 }
 
@@ -164,6 +169,7 @@ DecodedScript DecodeScript(const std::vector<std::uint8_t>& bytes, const std::st
     DecodedScript decoded;
     const Words words(bytes);
     decoded.records.reserve(words.Count() / 3); // a record is three or four words on average
+    decoded.arena = std::make_shared<std::pmr::monotonic_buffer_resource>(words.Count() * 8 + 64);
     for (std::size_t w = 0; w < words.Count();) {
         const int kind = words.At(w);
         std::size_t length = FixedLength(kind);
@@ -191,7 +197,7 @@ DecodedScript DecodeScript(const std::vector<std::uint8_t>& bytes, const std::st
         }
         if (kind == ADV_DATA_KIND_LOAD_BG || kind == ADV_DATA_KIND_LOAD_CHARA) {
             decoded.loads.push_back({kind == ADV_DATA_KIND_LOAD_CHARA, words.At(w + 1)});
-        } else if (auto record = Build(words, w, kind)) {
+        } else if (auto record = Build(words, w, kind, *decoded.arena)) {
             decoded.records.push_back(std::move(record));
         }
         w += length;

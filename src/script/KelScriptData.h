@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,16 @@ struct LoadRequest {
     friend bool operator==(const LoadRequest&, const LoadRequest&) = default;
 };
 
+// Records live in one arena per decoded script, so that decoding allocates in large blocks; the
+// deleter only ends a record's life, and the arena goes with the last pointer to it.
+struct RecordDelete {
+    void operator()(ADV_DATA_CLASS* record) const { record->~ADV_DATA_CLASS(); }
+};
+using RecordPtr = std::unique_ptr<ADV_DATA_CLASS, RecordDelete>;
+
 struct DecodedScript {
-    std::vector<std::unique_ptr<ADV_DATA_CLASS>> records;
+    std::shared_ptr<std::pmr::monotonic_buffer_resource> arena;
+    std::vector<RecordPtr> records;
     std::vector<LoadRequest> loads;
     bool complete = true; // false when a broken record stopped the decoding
 };
