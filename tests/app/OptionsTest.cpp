@@ -7,7 +7,8 @@ namespace {
 TEST(Options, ReadsEveryOption) {
     std::string error;
     const auto options = ParseOptions({"--assets", "a", "--data-dir", "d", "--scene", "Title", "--headless",
-                                       "--frames", "10", "--dt", "0.5", "--record", "r.txt", "--replay", "p.txt"},
+                                       "--frames", "10", "--dt", "0.5", "--record", "r.txt", "--replay", "p.txt",
+                                       "--screenshot", "s.png", "--banner-server", "http://127.0.0.1:9/", "--lang", "ja"},
                                       error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->assetFolder, "a");
@@ -18,6 +19,9 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(options->frameTime, 0.5f);
     EXPECT_EQ(options->recordFile, "r.txt");
     EXPECT_EQ(options->replayFile, "p.txt");
+    EXPECT_EQ(options->screenshotFile, "s.png");
+    EXPECT_EQ(options->bannerServer, "http://127.0.0.1:9/");
+    EXPECT_EQ(options->language, "ja");
 }
 
 TEST(Options, RejectsBadArgumentsWithAClearMessage) {
@@ -29,6 +33,7 @@ TEST(Options, RejectsBadArgumentsWithAClearMessage) {
         {{"--dt", "0.1x"}, "--dt needs a number of seconds above 0 and at most 1"},
         {{"--fast"}, "unknown option --fast"},
         {{"--headless"}, "--headless needs --frames N or --replay FILE to know when to stop"},
+        {{"--screenshot", "s.png"}, "--screenshot works with --headless"},
     };
     for (const auto& [arguments, message] : cases) {
         std::string error;
