@@ -168,8 +168,6 @@ void InputPlayer::BeforeFrame(Engine& engine) {
 
 bool InputPlayer::Finished() const { return m_steps.empty() || m_nextFrame > m_steps.rbegin()->first; }
 
-std::uint64_t InputPlayer::LastFrame() const { return m_steps.empty() ? 0 : m_steps.rbegin()->first; }
-
 void InputRecorder::OnPress(std::uint64_t frame, int pointerId, Vec2 canvas) {
     std::erase_if(m_held, [&](const Held& h) { return h.pointerId == pointerId; });
     m_held.push_back({pointerId, frame, canvas, false});

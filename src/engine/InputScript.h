@@ -50,7 +50,6 @@ public:
     void BeforeFrame(Engine& engine);
     // True once every command has been fed, releases included.
     bool Finished() const;
-    std::uint64_t LastFrame() const;
 
 private:
     struct Step {

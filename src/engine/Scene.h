@@ -10,12 +10,11 @@ namespace kel {
 // One loaded scene: a name and an invisible root whose children are the scene's top-level nodes.
 class Scene {
 public:
-    Scene(std::string name, std::uint64_t loadOrder);
+    explicit Scene(std::string name);
 
     const std::string& Name() const { return m_name; }
     SceneNode& Root() { return *m_root; }
     const SceneNode& Root() const { return *m_root; }
-    std::uint64_t LoadOrder() const { return m_loadOrder; }
     bool IsUnloading() const { return m_unloading; }
 
 private:
@@ -23,7 +22,6 @@ private:
 
     std::string m_name;
     std::unique_ptr<SceneNode> m_root;
-    std::uint64_t m_loadOrder;
     bool m_unloading = false;
 };
 

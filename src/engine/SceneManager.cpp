@@ -33,7 +33,7 @@ Scene* SceneManager::AddBuiltScene(const std::string& name, FileBundle& bundle) 
         DevLog("Scene load error: " + error);
         return nullptr;
     }
-    auto scene = std::make_unique<Scene>(name, m_nextLoadOrder++);
+    auto scene = std::make_unique<Scene>(name);
     for (auto& root : built.roots) {
         scene->Root().AddChild(std::move(root));
     }

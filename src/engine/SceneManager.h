@@ -52,7 +52,6 @@ private:
     std::vector<std::unique_ptr<Scene>> m_scenes;
     std::vector<std::unique_ptr<Scene>> m_unloaded;
     std::vector<std::string> m_unloadRequests;
-    std::uint64_t m_nextLoadOrder = 0;
 };
 
 } // namespace kel

@@ -11,8 +11,7 @@
 
 namespace kel {
 
-Scene::Scene(std::string name, std::uint64_t loadOrder)
-    : m_name(std::move(name)), m_root(std::make_unique<SceneNode>("")), m_loadOrder(loadOrder) {
+Scene::Scene(std::string name) : m_name(std::move(name)), m_root(std::make_unique<SceneNode>("")) {
     m_root->m_scene = this;
 }
 

@@ -39,11 +39,6 @@ void MainThreadQueue::Drain() {
     }
 }
 
-bool MainThreadQueue::Empty() const {
-    std::lock_guard lock(m_mutex);
-    return m_nextToRun == m_nextTicket;
-}
-
 void ThreadSet::Start(std::function<void()> job) {
     std::lock_guard lock(m_mutex);
     std::erase_if(m_threads, [](const Running& r) { return r.done->load(std::memory_order_acquire); });

@@ -30,7 +30,6 @@ public:
     // Runs, in order, the tasks reserved before this call whose places are filled, up to the first
     // that is not; tasks reserved while draining wait for the next drain.
     void Drain();
-    bool Empty() const;
 
 private:
     mutable std::mutex m_mutex;

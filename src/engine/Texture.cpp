@@ -73,7 +73,6 @@ void PixelTexture::ApplyRows(int firstRow, int endRow) {
     } else {
         m_dirty = {std::min(m_dirty.first, firstRow), std::max(m_dirty.end, endRow)};
     }
-    ++m_generation;
 }
 
 PixelTexture::DirtyRows PixelTexture::TakeDirtyRows() {

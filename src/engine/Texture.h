@@ -42,14 +42,12 @@ public:
         int end = 0;
     };
     DirtyRows TakeDirtyRows();
-    std::uint64_t Generation() const { return m_generation; }
 
 private:
     int m_width;
     int m_height;
     std::vector<std::uint8_t> m_bytes;
     DirtyRows m_dirty;
-    std::uint64_t m_generation = 0;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 

@@ -20,7 +20,6 @@ public:
     void SetScript(KelScript* script) { m_script = script; }
     void StartButton(const std::vector<std::string>& texts);
     void OnClick(int no);
-    int PendingChoice() const { return m_selectNo; }
 
     static void Reflect(kel::TypeBuilder& type);
 
