@@ -14,39 +14,20 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/headless/HeadlessRunner.h"
-#include "support/GameState.h"
-#include "support/TestFolders.h"
+#include "support/GameHost.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The game's host scene in a headless engine with a fresh data folder; the title does not exist
 // here, so a run stops at the title request.
-struct HostTest : ::testing::Test {
-    test::GameState state;
-    test::TempFolder data;
-    std::unique_ptr<kel::HeadlessRunner> runner;
-    MainSceneClass* host = nullptr;
-
-    void TearDown() override {
-        KelFile::WaitForAllJobs();
-        runner.reset();
-    }
+struct HostTest : test::GameHostTest {
     void StartHost(kel::Vec2 screen = {540.0f, 960.0f}) {
         runner = std::make_unique<kel::HeadlessRunner>(test::GameAssets(), data.Path(), screen);
         runner->SetFrameTime(0.1f);
-        kel::Scene* scene = runner->LoadScene("MainScene");
-        ASSERT_NE(scene, nullptr);
-        host = scene->Root().FindPath("MainSceneCamera")->GetComponent<MainSceneClass>();
+        LoadHost();
     }
     bool BootToTitle(int frames = 200) {
         return runner->RunUntil([&] { return host->RequestedScene() == "TitleScene"; }, frames);
@@ -107,7 +88,7 @@ TEST_F(HostTest, ABrokenSaveIsReportedAndReplacedByTheDefaultsAfterATap) {
     runner->TapAt({270.0f, 200.0f});
     ASSERT_TRUE(BootToTitle());
     KelFile::WaitForAllJobs();
-    EXPECT_EQ(ReadFile(data.Path() / "save.bin"), SaveData::SaveDataToByte(SaveData{}));
+    EXPECT_EQ(test::ReadFileBytes(data.Path() / "save.bin"), SaveData::SaveDataToByte(SaveData{}));
 }
 
 TEST_F(HostTest, TheFadeIsLinearAndSwallowsTapsUntilItHasCleared) {

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace {
@@ -154,11 +152,6 @@ TEST(KelMain, NumbersBitsAndLittleEndianBytes) {
     EXPECT_FALSE(KelMain::GetBitArray(words, -1));
 }
 
-Bytes ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(KelFile, WritesInRequestOrderAndReadersNeverSeeAShortFile) {
     test::TempFolder folder;
     KelFile::SetPersistentDataPath(folder.Path());
@@ -174,7 +167,7 @@ TEST(KelFile, WritesInRequestOrderAndReadersNeverSeeAShortFile) {
     std::atomic<int> bad{0};
     std::thread reader([&] {
         while (!stop) {
-            const Bytes bytes = ReadFile(path);
+            const Bytes bytes = test::ReadFileBytes(path);
             bad += bytes.size() != 37;
             ++reads;
         }
@@ -191,7 +184,7 @@ TEST(KelFile, WritesInRequestOrderAndReadersNeverSeeAShortFile) {
     reader.join();
     EXPECT_GT(reads.load(), 0);
     EXPECT_EQ(bad.load(), 0) << "a reader saw something other than a whole file";
-    EXPECT_EQ(SaveData::SaveDataFromByte(ReadFile(path))->BgNo, 60) << "the last request is what stays";
+    EXPECT_EQ(SaveData::SaveDataFromByte(test::ReadFileBytes(path))->BgNo, 60) << "the last request is what stays";
     for (const auto& job : jobs) {
         EXPECT_TRUE(job->IsEnd());
     }

@@ -11,8 +11,7 @@
 #include "engine/Texture.h"
 #include "engine/UiImage.h"
 #include "engine/headless/HeadlessRunner.h"
-#include "support/GameState.h"
-#include "support/TestFolders.h"
+#include "support/GameHost.h"
 
 #include <gtest/gtest.h>
 
@@ -94,28 +93,23 @@ int ClosedPort() {
     return ntohs(address.sin_port);
 }
 
-struct BannerTest : ::testing::Test {
-    test::GameState state;
-    test::TempFolder data;
-    std::unique_ptr<kel::HeadlessRunner> runner;
+struct BannerTest : test::GameHostTest {
     MyBanner* banner = nullptr;
 
     void SetUp() override {
         ASSERT_NE(Server().Port(), 0) << "the banner server did not start";
         kel::HttpTransfer::SetTimeoutSeconds(1.0); // the stalled server must not hold the tests up
         runner = std::make_unique<kel::HeadlessRunner>(test::GameAssets(), data.Path());
-        kel::Scene* host = runner->LoadScene("MainScene");
-        ASSERT_NE(host, nullptr);
+        LoadHost();
         runner->RunFrames(1);
-        banner = host->Root().FindPath("HostCanvas/MyBannerCanvas")->GetComponent<MyBanner>();
+        banner = Canvas().GetComponent<MyBanner>();
         // The boot would fade and ask for the title; the banner is all these tests want.
         runner->GetEngine().Scenes().UnloadSceneAsync("BootScene");
         runner->GetEngine().FindActiveNode("BOMat")->GetComponent<BOMatScript>()->In(0.0f); // taps must pass
         runner->RunFrames(2);
     }
     void TearDown() override {
-        KelFile::WaitForAllJobs();
-        runner.reset();
+        GameHostTest::TearDown();
         MyBanner::SetServer("");
         kel::HttpTransfer::SetTimeoutSeconds(10.0);
     }
@@ -136,7 +130,8 @@ struct BannerTest : ::testing::Test {
         banner->BannerStart("Vornix042", true, false);
     }
     kel::SceneNode& Image() { return *runner->GetEngine().Scenes().FindByPath("HostCanvas/MyBannerCanvas/MyBannerImage"); }
-    KelHttp& Http() { return *runner->GetEngine().Scenes().FindByPath("HostCanvas/MyBannerCanvas")->GetComponent<KelHttp>(); }
+    kel::SceneNode& Canvas() { return *runner->GetEngine().Scenes().FindByPath("HostCanvas/MyBannerCanvas"); }
+    KelHttp& Http() { return *Canvas().GetComponent<KelHttp>(); }
 };
 
 TEST_F(BannerTest, ShowsThePictureAtTheTopAndATapOpensTheStoreLink) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace test {
 
@@ -40,10 +42,16 @@ private:
 // The repository's own asset folder, for tests that load what the game ships.
 inline std::filesystem::path GameAssets() { return std::filesystem::path(LANTERN_SOURCE_DIR) / "assets"; }
 
+// A file's bytes; empty when it cannot be read.
+inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Copies a file of the game's assets into a scratch asset folder (the fonts file, most often).
 inline void CopyGameAsset(const TempFolder& assets, const std::string& relativePath) {
-    std::ifstream in(GameAssets() / relativePath, std::ios::binary);
-    assets.Write(relativePath, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(GameAssets() / relativePath);
+    assets.Write(relativePath, std::string(bytes.begin(), bytes.end()));
 }
 
 } // namespace test

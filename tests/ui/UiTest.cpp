@@ -18,13 +18,10 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/headless/HeadlessRunner.h"
-#include "support/GameState.h"
-#include "support/TestFolders.h"
+#include "support/GameHost.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -104,16 +101,7 @@ TEST(SafeLinks, OnlyWebAndStoreAddressesAreOpened) {
 }
 
 // The whole game from its host scene, on the title.
-struct TitleTest : ::testing::Test {
-    test::GameState state;
-    test::TempFolder data;
-    std::unique_ptr<kel::HeadlessRunner> runner;
-    MainSceneClass* host = nullptr;
-
-    void TearDown() override {
-        KelFile::WaitForAllJobs();
-        runner.reset();
-    }
+struct TitleTest : test::GameHostTest {
     void Boot(const std::string& language = "en", const SaveData* save = nullptr) {
         if (save) {
             const auto bytes = SaveData::SaveDataToByte(*save);
@@ -122,9 +110,7 @@ struct TitleTest : ::testing::Test {
         runner = std::make_unique<kel::HeadlessRunner>(test::GameAssets(), data.Path());
         runner->Platform().SetSystemLanguage(language);
         runner->SetFrameTime(0.05f);
-        kel::Scene* scene = runner->LoadScene("MainScene");
-        ASSERT_NE(scene, nullptr);
-        host = scene->Root().FindPath("MainSceneCamera")->GetComponent<MainSceneClass>();
+        LoadHost();
         ASSERT_TRUE(runner->RunUntil([&] { return Title() && Title()->Phase() == TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE; }, 300));
     }
     void WaitForFadeIn() { runner->RunFrames(12); }
@@ -259,10 +245,7 @@ TEST_F(TitleTest, TheMenuSavesOnlyChangedSettingsAndCyclesTheFrameRate) {
     EXPECT_EQ(Label("Title/Menu/Bg/Panel/StoryText"), GlobalData::GetStringData("ST_MENU027"));
     ASSERT_TRUE(runner->Tap("Title/Menu/Bg/Panel/CloseBtn"));
     KelFile::WaitForAllJobs();
-    const auto saved = SaveData::SaveDataFromByte([&] {
-        std::ifstream in(data.Path() / "save.bin", std::ios::binary);
-        return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }());
+    const auto saved = SaveData::SaveDataFromByte(test::ReadFileBytes(data.Path() / "save.bin"));
     ASSERT_NE(saved, nullptr) << "a changed setting is saved when the menu closes";
     EXPECT_FALSE(saved->se);
     EXPECT_TRUE(saved->scriptSkip);
