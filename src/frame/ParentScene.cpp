@@ -12,6 +12,9 @@
 #include "engine/SceneNode.h"
 #include "engine/UiText.h"
 #include "net/MyBanner.h"
+#include "script/KelScript.h"
+#include "script/KelScriptChara.h"
+#include "text/KelLanguage.h"
 
 #include <algorithm>
 
@@ -84,6 +87,84 @@ void ParentScene::AskForReview() {
     }
     m_reviewCheck = -1;
     StartYNWindow(GlobalData::GetStringData("ST_GAME001"));
+}
+
+namespace {
+
+// A record with too few arguments for its function is skipped.
+bool HasArguments(const std::vector<int>& arguments, std::size_t count) { return arguments.size() >= count; }
+
+} // namespace
+
+void ParentScene::ScriptInit(KelScript& script) {
+    constexpr int kContinue = KelScript::ADV_FUNCTION_RETURN_CONTINUE;
+    constexpr int kStop = KelScript::ADV_FUNCTION_RETURN_STOP;
+    KelScript* engine = &script;
+    script.SetFunction([engine](const std::vector<int>& a) {
+        if (HasArguments(a, 1)) {
+            if (KelScriptChara* chara = engine->GetCharaData(a[0])) {
+                chara->MovePos(-1);
+            }
+        }
+        return kContinue;
+    }, 1);
+    script.SetFunction([engine](const std::vector<int>& a) {
+        if (HasArguments(a, 2)) {
+            if (KelScriptChara* chara = engine->GetCharaData(a[0])) {
+                chara->SetAnim(a[1]);
+            }
+        }
+        return kContinue;
+    }, 2);
+    script.SetFunction([engine](const std::vector<int>& a) {
+        if (HasArguments(a, 2)) {
+            if (const KelScriptChara* chara = engine->GetCharaData(a[0]); chara && chara->CheckAnim(a[1])) {
+                return kStop;
+            }
+        }
+        return kContinue;
+    }, 5);
+    script.SetFunction([this](const std::vector<int>&) { return ScriptChangeSceneFunc(); }, 6);
+    script.SetFunction([this](const std::vector<int>& a) {
+        if (HasArguments(a, 1)) {
+            BGMFadePlay(a[0]);
+        }
+        return kContinue;
+    }, 14);
+    script.SetFunction([this](const std::vector<int>&) {
+        BGMFadeStop();
+        return kContinue;
+    }, 15);
+    script.SetFunction([this](const std::vector<int>& a) {
+        if (a.size() == 1) {
+            SEPlay(a[0]);
+        } else if (a.size() >= 2) {
+            RequestScriptSe(a[0], a[1]);
+        }
+        return kContinue;
+    }, 16);
+    script.SetFunction([](const std::vector<int>& a) {
+        const bool japanese = KelLanguage::GetLang() == KelLanguage::KEL_LANGUAGE_JA;
+        return HasArguments(a, 1) && japanese ? a[0] : kContinue;
+    }, 17);
+    script.SetFunction([](const std::vector<int>& a) {
+        return HasArguments(a, 1) && GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_SP_002) ? a[0] : kContinue;
+    }, 18);
+    script.SetFunction([this](const std::vector<int>&) {
+        AskForReview();
+        return m_reviewCheck < 0 ? kStop : kContinue;
+    }, 20);
+    script.SetBwoiNode(m_bo);
+    script.SetSeFunc([this](int kind, int value) { ScriptSePlay(kind, value); });
+    m_scriptSeNo = -1;
+}
+
+void ParentScene::ScriptSePlay(int kind, int value) {
+    if (kind == KelScript::BUTTON_SELECT_SE) {
+        SEPlay(GLOBAL_SE_OK_NO);
+    } else if (kind == KelScript::TEXT_SKIP_SE && value == 0 && !m_scriptSkip) {
+        SEPlay(GLOBAL_SE_PAGE_NO);
+    }
 }
 
 void ParentScene::BWIn(float seconds) {

@@ -15,6 +15,7 @@ class UiText;
 }
 class BOMatScript;
 class KelFile;
+class KelScript;
 class MainSceneClass;
 class MyBanner;
 class PurposeWindow;
@@ -108,6 +109,11 @@ public:
     void RequestScriptSe(int seNo, int delayMilliseconds);
     void AskForReview();
     int ReviewCheck() const { return m_reviewCheck; }
+
+    // Gives a story script the scene's general functions, its fade overlay and its sounds.
+    void ScriptInit(KelScript& script);
+    // A sound request of a running script: [kind, value].
+    void ScriptSePlay(int kind, int value);
 
     static void Reflect(kel::TypeBuilder& type);
 

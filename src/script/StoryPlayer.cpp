@@ -1,7 +1,13 @@
 #include "StoryPlayer.h"
 
+#include "frame/BOMatScript.h"
+
+#include "engine/AnimController.h"
+#include "engine/SceneNode.h"
+
 void StoryPlayer::Reflect(kel::TypeBuilder& type) {
     type.Field("m_script", &StoryPlayer::m_script);
+    type.Field("m_fade", &StoryPlayer::m_fade);
     type.Field("m_story", &StoryPlayer::m_story);
     type.Field("m_texts", &StoryPlayer::m_texts);
 }
@@ -9,9 +15,17 @@ void StoryPlayer::Reflect(kel::TypeBuilder& type) {
 static const kel::ComponentRegistration<StoryPlayer> g_storyPlayer("StoryPlayer");
 
 void StoryPlayer::Start() {
-    if (m_script) {
-        m_script->SetScript(m_story, m_texts, nullptr);
+    if (!m_script) {
+        return;
     }
+    // The story window hides its layer until asked, as the play scene does.
+    if (auto* layer = m_script->Node().GetComponent<kel::AnimController>()) {
+        layer->SetBool("Start", true);
+    }
+    if (m_fade) {
+        m_script->SetBwoiNode(m_fade);
+    }
+    m_script->SetScript(m_story, m_texts, nullptr);
 }
 
 void StoryPlayer::Update() {

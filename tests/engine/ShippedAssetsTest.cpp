@@ -45,7 +45,7 @@ TEST_F(ShippedAssets, EveryManifestKeyNamesAFile) {
     }
 }
 
-TEST_F(ShippedAssets, EverySceneAndTemplateLoads) {
+TEST_F(ShippedAssets, EverySceneLoads) {
     const auto scenes = FilesUnder("scenes", ".json");
     EXPECT_FALSE(scenes.empty());
     for (const auto& file : scenes) {
@@ -53,7 +53,12 @@ TEST_F(ShippedAssets, EverySceneAndTemplateLoads) {
         EXPECT_NE(runner.GetEngine().Scenes().LoadSceneNow(name), nullptr)
             << name << ": " << (runner.Platform().LogLines().empty() ? "" : runner.Platform().LogLines().back());
     }
-    kel::Scene* holder = runner.GetEngine().Scenes().Scenes().front().get();
+}
+
+TEST_F(ShippedAssets, EveryTemplateLoads) {
+    // A scene without game logic holds them, so nothing unloads it while the frames run.
+    kel::Scene* holder = runner.GetEngine().Scenes().LoadSceneNow("EngineSample");
+    ASSERT_NE(holder, nullptr);
     for (const auto& file : FilesUnder("prefabs", ".json")) {
         kel::SceneNode* made = nullptr;
         bool done = false;

@@ -1,0 +1,726 @@
+#include "GameMainScene.h"
+
+#include "Answer.h"
+#include "DetailWindow.h"
+#include "ItemList.h"
+#include "QuizBG.h"
+#include "QuizData.h"
+#include "Warp.h"
+
+#include "frame/GlobalData.h"
+#include "frame/KelFile.h"
+#include "frame/KelMain.h"
+#include "memo/Memo.h"
+#include "script/KelScript.h"
+#include "script/KelScriptChara.h"
+#include "ui/KelNumberImage.h"
+#include "ui/Menu.h"
+
+#include "engine/AnimController.h"
+#include "engine/AssetLoader.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SceneNode.h"
+#include "engine/ScrollView.h"
+#include "engine/UiImage.h"
+#include "engine/UiText.h"
+
+namespace {
+
+using FLAG = GlobalData::FLAG_ID;
+
+bool Flag(FLAG flag) { return GlobalData::IsFlag(flag); }
+
+std::string NumberedId(const char* prefix, int no) { return prefix + KelMain::KelNumberString(no, 3, 10); }
+
+std::string MemoFileName(int slot) { return "memo" + std::to_string(slot) + ".bin"; }
+
+// The first step not yet done, in the order the answer pages follow; 0 before the first step.
+int FirstMissingStep(FLAG first, std::initializer_list<FLAG> steps) {
+    if (!Flag(first)) {
+        return 0;
+    }
+    int page = 1;
+    for (FLAG step : steps) {
+        if (!Flag(step)) {
+            return page;
+        }
+        ++page;
+    }
+    return page;
+}
+
+} // namespace
+
+void GameMainScene::Reflect(kel::TypeBuilder& type) {
+    ParentScene::Reflect(type);
+    type.Field("m_detailWindow", &GameMainScene::m_detailWindow);
+    type.Field("m_itemList", &GameMainScene::m_itemList);
+    type.Field("m_menu", &GameMainScene::m_menu);
+    type.Field("m_leftButton", &GameMainScene::m_leftButton);
+    type.Field("m_rightButton", &GameMainScene::m_rightButton);
+    type.Field("m_backButton", &GameMainScene::m_backButton);
+    type.Field("m_changeText", &GameMainScene::m_changeText);
+    type.Field("m_script", &GameMainScene::m_script);
+    type.Field("m_chara", &GameMainScene::m_chara);
+    type.Field("m_scriptBg", &GameMainScene::m_scriptBg);
+    type.Field("m_scriptAnim", &GameMainScene::m_scriptAnim);
+    type.Field("m_memo", &GameMainScene::m_memo);
+    type.Field("m_quiz", &GameMainScene::m_quiz);
+    type.Field("m_clickNgObject", &GameMainScene::m_clickNgObject);
+    type.Field("m_infoText", &GameMainScene::m_infoText);
+    type.Field("m_card", &GameMainScene::m_card);
+    type.Field("m_cardNumText", &GameMainScene::m_cardNumText);
+    type.Field("m_cardNumImage", &GameMainScene::m_cardNumImage);
+    type.Field("m_scriptMaskBG", &GameMainScene::m_scriptMaskBG);
+    type.Field("m_scriptMask", &GameMainScene::m_scriptMask);
+    type.Field("m_answer", &GameMainScene::m_answer);
+    type.Field("m_hintButton", &GameMainScene::m_hintButton);
+    type.Field("m_warpBG", &GameMainScene::m_warpBG);
+    type.Field("m_warpButtonGroup", &GameMainScene::m_warpButtonGroup);
+    type.Field("m_warpContent", &GameMainScene::m_warpContent);
+    type.Field("m_warpScroll", &GameMainScene::m_warpScroll);
+    type.Field("m_skipImg", &GameMainScene::m_skipImg);
+    type.Field("m_skipButton", &GameMainScene::m_skipButton);
+    type.Handler("OnLRButtonClick", &GameMainScene::OnLRButtonClick);
+    type.Handler("OnBackButtonClick", &GameMainScene::OnBackButtonClick);
+    type.Handler("MenuButtonClick", &GameMainScene::MenuButtonClick);
+    type.Handler("MemoButtonClick", &GameMainScene::MemoButtonClick);
+    type.Handler("ToTitle", &GameMainScene::ToTitle);
+    type.Handler("AnswerStart", &GameMainScene::AnswerStart);
+    type.Handler("OnClickHintButton", &GameMainScene::OnClickHintButton);
+    type.Handler("OnWarpButton", &GameMainScene::OnWarpButton);
+    type.Handler("OnWarpOffButton", &GameMainScene::OnWarpOffButton);
+    type.Handler("OnWarp", &GameMainScene::OnWarp);
+    type.Handler("CloseDetailWindow", &GameMainScene::CloseDetailWindow);
+    type.Handler("OnScriptSkip", &GameMainScene::OnScriptSkip);
+    type.Handler("OnScriptSkipDown", &GameMainScene::OnScriptSkipDown);
+    type.Handler("OnScriptSkipUp", &GameMainScene::OnScriptSkipUp);
+}
+
+static const kel::ComponentRegistration<GameMainScene> g_gameMainScene("GameMainScene");
+
+void GameMainScene::Show(kel::SceneNode* node, bool shown) {
+    if (node) {
+        node->SetActive(shown);
+    }
+}
+
+// --- Start and the frame -------------------------------------------------------------------------
+
+void GameMainScene::Start() {
+    ParentScene::Start();
+    kel::ScrollView* scroll = m_warpScroll ? m_warpScroll->Node().GetComponent<kel::ScrollView>() : nullptr;
+    for (kel::SceneNode* group : m_warpButtonGroup) {
+        for (std::size_t i = 0; group && i < group->ChildCount(); ++i) {
+            if (auto* relay = group->Child(i)->GetComponent<WarpButtonEvent>()) {
+                relay->SetData(scroll);
+            }
+        }
+    }
+    if (m_script) {
+        ScriptInit(*m_script);
+        RegisterSceneFunctions();
+    }
+    static const char* const kLabels[] = {"ST_GAME002", "ST_MENU004", "ST_MENU022", "ST_MENU024"};
+    for (std::size_t i = 0; i < m_changeText.size() && i < std::size(kLabels); ++i) {
+        SetText(m_changeText[i], kLabels[i]);
+    }
+    Show(m_warpBG, false);
+    Show(m_hintButton, false);
+    if (m_detailWindow) {
+        m_detailWindow->SetCloseSePlayFunc([this] { CancelSePlay(); });
+    }
+    m_phase = GAME_PARENT_SCENE_INIT_PHASE;
+}
+
+void GameMainScene::Update() {
+    BaseUpdate();
+    RunFileJobs();
+    switch (m_phase) {
+    case GAME_PARENT_SCENE_INIT_PHASE: {
+        if (m_quiz) {
+            m_quiz->SetScene(this);
+        }
+        if (m_itemList) {
+            m_itemList->SetScene(this);
+        }
+        if (m_detailWindow) {
+            m_detailWindow->SetScene(this);
+        }
+        if (m_answer) {
+            m_answer->SetScene(this);
+        }
+        const std::string answerKey = Flag(GlobalData::FLAG_ID_CLEAR) ? "Answer2" : "Answer1";
+        kel::Engine::Get().Assets().Instantiate(
+            answerKey, Node(),
+            [this, answerKey](kel::SceneNode* content) {
+                if (!content) {
+                    kel::DevLog("Answer content missing: " + answerKey);
+                    return;
+                }
+                if (m_answer) {
+                    m_answer->SetAnswerSub(*content);
+                }
+                m_answerObject = content;
+            },
+            this);
+        RestoreItemsAndCards();
+        Show(m_card, Flag(GlobalData::FLAG_ID_CLEAR));
+        SetCardText();
+        m_memoSaveNo = 0;
+        m_phase = GAME_PARENT_SCENE_MEMO_LOAD_PHASE;
+        break;
+    }
+    case GAME_PARENT_SCENE_MEMO_LOAD_PHASE:
+        m_file = std::make_unique<KelFile>();
+        m_file->LoadFileData(MemoFileName(m_memoSaveNo));
+        m_phase = 51;
+        break;
+    case 51:
+        if (!m_file || !m_file->IsEnd() || !m_answerObject) {
+            break;
+        }
+        ReadMemoFile(m_memoSaveNo);
+        if (m_memoSaveNo == Memo::MEMO_MAX - 1) {
+            m_phase = 52;
+        } else {
+            ++m_memoSaveNo;
+            m_phase = GAME_PARENT_SCENE_MEMO_LOAD_PHASE;
+        }
+        break;
+    case 52: {
+        SetLoadingVisible(false);
+        ClickNG(false);
+        int room = GlobalData::GetBgNo();
+        if (m_quiz && (room < 1 || room > m_quiz->RoomCount())) {
+            // A save from elsewhere may name a room this house lacks; the entrance is always there.
+            kel::DevLog("Saved room " + std::to_string(room) + " does not exist; starting at room 1");
+            room = 1;
+        }
+        if (m_quiz) {
+            m_quiz->ChangeBG(room);
+        }
+        if (!Flag(GlobalData::FLAG_ID_SCRIPT_001)) {
+            RunScript(1);
+        } else if (Flag(GlobalData::FLAG_ID_CLEAR) && !Flag(GlobalData::FLAG_ID_SCRIPT_SP_001)) {
+            RunScript(8);
+        } else {
+            BWIn(0.5f);
+            m_phase = GAME_PARENT_SCENE_BI_WAIT_PHASE;
+        }
+        break;
+    }
+    case GAME_PARENT_SCENE_BI_WAIT_PHASE:
+        if (IsBWOIEnd()) {
+            m_phase = GAME_PARENT_SCENE_WAIT_PHASE;
+        }
+        break;
+    case GAME_PARENT_SCENE_WAIT_PHASE:
+        if (m_cardNum > 10 && (!m_detailWindow || m_detailWindow->Status() == DetailWindow::DETAIL_STATUS_NON) &&
+            !Flag(GlobalData::FLAG_ID_SCRIPT_SP_002)) {
+            RunScript(9);
+        }
+        if (m_infoMaxTime > 0.0f) {
+            m_infoTimer += kel::Engine::Get().DeltaTime();
+            if (m_infoTimer >= m_infoMaxTime) {
+                SetInfoText(0, 0.0f);
+                m_infoMaxTime = 0.0f;
+            }
+        }
+        break;
+    case GAME_PARENT_SCENE_SCRIPT_WAIT_PHASE: BeginScript(); break;
+    case 601:
+        if (m_script->IsScriptLoad()) {
+            SetLoadingVisible(false);
+            m_script->StartScript();
+            m_phase = 602;
+        }
+        break;
+    case 602:
+        if (m_script && !m_script->IsStop()) {
+            if (m_scriptSkip && m_reviewCheck != -1) {
+                m_script->TouchFunc();
+            }
+            break;
+        }
+        EndScript();
+        break;
+    case GAME_PARENT_SCENE_END_BO_WAIT_PHASE:
+        if (!IsBWOIEnd()) {
+            break;
+        }
+        if (m_answerObject) {
+            if (!kel::Engine::Get().Assets().Release(*m_answerObject)) {
+                kel::Engine::Get().Destroy(*m_answerObject);
+            }
+            m_answerObject = nullptr;
+        }
+        SetLoadingVisible(true);
+        m_phase = 310;
+        break;
+    case 310:
+        NextScene(TITLE_SCENE_ID);
+        m_phase = 311;
+        break;
+    default: break;
+    }
+}
+
+// --- Files ---------------------------------------------------------------------------------------
+
+void GameMainScene::RunFileJobs() {
+    if (m_file && !m_file->IsEnd()) {
+        return;
+    }
+    if (m_saveGameData) {
+        StartSaveData();
+        m_saveGameData = false;
+        return;
+    }
+    if (m_saveMemoData) {
+        WriteMemoFile(m_memoSaveNo);
+        if (++m_memoSaveNo >= Memo::MEMO_MAX) {
+            m_saveMemoData = false;
+        }
+    }
+}
+
+void GameMainScene::StartMemoSave() {
+    m_saveMemoData = true;
+    m_memoSaveNo = 0;
+}
+
+void GameMainScene::WriteMemoFile(int slot) {
+    if (!m_memo) {
+        return;
+    }
+    const Memo::PixelArray& page = m_memo->GetBuffer(slot);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(page.size() / 4 * 3);
+    for (std::size_t i = 0; i + 3 < page.size(); i += 4) {
+        bytes.insert(bytes.end(), {page[i], page[i + 1], page[i + 2]});
+    }
+    m_file = std::make_unique<KelFile>();
+    m_file->SaveFileData(MemoFileName(slot), std::move(bytes));
+}
+
+void GameMainScene::ReadMemoFile(int slot) {
+    const auto& data = m_file->GetData();
+    if (!m_memo || !data) {
+        return;
+    }
+    Memo::PixelArray& page = m_memo->GetBuffer(slot);
+    const std::size_t pixels = page.size() / 4;
+    if (pixels == 0 || data->size() < pixels * 3) {
+        return;
+    }
+    for (std::size_t p = 0; p < pixels; ++p) {
+        std::copy_n(data->begin() + static_cast<std::ptrdiff_t>(p * 3), 3, page.begin() + static_cast<std::ptrdiff_t>(p * 4));
+    }
+}
+
+// --- Inventory and cards -------------------------------------------------------------------------
+
+void GameMainScene::RestoreItemsAndCards() {
+    struct Restore {
+        ITEM_ID item;
+        FLAG found;
+        FLAG used;
+    };
+    static const Restore kItems[] = {
+        {ITEM_ID_BALL1, GlobalData::FLAG_ID_BG028_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG023_SET_ITEM1},
+        {ITEM_ID_BALL2, GlobalData::FLAG_ID_BG028_ITEM_RIGHT_UP, GlobalData::FLAG_ID_BG023_SET_ITEM2},
+        {ITEM_ID_BALL3, GlobalData::FLAG_ID_BG029_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG023_SET_ITEM3},
+        {ITEM_ID_OMEN1, GlobalData::FLAG_ID_BG028_ITEM_CENTER, GlobalData::FLAG_ID_BG004_SET_ITEM1},
+        {ITEM_ID_OMEN2, GlobalData::FLAG_ID_BG028_ITEM_UP, GlobalData::FLAG_ID_BG004_SET_ITEM2},
+        {ITEM_ID_EGG, GlobalData::FLAG_ID_BG028_ITEM_DOWN, GlobalData::FLAG_ID_BG010_SET_ITEM},
+        {ITEM_ID_PICK, GlobalData::FLAG_ID_BG029_ITEM_DOWN, GlobalData::FLAG_ID_BG020_SET_ITEM},
+        {ITEM_ID_GUN, GlobalData::FLAG_ID_BG029_ITEM_UP, GlobalData::FLAG_ID_BG041_SET_ITEM1},
+    };
+    for (const Restore& entry : kItems) {
+        if (Flag(entry.found) && !Flag(entry.used)) {
+            SetItemList(entry.item);
+        }
+    }
+    if ((Flag(GlobalData::FLAG_ID_BG029_ITEM_CENTER) || Flag(GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN)) &&
+        !Flag(GlobalData::FLAG_ID_SCRIPT_004)) {
+        SetItemList(ITEM_ID_SOURCE_SOLT);
+    }
+    if (!Flag(GlobalData::FLAG_ID_BG041_SET_ITEM2)) {
+        for (FLAG piece : {GlobalData::FLAG_ID_BG032_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP,
+                           GlobalData::FLAG_ID_BG032_ITEM_RIGHT_DOWN}) {
+            if (Flag(piece)) {
+                SetItemList(ITEM_ID_COLK);
+            }
+        }
+    }
+    if (Flag(GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP) && !Flag(GlobalData::FLAG_ID_SCRIPT_006)) {
+        SetItemList(ITEM_ID_KONA);
+    }
+    if (Flag(GlobalData::FLAG_ID_BG029_ITEM_UP2) && !Flag(GlobalData::FLAG_ID_BG042_SET_ITEM)) {
+        SetItemList(ITEM_ID_TAIHOU);
+    }
+    m_cardNum = 0;
+    for (FLAG card : {GlobalData::FLAG_ID_BG028_ITEM_UP2, GlobalData::FLAG_ID_BG028_ITEM_CENTER2,
+                      GlobalData::FLAG_ID_BG028_ITEM_DOWN2, GlobalData::FLAG_ID_BG029_ITEM_LEFT_UP2,
+                      GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP2, GlobalData::FLAG_ID_BG029_ITEM_CENTER2,
+                      GlobalData::FLAG_ID_BG029_ITEM_DOWN2, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP2,
+                      GlobalData::FLAG_ID_BG042_ITEM, GlobalData::FLAG_ID_BG009_ITEM, GlobalData::FLAG_ID_BG051_ITEM}) {
+        if (Flag(card)) {
+            ++m_cardNum;
+        }
+    }
+}
+
+void GameMainScene::SetCardText() {
+    if (m_cardNumText) {
+        m_cardNumText->SetText(std::to_string(m_cardNum));
+    }
+    if (m_cardNumImage) {
+        m_cardNumImage->SetNumber(m_cardNum);
+    }
+}
+
+int GameMainScene::GetSelectItem() const { return m_itemList ? m_itemList->GetSelectId() : -1; }
+
+void GameMainScene::SetItemList(ITEM_ID itemId) {
+    if (m_itemList) {
+        m_itemList->AddItemList(itemId);
+    }
+}
+
+void GameMainScene::UnsetItemList(ITEM_ID itemId) {
+    if (m_itemList) {
+        m_itemList->DeleteItemList(itemId);
+    }
+}
+
+ItemListObject* GameMainScene::GetItemListObject(int itemId) const {
+    return m_itemList ? m_itemList->GetItemListObject(itemId) : nullptr;
+}
+
+void GameMainScene::AddCardNum() {
+    ++m_cardNum;
+    SetCardText();
+}
+
+// --- The close-up window and the info line -------------------------------------------------------
+
+bool GameMainScene::StartDetailWindow(ITEM_ID itemId) {
+    if (m_detailWindow && m_detailWindow->IsCloseAnim()) {
+        return false;
+    }
+    SetInfoText(itemId, 0.0f);
+    if (m_detailWindow) {
+        m_detailWindow->StartWindow(itemId);
+    }
+    return true;
+}
+
+int GameMainScene::GetDetailWindowItemId() const { return m_detailWindow ? m_detailWindow->GetItemId() : -1; }
+
+void GameMainScene::CloseDetailWindow(bool se) {
+    SetInfoText(0, 0.0f);
+    if (m_detailWindow) {
+        m_detailWindow->EndWindow(se);
+    }
+}
+
+bool GameMainScene::IsDetailWindow() const { return m_detailWindow && m_detailWindow->IsDraw(); }
+
+bool GameMainScene::IsDetailWindowOpen() const { return m_detailWindow && m_detailWindow->IsOpen(); }
+
+void GameMainScene::SetInfoText(int no, float maxTime) {
+    m_infoTimer = 0.0f;
+    m_infoMaxTime = maxTime;
+    if (m_infoText) {
+        m_infoText->SetText(no == 0 ? std::string() : GlobalData::GetStringData(NumberedId("ST_INFO_", no)));
+    }
+}
+
+// --- Rooms and the view --------------------------------------------------------------------------
+
+void GameMainScene::ChangeBG(int no) {
+    if (m_quiz) {
+        m_quiz->ChangeBG(no);
+    }
+    static const std::pair<int, FLAG> kEntryStories[] = {
+        {12, GlobalData::FLAG_ID_SCRIPT_002}, {31, GlobalData::FLAG_ID_SCRIPT_003}, {47, GlobalData::FLAG_ID_SCRIPT_005}};
+    static const int kStoryNumbers[] = {2, 3, 5};
+    for (std::size_t i = 0; i < std::size(kEntryStories); ++i) {
+        if (kEntryStories[i].first == no && !Flag(kEntryStories[i].second)) {
+            RunScript(kStoryNumbers[i]);
+        }
+    }
+}
+
+void GameMainScene::ClickNG(bool ng) { Show(m_clickNgObject, ng); }
+
+void GameMainScene::SetLeftButtonActive(bool active) { Show(m_leftButton, active); }
+void GameMainScene::SetRightButtonActive(bool active) { Show(m_rightButton, active); }
+void GameMainScene::SetBackButtonActive(bool active) { Show(m_backButton, active); }
+void GameMainScene::SetHintBtn(int) { Show(m_hintButton, false); }
+
+void GameMainScene::OnLRButtonClick(bool left) {
+    if (m_quiz) {
+        m_quiz->OnLRButtonClick(left);
+    }
+}
+
+void GameMainScene::OnBackButtonClick() {
+    if (m_quiz) {
+        m_quiz->OnBackButtonClick();
+    }
+}
+
+void GameMainScene::MenuButtonClick() {
+    KetteiSePlay();
+    if (m_menu) {
+        m_menu->MenuStart(this, true);
+    }
+}
+
+void GameMainScene::MemoButtonClick() {
+    // The pad itself opens here once it is drawn; its pages are already loaded and saved.
+    KetteiSePlay();
+}
+
+void GameMainScene::ToTitle() {
+    if (m_phase != GAME_PARENT_SCENE_WAIT_PHASE && m_phase != GAME_PARENT_SCENE_END_ANIM_WAIT_PHASE) {
+        return;
+    }
+    SeAllLoopStop();
+    KetteiSePlay();
+    BlackOut(0.5f);
+    m_phase = GAME_PARENT_SCENE_END_BO_WAIT_PHASE;
+}
+
+// --- Answers, hints and warp ---------------------------------------------------------------------
+
+int GameMainScene::AnswerPage() {
+    if (!Flag(GlobalData::FLAG_ID_CLEAR)) {
+        return FirstMissingStep(
+            GlobalData::FLAG_ID_BG028_ITEM_DOWN,
+            {GlobalData::FLAG_ID_BG028_ITEM_CENTER, GlobalData::FLAG_ID_BG028_ITEM_UP, GlobalData::FLAG_ID_BG023_SET_ITEM1,
+             GlobalData::FLAG_ID_BG029_ITEM_DOWN, GlobalData::FLAG_ID_BG052_CLEAR, GlobalData::FLAG_ID_BG023_SET_ITEM2,
+             GlobalData::FLAG_ID_BG029_ITEM_UP, GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN,
+             GlobalData::FLAG_ID_BG029_ITEM_CENTER, GlobalData::FLAG_ID_BG023_SET_ITEM3,
+             GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP,
+             GlobalData::FLAG_ID_BG032_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_DOWN});
+    }
+    return FirstMissingStep(
+        GlobalData::FLAG_ID_BG028_ITEM_DOWN2,
+        {GlobalData::FLAG_ID_BG028_ITEM_UP2, GlobalData::FLAG_ID_BG029_ITEM_DOWN2, GlobalData::FLAG_ID_BG028_ITEM_CENTER2,
+         GlobalData::FLAG_ID_BG051_ITEM, GlobalData::FLAG_ID_BG029_ITEM_LEFT_UP2, GlobalData::FLAG_ID_BG029_ITEM_CENTER2,
+         GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP2, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP2, GlobalData::FLAG_ID_BG042_ITEM});
+}
+
+void GameMainScene::AnswerStart() {
+    if (m_answer) {
+        m_answer->DrawStart(AnswerPage());
+    }
+}
+
+void GameMainScene::OnClickHintButton() {
+    KetteiSePlay();
+    const int room = m_quiz ? m_quiz->GetBgNo() : 0;
+    for (std::size_t i = 0; i < m_hintBGNo.size(); ++i) {
+        if (m_hintBGNo[i] == room) {
+            StartWindow(GlobalData::GetStringData(NumberedId("ST_HINT_", static_cast<int>(i) + 1)), 0);
+        }
+    }
+}
+
+void GameMainScene::OnWarpButton() {
+    KetteiSePlay();
+    for (std::size_t i = 0; i < m_warpButtonGroup.size(); ++i) {
+        Show(m_warpButtonGroup[i], i == 0);
+    }
+    if (m_warpContent) {
+        m_warpContent->SetSize({m_warpContent->Size().x, 340.0f});
+    }
+    Show(m_warpBG, true);
+}
+
+void GameMainScene::OnWarpOffButton() {
+    CancelSePlay();
+    Show(m_warpBG, false);
+}
+
+void GameMainScene::OnWarp(int no) {
+    KetteiSePlay();
+    ChangeBG(no);
+    Show(m_warpBG, false);
+}
+
+// --- Stories -------------------------------------------------------------------------------------
+
+void GameMainScene::StartScript(int no) { RunScript(no); }
+
+void GameMainScene::RunScript(int no) {
+    m_scriptNo = no;
+    m_phase = GAME_PARENT_SCENE_SCRIPT_WAIT_PHASE;
+}
+
+void GameMainScene::BeginScript() {
+    if (GlobalData::IsScriptSkip() || !m_script) {
+        m_phase = 602;
+        return;
+    }
+    m_scriptSkip = false;
+    m_reviewCheck = -2;
+    Show(m_scriptMaskBG, false);
+    if (m_scriptMask) {
+        m_scriptMask->SetEnabled(false);
+    }
+    for (std::size_t k = m_chara.size(); k-- > 0;) {
+        if (m_chara[k]) {
+            m_script->SetCharaData(static_cast<int>(k) + 1, m_chara[k]->Node());
+        }
+    }
+    for (std::size_t k = 0; k < m_scriptBg.size(); ++k) {
+        if (m_scriptBg[k]) {
+            m_script->SetBgNode(100 + static_cast<int>(k), *m_scriptBg[k]);
+        }
+    }
+    if (!m_chara.empty() && m_chara[0]) {
+        m_chara[0]->SetVisible(false);
+    }
+    if (auto* layer = m_script->Node().GetComponent<kel::AnimController>()) {
+        layer->SetBool("Start", true);
+    }
+    Show(m_skipButton, true);
+    m_script->SetScript("adv" + std::to_string(m_scriptNo), "text" + std::to_string(m_scriptNo), nullptr);
+    m_phase = 601;
+}
+
+void GameMainScene::EndScript() {
+    if (!GlobalData::IsScriptSkip() && m_script) {
+        if (auto* layer = m_script->Node().GetComponent<kel::AnimController>()) {
+            layer->SetBool("Start", false);
+        }
+        Show(m_skipButton, false);
+    }
+    m_phase = GAME_PARENT_SCENE_WAIT_PHASE;
+    switch (m_scriptNo) {
+    case 1:
+        GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_001);
+        if (m_menu) {
+            m_menu->InfoStart(this);
+        }
+        BWIn(0.5f);
+        break;
+    case 2: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_002); break;
+    case 3: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_003); break;
+    case 4: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_004); break;
+    case 5: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_005); break;
+    case 6: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_006); break;
+    case 7:
+        if (GlobalData::IsScriptSkip()) {
+            BlackOut(0.5f);
+        }
+        GlobalData::SetFlag(GlobalData::FLAG_ID_CLEAR);
+        m_phase = GAME_PARENT_SCENE_END_BO_WAIT_PHASE;
+        break;
+    case 8:
+        GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_SP_001);
+        BWIn(0.5f);
+        break;
+    case 9: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_SP_002); break;
+    default: break;
+    }
+    m_saveGameData = true;
+}
+
+void GameMainScene::OnScriptSkip() {
+    m_scriptSkip = !m_scriptSkip;
+    KetteiSePlay();
+}
+
+void GameMainScene::TintSkipButton(float red, float blue) {
+    const auto tint = [red, blue](kel::Graphic* graphic) {
+        if (graphic) {
+            graphic->SetColor({red, 1.0f, blue, graphic->GetColor().a});
+        }
+    };
+    if (!m_changeText.empty()) {
+        tint(m_changeText[0]);
+    }
+    for (kel::UiImage* image : m_skipImg) {
+        tint(image);
+    }
+}
+
+void GameMainScene::OnScriptSkipDown() { TintSkipButton(207.0f / 255.0f, 247.0f / 255.0f); }
+
+void GameMainScene::OnScriptSkipUp() { TintSkipButton(1.0f, 1.0f); }
+
+void GameMainScene::RegisterSceneFunctions() {
+    constexpr int kContinue = KelScript::ADV_FUNCTION_RETURN_CONTINUE;
+    constexpr int kStop = KelScript::ADV_FUNCTION_RETURN_STOP;
+    // A record with too few arguments, or naming an object the scene lacks, is skipped.
+    const auto at = [](const auto& list, int index) {
+        return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)] : nullptr;
+    };
+    kel::AnimController* const layer = m_script->Node().GetComponent<kel::AnimController>();
+    m_script->SetFunction([this, at](const std::vector<int>& a) {
+        if (a.size() >= 3) {
+            if (auto* chara = dynamic_cast<CeapChara*>(at(m_chara, a[0] - 1))) {
+                chara->SetAlpha(static_cast<float>(a[1]) / 255.0f, static_cast<float>(a[2]) / 1000.0f);
+            }
+        }
+        return kContinue;
+    }, 19);
+    m_script->SetFunction([this, layer](const std::vector<int>&) {
+        if (m_scriptMask) {
+            m_scriptMask->SetEnabled(true);
+        }
+        Show(m_scriptMaskBG, true);
+        if (layer) {
+            layer->SetTrigger("MatStart");
+        }
+        return kContinue;
+    }, 21);
+    m_script->SetFunction([layer](const std::vector<int>&) {
+        return !layer || layer->LayerCount() < 2 || layer->CurrentState(1).normalizedTime >= 1.0f ? kContinue : kStop;
+    }, 22);
+    m_script->SetFunction([this](const std::vector<int>&) {
+        if (m_scriptMask) {
+            m_scriptMask->SetEnabled(false);
+        }
+        Show(m_scriptMaskBG, false);
+        return kContinue;
+    }, 23);
+    m_script->SetFunction([this, at](const std::vector<int>& a) {
+        if (!a.empty()) {
+            if (kel::AnimController* anim = at(m_scriptAnim, a[0])) {
+                anim->SetTrigger(a.size() >= 2 ? "Start" + std::to_string(a[1]) : std::string("Start"));
+            }
+        }
+        return kContinue;
+    }, 24);
+    m_script->SetFunction([this, at](const std::vector<int>& a) {
+        if (m_scriptAnimTimer == 0) {
+            m_scriptAnimTimer = 1;
+            return kStop;
+        }
+        const kel::AnimController* anim = a.empty() ? nullptr : at(m_scriptAnim, a[0]);
+        return anim && anim->CurrentState(0).normalizedTime < 1.0f ? kStop : kContinue;
+    }, 25);
+    m_script->SetFunction([this, at](const std::vector<int>& a) {
+        m_scriptAnimTimer = 0;
+        kel::SceneNode* background = at(m_scriptBg, 1);
+        if (auto* anim = background && !a.empty() ? background->GetComponent<kel::AnimController>() : nullptr) {
+            anim->SetTrigger("Start" + std::to_string(a[0]));
+        }
+        return kContinue;
+    }, 26);
+    m_script->SetFunction([this](const std::vector<int>& a) {
+        if (!a.empty() && m_quiz && a[0] >= 1 && a[0] <= m_quiz->RoomCount()) {
+            ChangeBG(a[0]);
+        }
+        return kContinue;
+    }, 27);
+    m_script->SetFunction([](const std::vector<int>&) { return kContinue; }, 28);
+}

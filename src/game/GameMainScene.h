@@ -1,0 +1,160 @@
+#pragma once
+
+#include "ItemId.h"
+
+#include "frame/ParentScene.h"
+
+#include <array>
+#include <vector>
+
+namespace kel {
+class AnimController;
+class SceneNode;
+class UiImage;
+class UiText;
+} // namespace kel
+class Answer;
+class DetailWindow;
+class ItemList;
+class ItemListObject;
+class KelNumberImage;
+class KelScript;
+class KelScriptChara;
+class Memo;
+class Menu;
+class QuizData;
+class WarpScroll;
+
+// The play scene: wires the house, the inventory, the close-up window, the answers, the warp list
+// and the story engine together; restores the inventory from the flags, loads the memo pages, shows
+// the saved room, runs the stories at their fixed points and writes the save and memo files.
+// Rooms reach everything else only through its services.
+class GameMainScene : public ParentScene {
+public:
+    enum GAME_PARENT_SCENE_PHASE {
+        GAME_PARENT_SCENE_INIT_PHASE = 0,
+        GAME_PARENT_SCENE_BI_WAIT_PHASE = 10,
+        GAME_PARENT_SCENE_MEMO_LOAD_PHASE = 50,
+        GAME_PARENT_SCENE_WAIT_PHASE = 100,
+        GAME_PARENT_SCENE_END_ANIM_WAIT_PHASE = 200,
+        GAME_PARENT_SCENE_ALL_END_ANIM_WAIT_PHASE = 250,
+        GAME_PARENT_SCENE_END_BO_WAIT_PHASE = 300,
+        GAME_PARENT_SCENE_RETRY_BO_WAIT_PHASE = 400,
+        GAME_PARENT_SCENE_NEXT_BO_WAIT_PHASE = 500,
+        GAME_PARENT_SCENE_SCRIPT_WAIT_PHASE = 600,
+    };
+    static constexpr int HINT_ROOM_COUNT = 21;
+
+    void Start() override;
+    void Update() override;
+
+    // Services for the rooms, the inventory and the close-up window.
+    void ChangeBG(int no);
+    void ClickNG(bool ng);
+    void StartScript(int no);
+    void SetInfoText(int no, float maxTime);
+    int GetSelectItem() const;
+    void SetItemList(ITEM_ID itemId);
+    void UnsetItemList(ITEM_ID itemId);
+    ItemListObject* GetItemListObject(int itemId) const;
+    int GetCardNum() const { return m_cardNum; }
+    void AddCardNum();
+    bool StartDetailWindow(ITEM_ID itemId);
+    int GetDetailWindowItemId() const;
+    void CloseDetailWindow(bool se);
+    bool IsDetailWindow() const;
+    bool IsDetailWindowOpen() const;
+    void StartGameSave() { m_saveGameData = true; }
+    void StartMemoSave();
+    void StartWhiteOut(float seconds) { WhiteOut(seconds); }
+    void StartBlackOut(float seconds) { BlackOut(seconds); }
+    void StartBWIn(float seconds) { BWIn(seconds); }
+    bool CheckBWOIEnd() const { return IsBWOIEnd(); }
+    void SetLeftButtonActive(bool active);
+    void SetRightButtonActive(bool active);
+    void SetBackButtonActive(bool active);
+    void SetHintBtn(int no);
+
+    // The scene's buttons.
+    void OnLRButtonClick(bool left);
+    void OnBackButtonClick();
+    void MenuButtonClick();
+    void MemoButtonClick();
+    void ToTitle();
+    void AnswerStart();
+    void OnClickHintButton();
+    void OnWarpButton();
+    void OnWarpOffButton();
+    void OnWarp(int no);
+    void OnScriptSkip();
+    void OnScriptSkipDown();
+    void OnScriptSkipUp();
+
+    // The answer page for the progress so far.
+    static int AnswerPage();
+
+    int Phase() const { return m_phase; }
+    int ScriptNo() const { return m_scriptNo; }
+    bool IsSaveGamePending() const { return m_saveGameData; }
+    bool IsMemoSaving() const { return m_saveMemoData; }
+    QuizData* Quiz() const { return m_quiz; }
+    ItemList* Items() const { return m_itemList; }
+    DetailWindow* Window() const { return m_detailWindow; }
+    Memo* MemoPad() const { return m_memo; }
+
+    static void Reflect(kel::TypeBuilder& type);
+
+private:
+    void RunFileJobs();
+    void WriteMemoFile(int slot);
+    void ReadMemoFile(int slot);
+    void RestoreItemsAndCards();
+    void SetCardText();
+    void RunScript(int no);
+    void BeginScript();
+    void EndScript();
+    void RegisterSceneFunctions();
+    void TintSkipButton(float red, float blue);
+    static void Show(kel::SceneNode* node, bool shown);
+
+    int m_phase = GAME_PARENT_SCENE_INIT_PHASE;
+    DetailWindow* m_detailWindow = nullptr;
+    ItemList* m_itemList = nullptr;
+    Menu* m_menu = nullptr;
+    kel::SceneNode* m_leftButton = nullptr;
+    kel::SceneNode* m_rightButton = nullptr;
+    kel::SceneNode* m_backButton = nullptr;
+    std::vector<kel::UiText*> m_changeText;
+    KelScript* m_script = nullptr;
+    std::vector<KelScriptChara*> m_chara;
+    std::vector<kel::SceneNode*> m_scriptBg;
+    std::vector<kel::AnimController*> m_scriptAnim;
+    Memo* m_memo = nullptr;
+    QuizData* m_quiz = nullptr;
+    kel::SceneNode* m_clickNgObject = nullptr;
+    kel::UiText* m_infoText = nullptr;
+    kel::SceneNode* m_card = nullptr;
+    kel::UiText* m_cardNumText = nullptr;
+    KelNumberImage* m_cardNumImage = nullptr;
+    kel::SceneNode* m_scriptMaskBG = nullptr;
+    kel::UiImage* m_scriptMask = nullptr;
+    Answer* m_answer = nullptr;
+    kel::SceneNode* m_hintButton = nullptr;
+    kel::SceneNode* m_warpBG = nullptr;
+    std::vector<kel::SceneNode*> m_warpButtonGroup;
+    kel::SceneNode* m_warpContent = nullptr;
+    WarpScroll* m_warpScroll = nullptr;
+    std::vector<kel::UiImage*> m_skipImg;
+    kel::SceneNode* m_skipButton = nullptr; // shown with the story layer
+    kel::SceneNode* m_answerObject = nullptr;
+    int m_cardNum = 0;
+    bool m_saveGameData = false;
+    bool m_saveMemoData = false;
+    int m_scriptNo = -1;
+    int m_memoSaveNo = 0;
+    std::array<int, HINT_ROOM_COUNT> m_hintBGNo{8, 12, 13, 14, 26, 27, 28, 29, 39, 42, 36,
+                                                49, 50, 51, 52, 53, 55, 56, 57, 58, 20};
+    float m_infoTimer = 0.0f;
+    float m_infoMaxTime = 0.0f;
+    int m_scriptAnimTimer = 0;
+};

@@ -1,0 +1,44 @@
+#include "ItemObjects.h"
+
+#include "GameMainScene.h"
+#include "ItemId.h"
+
+#include "engine/SceneNode.h"
+
+#include <cctype>
+
+int ItemIdFromNodeName(const std::string& name) {
+    if (name.size() < 3) {
+        return 0;
+    }
+    int value = 0;
+    for (std::size_t i = name.size() - 3; i < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) {
+            return 0;
+        }
+        value = value * 10 + (name[i] - '0');
+    }
+    return value;
+}
+
+void ItemObjectBase::Reflect(kel::TypeBuilder& type) {
+    type.Handler("PlayClickSe", &ItemObjectBase::PlayClickSe);
+    type.Handler("PlayCursorSe", &ItemObjectBase::PlayCursorSe);
+    type.Handler("OnClick", &ItemObjectBase::OnClick);
+}
+
+void ItemObjectBase::PlayClickSe() {
+    if (m_scene) {
+        m_scene->KetteiSePlay();
+    }
+}
+
+void ItemObjectBase::PlayCursorSe() {
+    if (m_scene) {
+        m_scene->CursorSePlay();
+    }
+}
+
+void ItemIdObject::SetId() { id = ItemIdFromNodeName(Node().Name()); }
+
+static const kel::ComponentRegistration<ItemMainObject> g_itemMainObject("ItemMainObject");

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Reflection.h"
+
+#include <vector>
+
+class GameMainScene;
+class QuizBG;
+
+// The rooms of the house, one child each in room order; shows exactly one of them and answers the
+// arrow buttons from its neighbours.
+class QuizData : public kel::Component {
+public:
+    void Start() override;
+    void OnDestroy() override;
+
+    void SetScene(GameMainScene* scene);
+    int GetBgNo() const { return m_bgNo; }
+    QuizBG* GetBG() const;
+    QuizBG* GetRoom(int no) const;
+    int RoomCount() const { return static_cast<int>(m_bgList.size()); }
+    void OnLRButtonClick(bool left);
+    void OnBackButtonClick();
+    void ChangeBG(int no);
+
+    static void Reflect(kel::TypeBuilder&) {}
+
+private:
+    void MoveTo(int target);
+    void BuildList();
+
+    std::vector<QuizBG*> m_bgList;
+    GameMainScene* m_scene = nullptr;
+    int m_bgNo = 0;
+};

@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""Writes the play scene (assets/scenes/GameMainScene.json) and the answer templates
+(assets/prefabs/game/answer1.json, answer2.json). The scene repeats a few shapes many times (78
+rooms, 13 items, their close-ups, the warp buttons), so it is made here rather than by hand; its
+output is committed and loaded by the tests.
+
+    tools/make_play_scene.py
+"""
+
+import json
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from house_data import ROOM_COUNT  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SCENE = "GameMain"
+CONTROLLER = f"{SCENE}:GameMainScene"
+ROOM_Y = 120  # the room view's centre; it spans 540 x 540 under the top bar
+ITEM_COUNT = 13
+ANSWER_PAGES = {1: 16, 2: 11}
+WARP_ROOMS = [1, 11, 30, 43, 21, 23]
+
+
+def node(name, position=None, size=None, components=None, children=None, active=True):
+    out = {"name": name}
+    if not active:
+        out["active"] = False
+    if position is not None:
+        out["position"] = position
+    if size is not None:
+        out["size"] = size
+    if components:
+        out["components"] = components
+    if children:
+        out["children"] = children
+    return out
+
+
+def image(sprite=None, color=None, raycast=None):
+    out = {"type": "UiImage"}
+    if sprite:
+        out["sprite"] = sprite
+    if color:
+        out["color"] = color
+    if raycast is not None:
+        out["raycastTarget"] = raycast
+    return out
+
+
+def text(size=24, color="#fdfefe", alignment="MiddleCenter", content=None, wrap=None):
+    out = {"type": "UiText", "fontSize": size, "alignment": alignment, "color": color}
+    if content is not None:
+        out["text"] = content
+    if wrap is not None:
+        out["wrap"] = wrap
+    return out
+
+
+def call(handler, arg=None, target=CONTROLLER):
+    out = {"target": target, "handler": handler}
+    if arg is not None:
+        out["arg"] = arg
+    return out
+
+
+def button(*calls, **fields):
+    out = {"type": "UiButton", "onClick": list(calls)}
+    out.update(fields)
+    return out
+
+
+def labelled_button(name, position, size, sprite, handler, label_size=24, arg=None, content=None, active=True):
+    return node(name, position, size, [image(sprite), button(call(handler, arg))],
+                [node("Label", [0, 0], [size[0] - 12, size[1] - 8], [text(label_size, content=content)])], active)
+
+
+def top_bar():
+    digits = node("Digits", active=False, children=[
+        node(str(d), size=[20, 35], components=[image(f"art/digits/{d}.svg")]) for d in range(10)])
+    card = node("Card", [70, 0], [160, 70], children=[
+        node("Icon", [-40, 0], [36, 50], [image("art/game/card.svg", raycast=False)]),
+        digits,
+        node("Number", [0, 0], [60, 40], [{"type": "KelNumberImage", "m_numberPrefab": f"{SCENE}/Top/Card/Digits",
+                                           "m_maxDigits": 2, "m_Align": 0, "m_space": 2}]),
+        node("Count", [40, 0], [60, 40], [text(24, "#f5d76e", "MiddleLeft")], active=False),
+        node("Of", [72, 0], [60, 40], [text(22, "#f5d76e", "MiddleLeft", "/ 11")]),
+    ])
+    return node("Top", [0, 440], [540, 80], [image("art/game/top.svg", raycast=False)], [
+        labelled_button("MenuBtn", [-200, 0], [130, 56], "art/game/button.svg", "MenuButtonClick", 22),
+        labelled_button("WarpBtn", [-65, 0], [120, 56], "art/game/button.svg", "OnWarpButton", 22),
+        card,
+        labelled_button("MemoBtn", [200, 0], [130, 56], "art/game/button.svg", "MemoButtonClick", 22),
+        labelled_button("HintBtn", [115, 0], [56, 56], "art/game/button.svg", "OnClickHintButton", 28, content="?",
+                        active=False),
+    ])
+
+
+def item_bar():
+    slots = [node(f"Slot{i}", [-165 + 110 * i, 0], [104, 104],
+                  [image("art/game/slot.svg"), button(call("OnListClick", i, "../..:ItemList"))]) for i in range(4)]
+    items = []
+    for no in range(1, ITEM_COUNT):
+        name = f"Item{no:03d}"
+        if no == 9:
+            items.append(node(name, size=[90, 90], components=[{"type": "TSList", "m_tare": "./Tare", "m_solt": "./Solt"}],
+                              children=[node("Tare", size=[90, 90], components=[image("art/items/009_tare.svg", raycast=False)]),
+                                        node("Solt", size=[90, 90], components=[image("art/items/009_solt.svg", raycast=False)])]))
+        elif no == 10:
+            items.append(node(name, size=[90, 90], components=[image("art/items/010.svg", raycast=False),
+                                                                {"type": "ColkList", "m_text": "./Count:UiText"}],
+                              children=[node("Count", [28, -32], [50, 30], [text(22, "#1b2631", "MiddleRight")])]))
+        else:
+            items.append(node(name, size=[90, 90], components=[image(f"art/items/{no:03d}.svg", raycast=False),
+                                                                {"type": "ItemListObject"}]))
+    bar = f"{SCENE}/ItemBar"
+    return node("ItemBar", [0, -290], [540, 130],
+                [image("art/game/bar.svg", raycast=False),
+                 {"type": "ItemList", "m_selectImage": f"{bar}/Select", "m_leftButton": f"{bar}/PageLeft",
+                  "m_rightButton": f"{bar}/PageRight", "m_listImage": f"{bar}/Slots"}],
+                [node("PageLeft", [-250, 0], [40, 96], [image("art/game/page_left.svg"), button(call("OnLRButtonClick", 1, bar + ":ItemList"))]),
+                 node("PageRight", [250, 0], [40, 96], [image("art/game/page_right.svg"), button(call("OnLRButtonClick", 0, bar + ":ItemList"))]),
+                 node("Slots", children=slots),
+                 node("Select", size=[104, 104], components=[image("art/game/select.svg", raycast=False)], active=False),
+                 node("Item", children=items)])
+
+
+def detail_window():
+    objects = []
+    for no in range(1, ITEM_COUNT + 1):
+        name = f"Detail{no:03d}"
+        if no == 9:
+            objects.append(node(name, size=[320, 320], components=[{"type": "TSDetail", "m_tare": "./Tare", "m_solt": "./Solt"}],
+                                children=[node("Tare", size=[320, 320], components=[image("art/items/009_tare.svg", raycast=False)]),
+                                          node("Solt", size=[320, 320], components=[image("art/items/009_solt.svg", raycast=False)])]))
+        else:
+            objects.append(node(name, size=[320, 320], components=[image(f"art/items/{no:03d}.svg", raycast=False),
+                                                                    {"type": "ItemDetailObject"}]))
+    window = f"{SCENE}/DetailWindow"
+    return node("DetailWindow", [0, ROOM_Y], [540, 540],
+                [{"type": "DetailWindow", "m_itemParent": f"{window}/Panel/Items"},
+                 {"type": "AnimController", "controller": "anim/detail_window.json"}],
+                [node("Panel", children=[
+                    node("Shade", size=[540, 540], components=[image(color="#00000099"), button(call("CloseDetailWindow", 1))]),
+                    node("Frame", size=[460, 460], components=[image("art/game/window.svg", raycast=False)]),
+                    node("Items", children=objects),
+                    node("Close", [195, 195], [60, 60], [image("art/game/close.svg"), button(call("CloseDetailWindow", 1))]),
+                ])])
+
+
+def warp_panel():
+    buttons = []
+    for index, room in enumerate(WARP_ROOMS):
+        x, y = -105 + 210 * (index % 2), 110 - 110 * (index // 2)
+        buttons.append(node(f"Warp{room:03d}", [x, y], [190, 100],
+                            [image(f"art/rooms/bg{room:03d}.svg"), {"type": "WarpButton", "onClick": [call("OnWarp", room)]},
+                             {"type": "WarpButtonEvent"}]))
+    scroll = f"Warp/Panel/Scroll"
+    return node("Warp", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 12}], active=False, children=[
+        node("Shade", size=[2000, 4000], components=[image(color="#000000b0")]),
+        node("Panel", [0, 60], [480, 640], [image("art/game/panel.svg")], [
+            node("Scroll", [0, 20], [440, 400], [{"type": "RectMask"}, image(color="#00000001"),
+                                                {"type": "ScrollView", "content": f"{scroll}/Content"}, {"type": "WarpScroll"}], [
+                node("Content", [0, 0], [440, 340], children=[node("Group0", children=buttons)])]),
+            labelled_button("Close", [0, -260], [220, 64], "art/game/button.svg", "OnWarpOffButton", 24, content="×"),
+        ])])
+
+
+def story_layer():
+    return node("StoryLayer", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 15}], children=[
+        {"prefab": "prefabs/story/window.json", "name": "Story"},
+        node("MaskBG", size=[2000, 4000], components=[image(color="#000000ff", raycast=False)], active=False),
+        node("Mask", size=[540, 960], components=[dict(image(color="#000000ff", raycast=False), enabled=False)]),
+        node("Skip", [200, 440], [130, 56], [image("art/game/button.svg"),
+                                              button(call("OnScriptSkip"), onDown=[call("OnScriptSkipDown")], onUp=[call("OnScriptSkipUp")])],
+             [node("Label", [0, 0], [120, 48], [text(22)])], active=False),
+    ])
+
+
+def play_scene():
+    rooms = [{"prefab": f"prefabs/rooms/bg{no:03d}.json", "active": False} for no in range(1, ROOM_COUNT + 1)]
+    controller = {
+        "type": "GameMainScene",
+        "m_detailWindow": f"{SCENE}/DetailWindow",
+        "m_itemList": f"{SCENE}/ItemBar",
+        "m_menu": "Menu",
+        "m_leftButton": f"{SCENE}/Left", "m_rightButton": f"{SCENE}/Right", "m_backButton": f"{SCENE}/Back",
+        "m_changeText": ["StoryLayer/Skip/Label", f"{SCENE}/Top/MenuBtn/Label", f"{SCENE}/Top/MemoBtn/Label",
+                         f"{SCENE}/Top/WarpBtn/Label"],
+        "m_script": "StoryLayer/Story",
+        "m_skipButton": "StoryLayer/Skip",
+        "m_memo": f"{SCENE}:Memo",
+        "m_quiz": f"{SCENE}/Rooms",
+        "m_clickNgObject": f"{SCENE}/ClickNG",
+        "m_infoText": f"{SCENE}/Info/Text",
+        "m_card": f"{SCENE}/Top/Card",
+        "m_cardNumImage": f"{SCENE}/Top/Card/Number",
+        "m_scriptMaskBG": "StoryLayer/MaskBG",
+        "m_scriptMask": "StoryLayer/Mask",
+        "m_answer": "Menu/AnswerBG/Content",
+        "m_hintButton": f"{SCENE}/Top/HintBtn",
+        "m_warpBG": "Warp",
+        "m_warpButtonGroup": ["Warp/Panel/Scroll/Content/Group0"],
+        "m_warpContent": "Warp/Panel/Scroll/Content",
+        "m_warpScroll": "Warp/Panel/Scroll",
+        "m_skipImg": ["StoryLayer/Skip"],
+    }
+    game = node(SCENE, size=[540, 960], components=[{"type": "Canvas", "sortOrder": 0}, controller, {"type": "Memo"}], children=[
+        node("Backdrop", size=[2000, 4000], components=[image(color="#0e0a16", raycast=False)]),
+        node("Rooms", [0, ROOM_Y], [540, 540], [{"type": "RectMask"}, {"type": "QuizData"}], rooms),
+        top_bar(),
+        node("Info", [0, -185], [520, 56], [image("art/game/info.svg", raycast=False)],
+             [node("Text", [0, 0], [500, 50], [text(22)])]),
+        item_bar(),
+        node("Left", [-200, -425], [100, 70], [image("art/game/arrow_left.svg"), button(call("OnLRButtonClick", 1))]),
+        node("Back", [0, -425], [100, 70], [image("art/game/arrow_back.svg"), button(call("OnBackButtonClick"))]),
+        node("Right", [200, -425], [100, 70], [image("art/game/arrow_right.svg"), button(call("OnLRButtonClick", 0))]),
+        detail_window(),
+        node("ClickNG", size=[2000, 4000], components=[image(color="#00000000")]),
+    ])
+    return {"nodes": [game, warp_panel(), story_layer(), {"prefab": "prefabs/menu.json", "name": "Menu"}]}
+
+
+def answer_template(number):
+    pages = ANSWER_PAGES[number]
+    root = f"Answer{number}"
+    labels = []
+    children = []
+    for page in range(pages):
+        tabs = []
+        for tab in range(3):
+            tabs.append(node(f"Tab{tab}", [0, 0], [440, 520], [text(24, "#fdfefe", "UpperLeft", wrap=True)]))
+            labels.append(f"Page{page}/Tab{tab}")
+        children.append(node(f"Page{page}", children=tabs, active=False))
+    return node(root, [0, -60], [440, 520], [{"type": "AnswerSub", "m_textNo": number, "m_drawText": labels}], children)
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    text_out = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+    if not path.exists() or path.read_text(encoding="utf-8") != text_out:
+        path.write_text(text_out, encoding="utf-8")
+
+
+def main():
+    write(ROOT / "assets/scenes/GameMainScene.json", play_scene())
+    for number in ANSWER_PAGES:
+        write(ROOT / f"assets/prefabs/game/answer{number}.json", answer_template(number))
+
+
+if __name__ == "__main__":
+    main()
