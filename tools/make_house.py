@@ -11,7 +11,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from house_data import AREAS, LOCKS, ROOMS, ROOM_COUNT  # noqa: E402
+from house_data import AREAS, ITEM_USE_ROOMS, LOCKS, ROOMS, ROOM_COUNT  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SIZE = 540
@@ -123,6 +123,9 @@ def room_template(no):
         component["m_moveBg"] = targets
         if second:
             component["m_secondMoveBg"] = second
+    components = [component]
+    if no in ITEM_USE_ROOMS:
+        components.append({"type": "AnimController", "controller": "anim/room_use.json"})
     children = [{"name": "Picture", "size": [SIZE, SIZE],
                  "components": [{"type": "UiImage", "sprite": f"art/rooms/bg{no:03d}.svg", "raycastTarget": False}]}]
     for index, (x, y, w, h) in enumerate(spots_of(no)[:len(targets)]):
@@ -130,7 +133,7 @@ def room_template(no):
             {"type": "UiImage", "color": "#ffffff00"},
             {"type": "UiButton", "onClick": [{"target": "", "handler": "OnClick", "arg": index}]}]})
     children.append({"name": "Item"})
-    return {"name": f"BG{no:03d}", "size": [SIZE, SIZE], "components": [component], "children": children}
+    return {"name": f"BG{no:03d}", "size": [SIZE, SIZE], "components": components, "children": children}
 
 
 def write(path, text):

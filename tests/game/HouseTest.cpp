@@ -1,0 +1,69 @@
+// The house as the player walks it: every room of the map can be reached from the entrance with the
+// arrows and the hotspots, and the back arrow leads out of every closer view.
+#include "game/PlayScene.h"
+#include "game/QuizBG.h"
+#include "game/QuizData.h"
+#include "game/rooms/QuizMoveBG.h"
+
+#include <gtest/gtest.h>
+
+#include <queue>
+#include <set>
+
+namespace {
+
+using test::PlaySceneTest;
+
+TEST_F(PlaySceneTest, EveryRoomOfTheMapIsReachedFromTheEntrance) {
+    Enter();
+    QuizData& quiz = *Scene()->Quiz();
+    ASSERT_EQ(quiz.RoomCount(), 78);
+    EXPECT_EQ(quiz.GetBgNo(), 1);
+
+    // Walks the house breadth first as a player would, pressing the buttons on screen.
+    std::set<int> seen{1};
+    std::queue<int> next;
+    next.push(1);
+    const auto visit = [&](int from, auto press) {
+        Scene()->ChangeBG(from);
+        press();
+        const int reached = quiz.GetBgNo();
+        if (seen.insert(reached).second) {
+            next.push(reached);
+        }
+    };
+    while (!next.empty()) {
+        const int room = next.front();
+        next.pop();
+        const QuizBG& shown = *quiz.GetRoom(room);
+        if (shown.GetLeftBgNo() > 0) {
+            visit(room, [&] { Scene()->OnLRButtonClick(true); });
+        }
+        if (shown.GetRightBgNo() > 0) {
+            visit(room, [&] { Scene()->OnLRButtonClick(false); });
+        }
+        if (shown.GetBackBgNo() > 0) {
+            visit(room, [&] { Scene()->OnBackButtonClick(); });
+        }
+        for (const bool secondNight : {false, true}) {
+            if (secondNight) {
+                GlobalData::SetFlag(GlobalData::FLAG_ID_CLEAR);
+            }
+            const kel::SceneNode* spots = &shown.Node();
+            for (std::size_t i = 0; i < spots->ChildCount(); ++i) {
+                if (spots->Child(i)->Name().starts_with("Spot")) {
+                    visit(room, [&] { quiz.GetRoom(room)->Node().GetComponent<QuizMoveBG>()->OnClick(static_cast<int>(i) - 1); });
+                }
+            }
+            if (secondNight) {
+                GlobalData::ResetSaveData();
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), 78u);
+    for (int room = 1; room <= 78; ++room) {
+        EXPECT_TRUE(seen.count(room)) << "room " << room << " cannot be reached";
+    }
+}
+
+} // namespace

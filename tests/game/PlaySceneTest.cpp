@@ -1,0 +1,296 @@
+// The play scene as a whole: its start sequence, the stories at their fixed points, the save and
+// memo files, the answers, hints, warp list and the way back to the title.
+#include "game/Answer.h"
+#include "game/DetailWindow.h"
+#include "game/PlayScene.h"
+#include "game/QuizData.h"
+#include "memo/Memo.h"
+#include "script/KelScript.h"
+#include "ui/Menu.h"
+
+#include "engine/AnimController.h"
+#include "engine/UiText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using test::PlaySceneTest;
+using test::SaveWith;
+
+// The phases the scene goes through, each counted once however many frames it lasts.
+std::vector<int> PhasesUntilPlay(PlaySceneTest& game) {
+    std::vector<int> phases;
+    game.runner->RunUntil([&] {
+        const int phase = game.Scene()->Phase();
+        if (phases.empty() || phases.back() != phase) {
+            phases.push_back(phase);
+        }
+        return phase == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE;
+    }, 300);
+    return phases;
+}
+
+TEST_F(PlaySceneTest, AFirstPlayLoadsTheMemosShowsTheEntranceAndEndsTheOpeningStoryAtOnceWhenSkipped) {
+    Enter(SaveWith({}, true), false);
+    const std::vector<int> phases = PhasesUntilPlay(*this);
+    std::vector<int> expected;
+    for (int slot = 0; slot < Memo::MEMO_MAX; ++slot) {
+        expected.insert(expected.end(), {50, 51});
+    }
+    expected.insert(expected.end(), {52, 600, 602, 100});
+    ASSERT_GE(phases.size(), expected.size());
+    EXPECT_EQ(std::vector<int>(phases.end() - static_cast<std::ptrdiff_t>(expected.size()), phases.end()), expected);
+    EXPECT_EQ(Scene()->Quiz()->GetBgNo(), 1);
+    EXPECT_TRUE(Shown("GameMain/Rooms/BG001"));
+    EXPECT_FALSE(Shown("GameMain/Rooms/BG002"));
+    EXPECT_TRUE(Shown("GameMain/Right")) << "the entrance has both side arrows";
+    EXPECT_FALSE(Shown("GameMain/Back"));
+    EXPECT_FALSE(Shown("StoryLayer/Story/Panel")) << "a skipped story never shows";
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_001));
+    EXPECT_TRUE(Shown("Menu/Help0")) << "the first help page follows the opening";
+    EXPECT_FALSE(Shown("GameMain/ClickNG"));
+    runner->RunFrames(2);
+    EXPECT_TRUE(HasFlag(SavedRecord(), GlobalData::FLAG_ID_SCRIPT_001));
+}
+
+TEST_F(PlaySceneTest, TheOpeningStoryPlaysInItsLayerUntilThePlayerHasTappedThrough) {
+    Enter(SaveWith({}, false), false);
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 300));
+    runner->RunFrames(2);
+    EXPECT_TRUE(Shown("StoryLayer/Story/Panel"));
+    EXPECT_TRUE(Shown("StoryLayer/Skip"));
+    EXPECT_EQ(Component<kel::UiText>("StoryLayer/Skip/Label")->GetText(), "Skip");
+    auto& script = *Component<KelScript>("StoryLayer/Story");
+    ASSERT_TRUE(runner->RunUntil([&] {
+        script.TouchFunc();
+        return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE;
+    }, 600));
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_001));
+    runner->RunFrames(2);
+    EXPECT_FALSE(Shown("StoryLayer/Story/Panel"));
+    EXPECT_FALSE(Shown("StoryLayer/Skip"));
+}
+
+TEST_F(PlaySceneTest, TheSkipButtonRunsTheStoryOnByItself) {
+    Enter(SaveWith({}, false), false);
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 300));
+    Scene()->OnScriptSkip();
+    EXPECT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }, 600));
+}
+
+TEST_F(PlaySceneTest, RoomEntryStoriesStartOnlyThroughARoomChangeAndOnlyOnce) {
+    Enter();
+    Scene()->ChangeBG(14);
+    Scene()->OnBackButtonClick();
+    EXPECT_EQ(Scene()->Quiz()->GetBgNo(), 12);
+    EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE) << "the back arrow starts no story";
+    Scene()->ChangeBG(12);
+    EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_SCRIPT_WAIT_PHASE);
+    EXPECT_EQ(Scene()->ScriptNo(), 2);
+    Scene()->ToTitle();
+    EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_SCRIPT_WAIT_PHASE) << "no way out during a story";
+    runner->RunFrames(2);
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_002));
+    Scene()->ChangeBG(12);
+    EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE);
+}
+
+TEST_F(PlaySceneTest, TheInfoLineClearsAfterItsTimeButAnItemDescriptionStays) {
+    Enter();
+    auto& info = *Component<kel::UiText>("GameMain/Info/Text");
+    Scene()->SetInfoText(5, 2.0f);
+    EXPECT_EQ(info.GetText(), GlobalData::GetStringData("ST_INFO_005"));
+    runner->RunFrames(38);
+    EXPECT_FALSE(info.GetText().empty());
+    runner->RunFrames(3);
+    EXPECT_TRUE(info.GetText().empty());
+
+    Scene()->StartDetailWindow(ITEM_ID_PICK);
+    runner->RunFrames(60);
+    EXPECT_EQ(info.GetText(), GlobalData::GetStringData("ST_INFO_007"));
+    Scene()->OnLRButtonClick(false);
+    EXPECT_TRUE(info.GetText().empty()) << "a room change clears it";
+}
+
+TEST_F(PlaySceneTest, TheLastCardStartsItsStoryOnlyOnceTheCloseUpIsClosed) {
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_SCRIPT_SP_001}));
+    EXPECT_TRUE(Shown("GameMain/Top/Card"));
+    for (int card = 0; card < 11; ++card) {
+        Scene()->AddCardNum();
+    }
+    Scene()->StartDetailWindow(ITEM_ID_CARD);
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->IsDetailWindow(); }, 40));
+    runner->RunFrames(5);
+    EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE);
+    Scene()->CloseDetailWindow(true);
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() != GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }, 40));
+    EXPECT_EQ(Scene()->ScriptNo(), 9);
+    runner->RunFrames(3);
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_SP_002));
+    EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE);
+}
+
+TEST_F(PlaySceneTest, ASaveAskedForDuringTheMemoFilesIsWrittenBeforeTheNextOne) {
+    Enter();
+    KelFile::WaitForAllJobs();
+    const auto memo = [&](int slot) { return data.Path() / ("memo" + std::to_string(slot) + ".bin"); };
+    for (int slot = 0; slot < Memo::MEMO_MAX; ++slot) {
+        std::filesystem::remove(memo(slot));
+    }
+    Scene()->StartMemoSave();
+    ASSERT_TRUE(runner->RunUntil([&] { return std::filesystem::exists(memo(3)); }, 100));
+    GlobalData::SetFlag(GlobalData::FLAG_ID_BG057_CLEAR);
+    Scene()->StartGameSave();
+    ASSERT_TRUE(runner->RunUntil([&] { return !Scene()->IsMemoSaving(); }, 100));
+    KelFile::WaitForAllJobs();
+    const auto written = [](const std::filesystem::path& file) { return std::filesystem::last_write_time(file); };
+    EXPECT_TRUE(HasFlag(SavedRecord(), GlobalData::FLAG_ID_BG057_CLEAR));
+    const auto saved = written(data.Path() / "save.bin");
+    int before = 0;
+    for (int slot = 0; slot < Memo::MEMO_MAX; ++slot) {
+        ASSERT_TRUE(std::filesystem::exists(memo(slot))) << slot;
+        EXPECT_EQ(std::filesystem::file_size(memo(slot)), Memo::PIXEL_COUNT * 3);
+        before += written(memo(slot)) < saved ? 1 : 0;
+    }
+    EXPECT_GE(before, 4) << "memo0 to memo3 were written before the save";
+    EXPECT_LE(before, 5) << "the save went before the memo files that were still to come";
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "memo10.bin"));
+}
+
+TEST_F(PlaySceneTest, MemoPagesComeBackAfterARestartAndAShortFileLeavesABlankPage) {
+    Enter();
+    Memo::PixelArray& page = Scene()->MemoPad()->GetBuffer(3);
+    for (std::size_t i = 0; i < page.size(); i += 4) {
+        page[i] = static_cast<std::uint8_t>(i / 4 % 251);
+        page[i + 1] = 7;
+        page[i + 2] = 200;
+    }
+    const Memo::PixelArray drawn = page;
+    Scene()->StartMemoSave();
+    ASSERT_TRUE(runner->RunUntil([&] { return !Scene()->IsMemoSaving(); }, 100));
+    KelFile::WaitForAllJobs();
+    data.Write("memo5.bin", "short");
+
+    Scene()->ToTitle();
+    ASSERT_TRUE(runner->RunUntil([&] { return Title() && Title()->Phase() == TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE; }, 300));
+    ASSERT_TRUE(runner->RunUntil([&] {
+        Title()->ButtonClick(1);
+        return Title()->Phase() != TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE;
+    }, 100));
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene() && Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }, 300));
+    EXPECT_EQ(Scene()->MemoPad()->GetBuffer(3), drawn);
+    const Memo::PixelArray& blank = Scene()->MemoPad()->GetBuffer(5);
+    EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](std::uint8_t v) { return v == 0xFF; }));
+}
+
+TEST_F(PlaySceneTest, TheWayToTheTitleFadesOutAndReleasesTheAnswers) {
+    Enter();
+    ASSERT_NE(Node("Menu/AnswerBG/Content/Pages/Answer1"), nullptr) << "the answers of the first night are in place";
+    Scene()->ToTitle();
+    EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_END_BO_WAIT_PHASE);
+    EXPECT_TRUE(runner->RunUntil([&] { return Title() && Title()->Phase() == TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE; }, 300));
+    EXPECT_EQ(Scene(), nullptr);
+}
+
+struct AnswerCase {
+    std::vector<int> flags;
+    int page;
+};
+
+TEST(AnswerPage, IsTheFirstStepNotYetDone) {
+    using G = GlobalData;
+    const AnswerCase cases[] = {
+        {{}, 0},
+        {{G::FLAG_ID_BG028_ITEM_DOWN}, 1},
+        {{G::FLAG_ID_BG028_ITEM_DOWN, G::FLAG_ID_BG028_ITEM_CENTER, G::FLAG_ID_BG028_ITEM_UP}, 3},
+        {{G::FLAG_ID_BG028_ITEM_CENTER, G::FLAG_ID_BG028_ITEM_UP}, 0},
+        {{G::FLAG_ID_BG028_ITEM_DOWN, G::FLAG_ID_BG028_ITEM_CENTER, G::FLAG_ID_BG028_ITEM_UP, G::FLAG_ID_BG023_SET_ITEM1,
+          G::FLAG_ID_BG029_ITEM_DOWN, G::FLAG_ID_BG052_CLEAR, G::FLAG_ID_BG023_SET_ITEM2, G::FLAG_ID_BG029_ITEM_UP,
+          G::FLAG_ID_BG032_ITEM_LEFT_DOWN, G::FLAG_ID_BG029_ITEM_CENTER, G::FLAG_ID_BG023_SET_ITEM3,
+          G::FLAG_ID_BG029_ITEM_RIGHT_UP, G::FLAG_ID_BG032_ITEM_RIGHT_UP, G::FLAG_ID_BG032_ITEM_LEFT_UP,
+          G::FLAG_ID_BG032_ITEM_RIGHT_DOWN},
+         15},
+        {{G::FLAG_ID_CLEAR}, 0},
+        {{G::FLAG_ID_CLEAR, G::FLAG_ID_BG028_ITEM_DOWN2, G::FLAG_ID_BG028_ITEM_UP2}, 2},
+        {{G::FLAG_ID_CLEAR, G::FLAG_ID_BG028_ITEM_DOWN2, G::FLAG_ID_BG028_ITEM_UP2, G::FLAG_ID_BG029_ITEM_DOWN2,
+          G::FLAG_ID_BG028_ITEM_CENTER2, G::FLAG_ID_BG051_ITEM, G::FLAG_ID_BG029_ITEM_LEFT_UP2,
+          G::FLAG_ID_BG029_ITEM_CENTER2, G::FLAG_ID_BG029_ITEM_RIGHT_UP2, G::FLAG_ID_BG032_ITEM_RIGHT_UP2,
+          G::FLAG_ID_BG042_ITEM},
+         10},
+    };
+    test::GameState state;
+    for (const AnswerCase& c : cases) {
+        GlobalData::ResetSaveData();
+        for (int flag : c.flags) {
+            GlobalData::SetFlag(flag);
+        }
+        EXPECT_EQ(GameMainScene::AnswerPage(), c.page) << c.flags.size() << " flags";
+    }
+}
+
+TEST_F(PlaySceneTest, TheAnswerViewerShowsThePageOfTheProgressOnTheChosenTab) {
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_BG028_ITEM_DOWN, GlobalData::FLAG_ID_BG028_ITEM_CENTER,
+                    GlobalData::FLAG_ID_BG028_ITEM_UP}));
+    Scene()->MenuButtonClick();
+    Component<Menu>("Menu")->OnClick(10);
+    runner->RunFrames(1);
+    EXPECT_TRUE(Shown("Menu/AnswerBG/Content/Pages/Answer1/Page3/Tab0"));
+    EXPECT_FALSE(Shown("Menu/AnswerBG/Content/Pages/Answer1/Page3/Tab2"));
+    EXPECT_FALSE(Shown("Menu/AnswerBG/Content/Pages/Answer1/Page0"));
+    EXPECT_TRUE(Shown("Menu/AnswerBG/Content/Tabs/Tab0/On"));
+    EXPECT_EQ(Component<kel::UiText>("Menu/AnswerBG/Content/Tabs/Tab2/Label")->GetText(), "Answer");
+    Component<Answer>("Menu/AnswerBG/Content")->OnTagClikc(2);
+    EXPECT_TRUE(Shown("Menu/AnswerBG/Content/Pages/Answer1/Page3/Tab2"));
+    EXPECT_FALSE(Shown("Menu/AnswerBG/Content/Pages/Answer1/Page3/Tab0"));
+    EXPECT_FALSE(Shown("Menu/AnswerBG/Content/Tabs/Tab0/On"));
+    EXPECT_EQ(Component<kel::UiText>("Menu/AnswerBG/Content/Pages/Answer1/Page3/Tab2")->GetText(),
+              GlobalData::GetStringData("ST_ANSWER1_012"));
+}
+
+TEST_F(PlaySceneTest, TheHintOfARoomOpensInTheMessageWindow) {
+    Enter();
+    Scene()->ChangeBG(36);
+    Scene()->OnClickHintButton();
+    runner->RunFrames(10);
+    EXPECT_EQ(Component<kel::UiText>("HostCanvas/PurposeWindow/Window/WindowText")->GetText(),
+              GlobalData::GetStringData("ST_HINT_011"));
+    EXPECT_FALSE(Shown("GameMain/Top/HintBtn")) << "nothing shows the hint button";
+}
+
+TEST_F(PlaySceneTest, AWarpButtonWarpsUnlessTheListWasDraggedFortyUnits) {
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001})); // no help page over the list
+    Scene()->OnWarpButton();
+    EXPECT_TRUE(Shown("Warp"));
+    EXPECT_FLOAT_EQ(Node("Warp/Panel/Scroll/Content")->Size().y, 340.0f);
+    const std::string button = "Warp/Panel/Scroll/Content/Group0/Warp043";
+    const auto centre = [&] { return Node(button)->WorldPosition() + kel::Vec2{270.0f, 480.0f}; };
+    // Presses, moves 12 units (past the engine's drag threshold, so the drag begins there), then
+    // `further` units more, and releases at `release`.
+    const auto dragAndRelease = [&](float further, bool releaseOverButton) {
+        const kel::Vec2 start = centre();
+        runner->Press(start);
+        runner->RunFrames(1);
+        runner->Move(start + kel::Vec2{0.0f, 12.0f});
+        runner->RunFrames(1);
+        runner->Move(start + kel::Vec2{0.0f, 12.0f + further});
+        runner->RunFrames(1);
+        runner->Release(releaseOverButton ? centre() : start + kel::Vec2{0.0f, 12.0f + further});
+        runner->RunFrames(2);
+    };
+    dragAndRelease(39.0f, false);
+    EXPECT_EQ(Scene()->Quiz()->GetBgNo(), 43) << "39 units from where the drag began is still a tap";
+    EXPECT_FALSE(Shown("Warp"));
+
+    Scene()->OnWarpButton();
+    runner->RunFrames(2);
+    Scene()->ChangeBG(1);
+    dragAndRelease(40.0f, true);
+    EXPECT_EQ(Scene()->Quiz()->GetBgNo(), 1) << "after 40 units the release does not warp, even over the button";
+    EXPECT_TRUE(Shown("Warp"));
+}
+
+} // namespace
