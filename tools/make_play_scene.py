@@ -207,7 +207,6 @@ def play_scene():
         "m_skipImg": ["StoryLayer/Skip"],
     }
     game = node(SCENE, size=[540, 960], components=[{"type": "Canvas", "sortOrder": 0}, controller, {"type": "Memo"}], children=[
-        node("Backdrop", size=[2000, 4000], components=[image(color="#0e0a16", raycast=False)]),
         node("Rooms", [0, ROOM_Y], [540, 540], [{"type": "RectMask"}, {"type": "QuizData"}], rooms),
         top_bar(),
         node("Info", [0, -185], [520, 56], [image("art/game/info.svg", raycast=False)],

@@ -29,7 +29,10 @@ void ColkList::AddItem() {
 int ColkList::AddCount() {
     ++cnt;
     if (m_text) {
-        m_text->SetText("X" + std::to_string(cnt));
+        // Appended rather than "X" + number, which GCC 12 misreads as an overlapping copy.
+        std::string label = "X";
+        label += std::to_string(cnt);
+        m_text->SetText(std::move(label));
     }
     return cnt;
 }
