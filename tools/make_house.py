@@ -67,6 +67,19 @@ def stall(x, y, w, h, colour, accent):
             f'<rect x="{left:g}" y="{top + h * 0.72:g}" width="{w:g}" height="{h * 0.28:g}" rx="6" fill="#8e5a2b"/>')
 
 
+# What tells the four wide views apart at a glance.
+LANDMARKS = {
+    1: ('<rect x="70" y="150" width="400" height="24" rx="6" fill="#c0392b"/><rect x="95" y="190" width="350" height="14" fill="#c0392b"/>'
+        '<rect x="110" y="150" width="22" height="200" fill="#c0392b"/><rect x="408" y="150" width="22" height="200" fill="#c0392b"/>'),
+    11: lanterns("#f39c12", 105, 9),
+    30: "".join(f'<circle cx="{70 + 100 * i}" cy="150" r="26" fill="#fdfefe"/><circle cx="{70 + 100 * i}" cy="150" r="16" fill="#c0392b"/>'
+                f'<circle cx="{70 + 100 * i}" cy="150" r="6" fill="#fdfefe"/>' for i in range(5)),
+    43: ('<path d="M170 150 L270 95 L370 150 Z" fill="#5d4037"/><rect x="200" y="150" width="140" height="60" fill="#8d6e63"/>'
+         '<rect x="30" y="240" width="36" height="90" fill="#95a5a6"/><rect x="20" y="226" width="56" height="18" fill="#7f8c8d"/>'
+         '<rect x="474" y="240" width="36" height="90" fill="#95a5a6"/><rect x="464" y="226" width="56" height="18" fill="#7f8c8d"/>'),
+}
+
+
 def drawing(no):
     _, _, kind, area, *_ = ROOMS[no]
     sky, ground, accent = AREAS[area]
@@ -87,6 +100,7 @@ def drawing(no):
         parts.append(lanterns(accent))
     if kind == "view":
         parts.append(f'<circle cx="440" cy="130" r="36" fill="#f9e79f" opacity="0.9"/>')
+        parts.append(LANDMARKS[no])
     spots = spots_of(no)
     if kind in ("chest5", "chest4"):
         parts.append(svg_rect(0, 10, 460, 440, "#6e3b1f", 'rx="14" stroke="#3b1f0f" stroke-width="8"'))
