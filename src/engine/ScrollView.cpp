@@ -107,4 +107,34 @@ void ScrollView::LateUpdate() {
     }
 }
 
+void ScrollRelay::OnInitializePotentialDrag(PointerEvent& event) {
+    if (m_mainScroll) {
+        m_mainScroll->OnInitializePotentialDrag(event);
+    }
+}
+
+void ScrollRelay::OnBeginDrag(PointerEvent& event) {
+    if (m_mainScroll) {
+        m_mainScroll->OnBeginDrag(event);
+    }
+}
+
+void ScrollRelay::OnDrag(PointerEvent& event) {
+    if (m_mainScroll) {
+        m_mainScroll->OnDrag(event);
+    }
+}
+
+void ScrollRelay::OnEndDrag(PointerEvent& event) {
+    if (m_mainScroll) {
+        m_mainScroll->OnEndDrag(event);
+    }
+}
+
+void ScrollRelay::OnScroll(PointerEvent& event) {
+    if (m_mainScroll) {
+        m_mainScroll->OnScroll(event);
+    }
+}
+
 } // namespace kel

@@ -48,4 +48,21 @@ private:
     float m_velocity = 0.0f;
 };
 
+// A receiver on a row of a scrolling list that passes every drag and wheel event on to the list, so
+// that a drag which starts on the row scrolls it. Rows with more to do override and call these.
+class ScrollRelay : public Component, public PointerReceiver {
+public:
+    explicit ScrollRelay(std::uint32_t kinds = kDragEvents) : PointerReceiver(kinds | kDragEvents) {}
+
+    void SetScrollView(ScrollView* scroll) { m_mainScroll = scroll; }
+    void OnInitializePotentialDrag(PointerEvent& event) override;
+    void OnBeginDrag(PointerEvent& event) override;
+    void OnDrag(PointerEvent& event) override;
+    void OnEndDrag(PointerEvent& event) override;
+    void OnScroll(PointerEvent& event) override;
+
+protected:
+    ScrollView* m_mainScroll = nullptr;
+};
+
 } // namespace kel

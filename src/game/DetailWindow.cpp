@@ -1,7 +1,5 @@
 #include "DetailWindow.h"
 
-#include "frame/GlobalData.h"
-
 #include "engine/AnimController.h"
 #include "engine/SceneNode.h"
 
@@ -11,14 +9,7 @@ void TSDetail::Reflect(kel::TypeBuilder& type) {
     type.Field("m_solt", &TSDetail::m_solt);
 }
 
-void TSDetail::StartDraw() {
-    if (m_tare) {
-        m_tare->SetActive(GlobalData::IsFlag(GlobalData::FLAG_ID_BG029_ITEM_CENTER));
-    }
-    if (m_solt) {
-        m_solt->SetActive(GlobalData::IsFlag(GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN));
-    }
-}
+void TSDetail::StartDraw() { ShowSauceAndSaltParts(m_tare, m_solt); }
 
 void DetailWindow::Reflect(kel::TypeBuilder& type) { type.Field("m_itemParent", &DetailWindow::m_itemParent); }
 

@@ -3,8 +3,6 @@
 #include "GameMainScene.h"
 #include "ItemId.h"
 
-#include "frame/GlobalData.h"
-
 #include "engine/SceneNode.h"
 #include "engine/UiButton.h"
 #include "engine/UiText.h"
@@ -53,14 +51,7 @@ void TSList::AddItem() {
     SetTareSolt();
 }
 
-void TSList::SetTareSolt() {
-    if (m_tare) {
-        m_tare->SetActive(GlobalData::IsFlag(GlobalData::FLAG_ID_BG029_ITEM_CENTER));
-    }
-    if (m_solt) {
-        m_solt->SetActive(GlobalData::IsFlag(GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN));
-    }
-}
+void TSList::SetTareSolt() { ShowSauceAndSaltParts(m_tare, m_solt); }
 
 void ItemList::Reflect(kel::TypeBuilder& type) {
     type.Field("m_selectImage", &ItemList::m_selectImage);

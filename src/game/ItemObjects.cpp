@@ -3,6 +3,8 @@
 #include "GameMainScene.h"
 #include "ItemId.h"
 
+#include "frame/GlobalData.h"
+
 #include "engine/SceneNode.h"
 
 #include <cctype>
@@ -19,6 +21,15 @@ int ItemIdFromNodeName(const std::string& name) {
         value = value * 10 + (name[i] - '0');
     }
     return value;
+}
+
+void ShowSauceAndSaltParts(kel::SceneNode* tare, kel::SceneNode* solt) {
+    if (tare) {
+        tare->SetActive(GlobalData::IsFlag(GlobalData::FLAG_ID_BG029_ITEM_CENTER));
+    }
+    if (solt) {
+        solt->SetActive(GlobalData::IsFlag(GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN));
+    }
 }
 
 void ItemObjectBase::Reflect(kel::TypeBuilder& type) {

@@ -3,7 +3,13 @@
 #include "engine/Component.h"
 #include "engine/Reflection.h"
 
+namespace kel {
+class SceneNode;
+}
 class GameMainScene;
+
+// The sauce and the salt are one item of two parts: each picture shows once its part is found.
+void ShowSauceAndSaltParts(kel::SceneNode* tare, kel::SceneNode* solt);
 
 // What every item object shares: the play scene, a view refresh, a tap, and the sounds that the
 // templates' buttons and animation events ask for.

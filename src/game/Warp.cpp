@@ -32,24 +32,14 @@ void WarpButtonEvent::ButtonSelctOff(kel::PointerEvent& event) {
     }
 }
 
-void WarpButtonEvent::OnInitializePotentialDrag(kel::PointerEvent& event) {
-    if (m_mainScroll) {
-        m_mainScroll->OnInitializePotentialDrag(event);
-    }
-}
-
 void WarpButtonEvent::OnBeginDrag(kel::PointerEvent& event) {
-    if (m_mainScroll) {
-        m_mainScroll->OnBeginDrag(event);
-    }
+    ScrollRelay::OnBeginDrag(event);
     m_pointerId = event.pointerId;
     m_pos = CanvasPosition(event.pointerId);
 }
 
 void WarpButtonEvent::OnDrag(kel::PointerEvent& event) {
-    if (m_mainScroll) {
-        m_mainScroll->OnDrag(event);
-    }
+    ScrollRelay::OnDrag(event);
     if (m_pointerId < -1) {
         return;
     }
@@ -60,16 +50,8 @@ void WarpButtonEvent::OnDrag(kel::PointerEvent& event) {
 }
 
 void WarpButtonEvent::OnEndDrag(kel::PointerEvent& event) {
-    if (m_mainScroll) {
-        m_mainScroll->OnEndDrag(event);
-    }
+    ScrollRelay::OnEndDrag(event);
     m_pointerId = -2;
-}
-
-void WarpButtonEvent::OnScroll(kel::PointerEvent& event) {
-    if (m_mainScroll) {
-        m_mainScroll->OnScroll(event);
-    }
 }
 
 void WarpScroll::Update() {

@@ -4,11 +4,8 @@
 #include "engine/Math.h"
 #include "engine/PointerEvent.h"
 #include "engine/Reflection.h"
+#include "engine/ScrollView.h"
 #include "engine/UiButton.h"
-
-namespace kel {
-class ScrollView;
-}
 
 // A button of the warp list: its click fires only while its press has not been cancelled by a drag.
 class WarpButton : public kel::UiButton {
@@ -27,25 +24,20 @@ private:
 
 // Beside a warp button: passes drags on to the list, and cancels the button's press once the
 // pointer has moved 40 units from where the drag began.
-class WarpButtonEvent : public kel::Component, public kel::PointerReceiver {
+class WarpButtonEvent : public kel::ScrollRelay {
 public:
-    WarpButtonEvent() : kel::PointerReceiver(kel::kDragEvents) {}
-
-    void SetData(kel::ScrollView* scroll) { m_mainScroll = scroll; }
+    void SetData(kel::ScrollView* scroll) { SetScrollView(scroll); }
     void ButtonSelctOff(kel::PointerEvent& event);
 
-    void OnInitializePotentialDrag(kel::PointerEvent& event) override;
     void OnBeginDrag(kel::PointerEvent& event) override;
     void OnDrag(kel::PointerEvent& event) override;
     void OnEndDrag(kel::PointerEvent& event) override;
-    void OnScroll(kel::PointerEvent& event) override;
 
     static void Reflect(kel::TypeBuilder&) {}
 
 private:
     static kel::Vec2 CanvasPosition(int pointerId);
 
-    kel::ScrollView* m_mainScroll = nullptr;
     int m_pointerId = -2;
     kel::Vec2 m_pos;
 };

@@ -17,36 +17,6 @@ void CreditListTouchEvent::OnPointerClick(kel::PointerEvent&) {
     }
 }
 
-void CreditListTouchEvent::OnInitializePotentialDrag(kel::PointerEvent& event) {
-    if (m_mainScroll) {
-        m_mainScroll->OnInitializePotentialDrag(event);
-    }
-}
-
-void CreditListTouchEvent::OnBeginDrag(kel::PointerEvent& event) {
-    if (m_mainScroll) {
-        m_mainScroll->OnBeginDrag(event);
-    }
-}
-
-void CreditListTouchEvent::OnDrag(kel::PointerEvent& event) {
-    if (m_mainScroll) {
-        m_mainScroll->OnDrag(event);
-    }
-}
-
-void CreditListTouchEvent::OnEndDrag(kel::PointerEvent& event) {
-    if (m_mainScroll) {
-        m_mainScroll->OnEndDrag(event);
-    }
-}
-
-void CreditListTouchEvent::OnScroll(kel::PointerEvent& event) {
-    if (m_mainScroll) {
-        m_mainScroll->OnScroll(event);
-    }
-}
-
 void CreditScene::Reflect(kel::TypeBuilder& type) {
     ParentScene::Reflect(type);
     type.Field("m_touchEvent", &CreditScene::m_touchEvent);

@@ -3,37 +3,30 @@
 #include "frame/ParentScene.h"
 
 #include "engine/PointerEvent.h"
+#include "engine/ScrollView.h"
 
 #include <vector>
 
 namespace kel {
-class ScrollView;
 class UiText;
 } // namespace kel
 class CreditScene;
 
 // One row of the credits: a tap opens its link; drags that start on it scroll the list.
-class CreditListTouchEvent : public kel::Component, public kel::PointerReceiver {
+class CreditListTouchEvent : public kel::ScrollRelay {
 public:
-    CreditListTouchEvent() : PointerReceiver(kel::kAllPointerEvents) {}
+    CreditListTouchEvent() : ScrollRelay(kel::kAllPointerEvents) {}
 
     void SetCreditScene(CreditScene* scene) { m_scene = scene; }
     void SetNo(int no) { m_no = no; }
-    void SetScrollView(kel::ScrollView* scroll) { m_mainScroll = scroll; }
 
     void OnPointerDown(kel::PointerEvent&) override {}
     void OnPointerClick(kel::PointerEvent& event) override;
-    void OnInitializePotentialDrag(kel::PointerEvent& event) override;
-    void OnBeginDrag(kel::PointerEvent& event) override;
-    void OnDrag(kel::PointerEvent& event) override;
-    void OnEndDrag(kel::PointerEvent& event) override;
-    void OnScroll(kel::PointerEvent& event) override;
 
     static void Reflect(kel::TypeBuilder& type);
 
 private:
     int m_no = 0;
-    kel::ScrollView* m_mainScroll = nullptr;
     CreditScene* m_scene = nullptr;
 };
 
