@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Makes the house from tools/house_data.py: a template and a drawing for every room, the house map
 in docs/house.md, and the play scene's room list. Run it after changing the data; its outputs are
-committed, and a test checks that the templates and the scene agree with each other.
+committed, and a test checks that they are what the data gives.
 
     tools/make_house.py            writes assets/prefabs/rooms, assets/art/rooms and docs/house.md
+    tools/make_house.py --check    only says which of them differ (exit 1), as the tests do
 """
 
 import json
@@ -150,10 +151,19 @@ def room_template(no):
     return {"name": f"BG{no:03d}", "size": [SIZE, SIZE], "components": components, "children": children}
 
 
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
 def write(path, text):
+    """Writes an output, or with --check only notes one that differs from what would be written."""
+    if path.exists() and path.read_text(encoding="utf-8") == text:
+        return
+    if CHECK:
+        STALE.append(str(path.relative_to(ROOT)))
+        return
     path.parent.mkdir(parents=True, exist_ok=True)
-    if not path.exists() or path.read_text(encoding="utf-8") != text:
-        path.write_text(text, encoding="utf-8")
+    path.write_text(text, encoding="utf-8")
 
 
 def house_doc():
@@ -169,6 +179,14 @@ def house_doc():
         "This page is written by `tools/make_house.py` from `tools/house_data.py`, which also makes every",
         "room's template (`assets/prefabs/rooms/bgNNN.json`) and its drawing; change the data, not the",
         "outputs. The puzzles, the clues and the answer pages follow the plan of the lock clues below.",
+        "",
+        "A room's template is one node named `BG` and the room number in three digits, 540 × 540, whose",
+        "component is the room's class (`QuizBG`, `QuizMoveBG` for rooms whose hotspots only lead on, or",
+        "the room's own class) with the neighbours `m_leftBg`, `m_rightBg` and `m_backBg` (0: no arrow).",
+        "Its children are the picture (`Picture`), one button per hotspot (`Spot0`, `Spot1`, ...) that calls",
+        "the room's `OnClick` with the hotspot's number, and `Item`, whose children are the item objects",
+        "lying in the room. Rooms where an item is used carry an animation controller whose trigger",
+        "`Start` plays the room's reaction (`anim/room_use.json`).",
         "",
         "| Room | Place | Back to | Left / right | Hotspots lead to | Second night |",
         "|---|---|---|---|---|---|",
@@ -228,6 +246,9 @@ def main():
         write(ROOT / f"assets/art/rooms/bg{no:03d}.svg", svg)
         write(ROOT / f"assets/prefabs/rooms/bg{no:03d}.json", json.dumps(room_template(no), indent=1) + "\n")
     write(ROOT / "docs/house.md", house_doc())
+    if STALE:
+        print("out of date: " + ", ".join(STALE))
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@
 rooms, 13 items, their close-ups, the warp buttons), so it is made here rather than by hand; its
 output is committed and loaded by the tests.
 
-    tools/make_play_scene.py
+    tools/make_play_scene.py           writes them
+    tools/make_play_scene.py --check   only says which differ (exit 1), as the tests do
 """
 
 import json
@@ -13,6 +14,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from house_data import ROOM_COUNT  # noqa: E402
+from make_house import STALE, write as write_text  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENE = "GameMain"
@@ -236,16 +238,16 @@ def answer_template(number):
 
 
 def write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    text_out = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
-    if not path.exists() or path.read_text(encoding="utf-8") != text_out:
-        path.write_text(text_out, encoding="utf-8")
+    write_text(path, json.dumps(data, indent=1, ensure_ascii=False) + "\n")
 
 
 def main():
     write(ROOT / "assets/scenes/GameMainScene.json", play_scene())
     for number in ANSWER_PAGES:
         write(ROOT / f"assets/prefabs/game/answer{number}.json", answer_template(number))
+    if STALE:
+        print("out of date: " + ", ".join(STALE))
+        sys.exit(1)
 
 
 if __name__ == "__main__":

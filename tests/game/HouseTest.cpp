@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <queue>
 #include <set>
 
@@ -32,6 +33,7 @@ TEST_F(PlaySceneTest, EveryRoomOfTheMapIsReachedFromTheEntrance) {
             next.push(reached);
         }
     };
+    const SaveData firstNight = GlobalData::GetSaveData();
     while (!next.empty()) {
         const int room = next.front();
         next.pop();
@@ -49,20 +51,24 @@ TEST_F(PlaySceneTest, EveryRoomOfTheMapIsReachedFromTheEntrance) {
             if (secondNight) {
                 GlobalData::SetFlag(GlobalData::FLAG_ID_CLEAR);
             }
-            const kel::SceneNode* spots = &shown.Node();
-            for (std::size_t i = 0; i < spots->ChildCount(); ++i) {
-                if (spots->Child(i)->Name().starts_with("Spot")) {
-                    visit(room, [&] { quiz.GetRoom(room)->Node().GetComponent<QuizMoveBG>()->OnClick(static_cast<int>(i) - 1); });
-                }
+            for (int spot = 0; shown.Node().FindPath("Spot" + std::to_string(spot)); ++spot) {
+                visit(room, [&] { quiz.GetRoom(room)->Node().GetComponent<QuizMoveBG>()->OnClick(spot); });
             }
             if (secondNight) {
-                GlobalData::ResetSaveData();
+                GlobalData::SetSaveData(firstNight);
             }
         }
     }
     EXPECT_EQ(seen.size(), 78u);
     for (int room = 1; room <= 78; ++room) {
         EXPECT_TRUE(seen.count(room)) << "room " << room << " cannot be reached";
+    }
+}
+
+TEST(HouseData, TheRoomsThePlaySceneAndTheMapAreWhatTheDataGives) {
+    for (const char* tool : {"make_house.py", "make_play_scene.py"}) {
+        const std::string command = "python3 " + std::string(LANTERN_SOURCE_DIR) + "/tools/" + tool + " --check";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
 }
 

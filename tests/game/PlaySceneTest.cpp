@@ -75,6 +75,37 @@ TEST_F(PlaySceneTest, TheOpeningStoryPlaysInItsLayerUntilThePlayerHasTappedThrou
     EXPECT_FALSE(Shown("StoryLayer/Skip"));
 }
 
+TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
+    auto& script = *Component<KelScript>("StoryLayer/Story");
+    const std::string declineReview = "HostCanvas/PurposeWindow/Button2Node/Button2_1";
+    bool askedForReview = false;
+    for (int story : {2, 3, 4, 5, 6, 8, 9, 1, 7}) {
+        SCOPED_TRACE("story " + std::to_string(story));
+        Scene()->StartScript(story);
+        const int after = story == 7 ? GameMainScene::GAME_PARENT_SCENE_END_BO_WAIT_PHASE : GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE;
+        ASSERT_TRUE(runner->RunUntil([&] {
+            if (Shown(declineReview)) {
+                askedForReview = true;
+                runner->Tap(declineReview);
+            }
+            script.TouchFunc();
+            return Scene()->Phase() == after || Scene()->Phase() == 310;
+        }, 900));
+        Menu* menu = Component<Menu>("Menu");
+        if (story == 1 && menu) {
+            menu->OnInfoClick(); // the help pages that follow the opening
+        }
+    }
+    EXPECT_TRUE(askedForReview) << "the last card's story asks for a review";
+    for (GlobalData::FLAG_ID flag : {GlobalData::FLAG_ID_SCRIPT_002, GlobalData::FLAG_ID_SCRIPT_004, GlobalData::FLAG_ID_SCRIPT_006,
+                                     GlobalData::FLAG_ID_SCRIPT_SP_001, GlobalData::FLAG_ID_SCRIPT_SP_002, GlobalData::FLAG_ID_CLEAR}) {
+        EXPECT_TRUE(GlobalData::IsFlag(flag)) << flag;
+    }
+    EXPECT_TRUE(runner->RunUntil([&] { return Title() && Title()->Phase() == TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE; }, 300))
+        << "the ending leads back to the title";
+}
+
 TEST_F(PlaySceneTest, TheSkipButtonRunsTheStoryOnByItself) {
     Enter(SaveWith({}, false), false);
     ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 300));
