@@ -180,6 +180,56 @@ def story_layer():
     ])
 
 
+PALETTE = ["#000000", "#ffffff", "#c0392b", "#2471a3", "#1e8449", "#f1c40f", "#e67e22", "#7d3c98"]
+TOOLS = ["pen", "colour", "clear", "save", "close", "capture", "pages", "undo", "redo"]
+
+
+def memo_pad():
+    pad = "MemoPad:Memo"
+    panel = "MemoPad/Panel"
+    tools = [node(f"Tool{i}", [-232 + 58 * i, 420], [56, 56], [image(f"art/memo/{name}.svg"), button(call("OnButtonPush", i, pad))])
+             for i, name in enumerate(TOOLS)]
+    pens = [node(f"Pen{i}", [-120 + 120 * i, 0], [100, 100], [image("art/game/slot.svg"), button(call("OnSelectPen", i, pad))],
+                 [node("Dot", size=[side, side], components=[image(color="#1b2631", raycast=False)])])
+            for i, side in enumerate([10, 30, 50])]
+    swatches = [node(f"Swatch{i}", [-165 + 110 * (i % 4), 55 - 110 * (i // 4)], [90, 90],
+                     [image(color=colour), button(call("OnSetColor", i, pad))]) for i, colour in enumerate(PALETTE)]
+    pages = [node(f"Page{i}", [-192 + 96 * (i % 5), 50 - 100 * (i // 5)], [84, 84],
+                  [image("art/game/slot.svg"), button(call("OnSaveFileNo", i, pad))],
+                  [node("Label", size=[80, 60], components=[text(30, "#1b2631", content=str(i + 1))])]) for i in range(10)]
+    popup = lambda name, size, children: node(name, [0, 60], size, [image("art/game/panel.svg")], children, active=False)
+    memo = {
+        "type": "Memo", "m_image": f"{panel}/Page", "m_colorImage": f"{panel}/Colour", "m_hintImage": f"{panel}/Hint",
+        "m_event": f"{panel}/Page", "m_penImage": f"{panel}/PenPreview/Dot", "m_penSelect": f"{panel}/PenSelect",
+        "m_colorSelect": f"{panel}/ColourSelect", "m_fileSelect": f"{panel}/PageSelect", "m_selectBG": f"{panel}/SelectShade",
+        "m_colorSelectImage": [f"{panel}/ColourSelect/Swatch{i}" for i in range(len(PALETTE))],
+        "m_scene": CONTROLLER, "m_renderCamera": "MemoPad/CaptureCamera", "m_renderSize": [360, 360],
+        "m_undoButton": f"{panel}/Tool7", "m_redoButton": f"{panel}/Tool8", "m_alphaText": f"{panel}/Alpha/Label",
+        "m_fileButton": [f"{panel}/PageSelect/Page{i}" for i in range(10)],
+    }
+    return node("MemoPad", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 18}, memo,
+                                                         {"type": "AnimController", "controller": "anim/memo.json"}], children=[
+        node("CaptureCamera", [0, ROOM_Y], components=[{"type": "Camera", "orthographicSize": 270, "renderRoot": f"{SCENE}/Rooms"}],
+             active=False),
+        node("Panel", active=False, children=[
+            node("Shade", size=[2000, 4000], components=[image(color="#120c1cf0")]),
+            *tools,
+            node("Page", [0, 60], [360, 480], [image("art/memo/page.png"), {"type": "MemoEvent"}]),
+            node("Hint", [0, 60], [360, 480], [image("art/memo/hint.png", raycast=False)], active=False),
+            node("Colour", [-200, -260], [64, 64], [image(color="#000000ff", raycast=False)]),
+            node("PenPreview", [-110, -260], [64, 64], [image("art/game/slot.svg", raycast=False)],
+                 [node("Dot", size=[10, 10], components=[image(color="#1b2631", raycast=False)])]),
+            node("Alpha", [110, -260], [220, 64], [image("art/game/button.svg"), button(call("OnAlphaChange", None, pad))],
+                 [node("Label", size=[208, 56], components=[text(22)])]),
+            node("SelectShade", size=[2000, 4000], components=[image(color="#00000080"), button(call("SelectOff", None, pad))],
+                 active=False),
+            popup("PenSelect", [420, 180], pens),
+            popup("ColourSelect", [460, 260], swatches),
+            popup("PageSelect", [500, 240], pages),
+        ]),
+    ])
+
+
 def play_scene():
     rooms = [{"prefab": f"prefabs/rooms/bg{no:03d}.json", "active": False} for no in range(1, ROOM_COUNT + 1)]
     controller = {
@@ -192,7 +242,7 @@ def play_scene():
                          f"{SCENE}/Top/WarpBtn/Label"],
         "m_script": "StoryLayer/Story",
         "m_skipButton": "StoryLayer/Skip",
-        "m_memo": f"{SCENE}:Memo",
+        "m_memo": "MemoPad:Memo",
         "m_quiz": f"{SCENE}/Rooms",
         "m_clickNgObject": f"{SCENE}/ClickNG",
         "m_infoText": f"{SCENE}/Info/Text",
@@ -208,7 +258,7 @@ def play_scene():
         "m_warpScroll": "Warp/Panel/Scroll",
         "m_skipImg": ["StoryLayer/Skip"],
     }
-    game = node(SCENE, size=[540, 960], components=[{"type": "Canvas", "sortOrder": 0}, controller, {"type": "Memo"}], children=[
+    game = node(SCENE, size=[540, 960], components=[{"type": "Canvas", "sortOrder": 0}, controller], children=[
         node("Rooms", [0, ROOM_Y], [540, 540], [{"type": "RectMask"}, {"type": "QuizData"}], rooms),
         top_bar(),
         node("Info", [0, -185], [520, 56], [image("art/game/info.svg", raycast=False)],
@@ -220,7 +270,7 @@ def play_scene():
         detail_window(),
         node("ClickNG", size=[2000, 4000], components=[image(color="#00000000")]),
     ])
-    return {"nodes": [game, warp_panel(), story_layer(), {"prefab": "prefabs/menu.json", "name": "Menu"}]}
+    return {"nodes": [game, warp_panel(), memo_pad(), story_layer(), {"prefab": "prefabs/menu.json", "name": "Menu"}]}
 
 
 def answer_template(number):

@@ -183,6 +183,9 @@ void GameMainScene::Update() {
         }
         ReadMemoFile(m_memoSaveNo);
         if (m_memoSaveNo == Memo::MEMO_MAX - 1) {
+            if (m_memo) {
+                m_memo->SetBuffer();
+            }
             m_phase = 52;
         } else {
             ++m_memoSaveNo;
@@ -482,8 +485,10 @@ void GameMainScene::MenuButtonClick() {
 }
 
 void GameMainScene::MemoButtonClick() {
-    // The pad itself opens here once it is drawn; its pages are already loaded and saved.
     KetteiSePlay();
+    if (m_memo && m_quiz) {
+        m_memo->MemoStart(m_quiz->GetBgNo());
+    }
 }
 
 void GameMainScene::ToTitle() {

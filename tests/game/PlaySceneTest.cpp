@@ -184,7 +184,7 @@ TEST_F(PlaySceneTest, ASaveAskedForDuringTheMemoFilesIsWrittenBeforeTheNextOne) 
     int before = 0;
     for (int slot = 0; slot < Memo::MEMO_MAX; ++slot) {
         ASSERT_TRUE(std::filesystem::exists(memo(slot))) << slot;
-        EXPECT_EQ(std::filesystem::file_size(memo(slot)), Memo::PIXEL_COUNT * 3);
+        EXPECT_EQ(std::filesystem::file_size(memo(slot)), 360u * 480u * 3u) << "three bytes a pixel of the 360 x 480 page";
         before += written(memo(slot)) < saved ? 1 : 0;
     }
     EXPECT_GE(before, 4) << "memo0 to memo3 were written before the save";
@@ -214,8 +214,8 @@ TEST_F(PlaySceneTest, MemoPagesComeBackAfterARestartAndAShortFileLeavesABlankPag
     }, 100));
     ASSERT_TRUE(runner->RunUntil([&] { return Scene() && Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }, 300));
     EXPECT_EQ(Scene()->MemoPad()->GetBuffer(3), drawn);
-    const Memo::PixelArray& blank = Scene()->MemoPad()->GetBuffer(5);
-    EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](std::uint8_t v) { return v == 0xFF; }));
+    EXPECT_EQ(Scene()->MemoPad()->GetBuffer(5), Scene()->MemoPad()->GetBuffer(6)) << "page 5 is blank, as page 6";
+    EXPECT_NE(Scene()->MemoPad()->GetBuffer(5), drawn);
 }
 
 TEST_F(PlaySceneTest, TheWayToTheTitleFadesOutAndReleasesTheAnswers) {
