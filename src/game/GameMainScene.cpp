@@ -299,6 +299,9 @@ void GameMainScene::WriteMemoFile(int slot) {
         return;
     }
     const Memo::PixelArray& page = m_memo->GetBuffer(slot);
+    if (page.empty()) {
+        return; // a pad that could not start has no pages; the files on disk stay as they are
+    }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(page.size() / 4 * 3);
     for (std::size_t i = 0; i + 3 < page.size(); i += 4) {
