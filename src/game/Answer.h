@@ -17,7 +17,6 @@ class AnswerSub : public kel::Component {
 public:
     void Start() override { FillTexts(); }
     void OnClickNo(int no, int kind);
-    int DrawNo() const { return m_drawNo; }
 
     static void Reflect(kel::TypeBuilder& type);
 
@@ -38,7 +37,6 @@ public:
     void SetAnswerSub(kel::SceneNode& sub);
     void DrawStart(int no);
     void OnTagClikc(int no);
-    AnswerSub* Sub() const { return m_answerSub; }
 
     static void Reflect(kel::TypeBuilder& type);
 

@@ -95,7 +95,6 @@ public:
 
     int Phase() const { return m_phase; }
     int ScriptNo() const { return m_scriptNo; }
-    bool IsSaveGamePending() const { return m_saveGameData; }
     bool IsMemoSaving() const { return m_saveMemoData; }
     QuizData* Quiz() const { return m_quiz; }
     ItemList* Items() const { return m_itemList; }

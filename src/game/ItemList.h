@@ -66,7 +66,6 @@ public:
 
     int Page() const { return m_page; }
     const std::vector<int>& Items() const { return m_listId; }
-    int SlotsPerPage() const { return ITEM_LIST_MAX; }
 
     static void Reflect(kel::TypeBuilder& type);
 

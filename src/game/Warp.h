@@ -14,7 +14,6 @@ public:
     void OnPointerClick(kel::PointerEvent& event) override;
     // The press is given up: no click, and the pressed look goes.
     void CancelPress(kel::PointerEvent& event);
-    bool IsOn() const { return m_on; }
 
     static void Reflect(kel::TypeBuilder& type) { kel::UiButton::Reflect(type); }
 
