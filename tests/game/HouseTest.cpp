@@ -65,6 +65,31 @@ TEST_F(PlaySceneTest, EveryRoomOfTheMapIsReachedFromTheEntrance) {
     }
 }
 
+TEST_F(PlaySceneTest, ThePlayerWalksWithTapsAndTheBlockerSwallowsThem) {
+    Enter(test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+    QuizData& quiz = *Scene()->Quiz();
+    ASSERT_TRUE(runner->Tap("GameMain/Right"));
+    EXPECT_EQ(quiz.GetBgNo(), 11);
+    ASSERT_TRUE(runner->Tap("GameMain/Left"));
+    ASSERT_TRUE(runner->Tap("GameMain/Rooms/BG001/Spot1"));
+    EXPECT_EQ(quiz.GetBgNo(), 6) << "the drum stage";
+    EXPECT_FALSE(Shown("GameMain/Left")) << "a closer view has only its back arrow";
+    ASSERT_TRUE(runner->Tap("GameMain/Back"));
+    EXPECT_EQ(quiz.GetBgNo(), 1);
+
+    Scene()->ClickNG(true);
+    runner->Tap("GameMain/Right");
+    EXPECT_EQ(quiz.GetBgNo(), 1) << "the blocker covers the arrows";
+    Scene()->ClickNG(false);
+
+    Scene()->SetItemList(ITEM_ID_EGG);
+    runner->Tap("GameMain/ItemBar/Slots/Slot0");
+    runner->Tap("GameMain/ItemBar/Slots/Slot0");
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->IsDetailWindow(); }, 40));
+    runner->Tap("GameMain/DetailWindow/Panel/Shade");
+    EXPECT_FALSE(Scene()->IsDetailWindowOpen() && Scene()->GetDetailWindowItemId() >= 0) << "a tap on the window closes it";
+}
+
 TEST(HouseData, TheRoomsThePlaySceneAndTheMapAreWhatTheDataGives) {
     for (const char* tool : {"make_house.py", "make_play_scene.py"}) {
         const std::string command = "python3 " + std::string(LANTERN_SOURCE_DIR) + "/tools/" + tool + " --check";
