@@ -212,7 +212,7 @@ def memo_pad():
         node("CaptureCamera", [0, ROOM_Y], components=[{"type": "Camera", "orthographicSize": 270, "renderRoot": f"{SCENE}/Rooms"}],
              active=False),
         node("Panel", active=False, children=[
-            node("Shade", size=[2000, 4000], components=[image(color="#120c1cf0")]),
+            node("Shade", size=[2000, 4000], components=[image(color="#120c1cb0")]),
             *tools,
             node("Page", [0, 60], [360, 480], [image("art/memo/page.png"), {"type": "MemoEvent"}]),
             node("Hint", [0, 60], [360, 480], [image("art/memo/hint.png", raycast=False)], active=False),
