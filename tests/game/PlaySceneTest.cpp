@@ -80,6 +80,7 @@ TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
     auto& script = *Component<KelScript>("StoryLayer/Story");
     const std::string declineReview = "HostCanvas/PurposeWindow/Button2Node/Button2_1";
     bool askedForReview = false;
+    bool storySound = false; // the sauce stall's story plays a sound through its game function
     for (int story : {2, 3, 4, 5, 6, 8, 9, 1, 7}) {
         SCOPED_TRACE("story " + std::to_string(story));
         Scene()->StartScript(story);
@@ -89,6 +90,7 @@ TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
                 askedForReview = true;
                 runner->Tap(declineReview);
             }
+            storySound = storySound || Playing("se_sharara");
             script.TouchFunc();
             return Scene()->Phase() == after || Scene()->Phase() == 310;
         }, 900));
@@ -98,6 +100,7 @@ TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
         }
     }
     EXPECT_TRUE(askedForReview) << "the last card's story asks for a review";
+    EXPECT_TRUE(storySound);
     for (GlobalData::FLAG_ID flag : {GlobalData::FLAG_ID_SCRIPT_002, GlobalData::FLAG_ID_SCRIPT_004, GlobalData::FLAG_ID_SCRIPT_006,
                                      GlobalData::FLAG_ID_SCRIPT_SP_001, GlobalData::FLAG_ID_SCRIPT_SP_002, GlobalData::FLAG_ID_CLEAR}) {
         EXPECT_TRUE(GlobalData::IsFlag(flag)) << flag;
