@@ -3,18 +3,11 @@
 // still, and reports the difference, so the drawing of the rest of the screen does not count.
 #include "frame/GlobalData.h"
 #include "frame/KelFile.h"
-#include "frame/KelMain.h"
-#include "game/GameMainScene.h"
 #include "memo/Memo.h"
 #include "support/GameState.h"
-#include "support/TestFolders.h"
-#include "ui/TitleScene.h"
+#include "support/PlayEntry.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneManager.h"
-#include "engine/SceneNode.h"
 #include "engine/headless/HeadlessBackend.h"
-#include "engine/headless/HeadlessRunner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,31 +15,18 @@
 
 namespace {
 
-template <class T> T* Find(kel::HeadlessRunner& runner, const char* path) {
-    kel::SceneNode* node = runner.GetEngine().Scenes().FindByPath(path);
-    return node ? node->GetComponent<T>() : nullptr;
-}
-
 void BM_MemoStrokeEvent(benchmark::State& state) {
     test::GameState game;
     test::TempFolder data;
-    SaveData save;
-    save.scriptSkip = true;
-    KelMain::SetBitArray(save.flag.data(), save.flag.size(), GlobalData::FLAG_ID_SCRIPT_001);
-    const auto bytes = SaveData::SaveDataToByte(save);
-    data.Write("save.bin", std::string(bytes.begin(), bytes.end()));
+    test::WriteSave(data, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
     kel::HeadlessRunner runner(test::GameAssets(), data.Path());
     runner.LoadScene("MainScene");
-    runner.RunUntil([&] {
-        auto* title = Find<TitleScene>(runner, "Title");
-        if (title && title->Phase() == TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE) {
-            title->ButtonClick(1);
-        }
-        auto* play = Find<GameMainScene>(runner, "GameMain");
-        return play && play->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE;
-    }, 2000);
-    Find<GameMainScene>(runner, "GameMain")->MemoButtonClick();
-    Memo& memo = *Find<Memo>(runner, "MemoPad");
+    if (!test::ContinueIntoPlay(runner)) {
+        state.SkipWithError("the play scene did not start");
+        return;
+    }
+    test::FindComponent<GameMainScene>(runner, "GameMain")->MemoButtonClick();
+    Memo& memo = *test::FindComponent<Memo>(runner, "MemoPad");
     memo.SetPen(2);
     memo.SetFullUploads(state.range(0) == 1);
     runner.Backend().SetRenderEveryFrame(true);

@@ -451,12 +451,17 @@ void GameMainScene::ChangeBG(int no) {
     if (m_quiz) {
         m_quiz->ChangeBG(no);
     }
-    static const std::pair<int, FLAG> kEntryStories[] = {
-        {12, GlobalData::FLAG_ID_SCRIPT_002}, {31, GlobalData::FLAG_ID_SCRIPT_003}, {47, GlobalData::FLAG_ID_SCRIPT_005}};
-    static const int kStoryNumbers[] = {2, 3, 5};
-    for (std::size_t i = 0; i < std::size(kEntryStories); ++i) {
-        if (kEntryStories[i].first == no && !Flag(kEntryStories[i].second)) {
-            RunScript(kStoryNumbers[i]);
+    struct EntryStory {
+        int room;
+        FLAG played;
+        int story;
+    };
+    static const EntryStory kEntryStories[] = {{12, GlobalData::FLAG_ID_SCRIPT_002, 2},
+                                               {31, GlobalData::FLAG_ID_SCRIPT_003, 3},
+                                               {47, GlobalData::FLAG_ID_SCRIPT_005, 5}};
+    for (const EntryStory& entry : kEntryStories) {
+        if (entry.room == no && !Flag(entry.played)) {
+            RunScript(entry.story);
         }
     }
 }

@@ -205,9 +205,12 @@ template <class Paint> void Memo::PaintSquare(int cx, int cy, Paint paint) {
     m_dirtyEnd = std::max(m_dirtyEnd, yEnd);
 }
 
+std::array<std::uint8_t, 4> Memo::PenColour() const {
+    return {Channel(m_setColor.r), Channel(m_setColor.g), Channel(m_setColor.b), Channel(m_setColor.a)};
+}
+
 void Memo::SetColorDot(int cx, int cy) {
-    const std::array<std::uint8_t, 4> colour{Channel(m_setColor.r), Channel(m_setColor.g), Channel(m_setColor.b),
-                                             Channel(m_setColor.a)};
+    const auto colour = PenColour();
     PixelArray& page = Current();
     PaintSquare(cx, cy, [&](std::size_t i) { std::copy(colour.begin(), colour.end(), page.begin() + static_cast<std::ptrdiff_t>(i)); });
 }
@@ -217,8 +220,7 @@ void Memo::SetHintColorDot(int cx, int cy) {
         SetColorDot(cx, cy);
         return;
     }
-    const std::array<std::uint8_t, 4> colour{Channel(m_setColor.r), Channel(m_setColor.g), Channel(m_setColor.b),
-                                             Channel(m_setColor.a)};
+    const auto colour = PenColour();
     PixelArray& page = Current();
     PaintSquare(cx, cy, [&](std::size_t i) {
         const auto* source = m_hintBuffer[i + 3] == 0 ? colour.data() : &m_hintBuffer[i];

@@ -95,6 +95,7 @@ private:
     };
     template <class Paint> void PaintSquare(int cx, int cy, Paint paint);
     template <class Dot> void Line(int sx, int sy, int ex, int ey, Dot dot);
+    std::array<std::uint8_t, 4> PenColour() const;
     bool HintBrush() const;
     void Dot(int cx, int cy);
     void DrawLine(int sx, int sy, int ex, int ey);

@@ -210,12 +210,7 @@ TEST_F(PlaySceneTest, MemoPagesComeBackAfterARestartAndAShortFileLeavesABlankPag
     data.Write("memo5.bin", "short");
 
     Scene()->ToTitle();
-    ASSERT_TRUE(runner->RunUntil([&] { return Title() && Title()->Phase() == TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE; }, 300));
-    ASSERT_TRUE(runner->RunUntil([&] {
-        Title()->ButtonClick(1);
-        return Title()->Phase() != TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE;
-    }, 100));
-    ASSERT_TRUE(runner->RunUntil([&] { return Scene() && Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }, 300));
+    ASSERT_TRUE(test::ContinueIntoPlay(*runner));
     EXPECT_EQ(Scene()->MemoPad()->GetBuffer(3), drawn);
     EXPECT_EQ(Scene()->MemoPad()->GetBuffer(5), Scene()->MemoPad()->GetBuffer(6)) << "page 5 is blank, as page 6";
     EXPECT_NE(Scene()->MemoPad()->GetBuffer(5), drawn);
