@@ -162,4 +162,11 @@ template <class T> std::vector<T*> SceneNode::GetComponentsInChildren(bool inclu
     return found;
 }
 
+// Shows or hides a node that a scene may leave out: nothing happens without one.
+inline void SetActive(SceneNode* node, bool active) {
+    if (node) {
+        node->SetActive(active);
+    }
+}
+
 } // namespace kel

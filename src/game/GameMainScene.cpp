@@ -100,12 +100,6 @@ void GameMainScene::Reflect(kel::TypeBuilder& type) {
 
 static const kel::ComponentRegistration<GameMainScene> g_gameMainScene("GameMainScene");
 
-void GameMainScene::Show(kel::SceneNode* node, bool shown) {
-    if (node) {
-        node->SetActive(shown);
-    }
-}
-
 // --- Start and the frame -------------------------------------------------------------------------
 
 void GameMainScene::Start() {
@@ -126,8 +120,8 @@ void GameMainScene::Start() {
     for (std::size_t i = 0; i < m_changeText.size() && i < std::size(kLabels); ++i) {
         SetText(m_changeText[i], kLabels[i]);
     }
-    Show(m_warpBG, false);
-    Show(m_hintButton, false);
+    kel::SetActive(m_warpBG, false);
+    kel::SetActive(m_hintButton, false);
     if (m_detailWindow) {
         m_detailWindow->SetCloseSePlayFunc([this] { CancelSePlay(); });
     }
@@ -166,7 +160,7 @@ void GameMainScene::Update() {
             },
             this);
         RestoreItemsAndCards();
-        Show(m_card, Flag(GlobalData::FLAG_ID_CLEAR));
+        kel::SetActive(m_card, Flag(GlobalData::FLAG_ID_CLEAR));
         SetCardText();
         m_memoSaveNo = 0;
         m_phase = GAME_PARENT_SCENE_MEMO_LOAD_PHASE;
@@ -466,12 +460,12 @@ void GameMainScene::ChangeBG(int no) {
     }
 }
 
-void GameMainScene::ClickNG(bool ng) { Show(m_clickNgObject, ng); }
+void GameMainScene::ClickNG(bool ng) { kel::SetActive(m_clickNgObject, ng); }
 
-void GameMainScene::SetLeftButtonActive(bool active) { Show(m_leftButton, active); }
-void GameMainScene::SetRightButtonActive(bool active) { Show(m_rightButton, active); }
-void GameMainScene::SetBackButtonActive(bool active) { Show(m_backButton, active); }
-void GameMainScene::SetHintBtn(int) { Show(m_hintButton, false); }
+void GameMainScene::SetLeftButtonActive(bool active) { kel::SetActive(m_leftButton, active); }
+void GameMainScene::SetRightButtonActive(bool active) { kel::SetActive(m_rightButton, active); }
+void GameMainScene::SetBackButtonActive(bool active) { kel::SetActive(m_backButton, active); }
+void GameMainScene::SetHintBtn(int) { kel::SetActive(m_hintButton, false); }
 
 void GameMainScene::OnLRButtonClick(bool left) {
     if (m_quiz) {
@@ -548,23 +542,23 @@ void GameMainScene::OnClickHintButton() {
 void GameMainScene::OnWarpButton() {
     KetteiSePlay();
     for (std::size_t i = 0; i < m_warpButtonGroup.size(); ++i) {
-        Show(m_warpButtonGroup[i], i == 0);
+        kel::SetActive(m_warpButtonGroup[i], i == 0);
     }
     if (m_warpContent) {
         m_warpContent->SetSize({m_warpContent->Size().x, 340.0f});
     }
-    Show(m_warpBG, true);
+    kel::SetActive(m_warpBG, true);
 }
 
 void GameMainScene::OnWarpOffButton() {
     CancelSePlay();
-    Show(m_warpBG, false);
+    kel::SetActive(m_warpBG, false);
 }
 
 void GameMainScene::OnWarp(int no) {
     KetteiSePlay();
     ChangeBG(no);
-    Show(m_warpBG, false);
+    kel::SetActive(m_warpBG, false);
 }
 
 // --- Stories -------------------------------------------------------------------------------------
@@ -583,7 +577,7 @@ void GameMainScene::BeginScript() {
     }
     m_scriptSkip = false;
     m_reviewCheck = -2;
-    Show(m_scriptMaskBG, false);
+    kel::SetActive(m_scriptMaskBG, false);
     if (m_scriptMask) {
         m_scriptMask->SetEnabled(false);
     }
@@ -603,7 +597,7 @@ void GameMainScene::BeginScript() {
     if (auto* layer = m_script->Node().GetComponent<kel::AnimController>()) {
         layer->SetBool("Start", true);
     }
-    Show(m_skipButton, true);
+    kel::SetActive(m_skipButton, true);
     m_script->SetScript("adv" + std::to_string(m_scriptNo), "text" + std::to_string(m_scriptNo), nullptr);
     m_phase = 601;
 }
@@ -613,7 +607,7 @@ void GameMainScene::EndScript() {
         if (auto* layer = m_script->Node().GetComponent<kel::AnimController>()) {
             layer->SetBool("Start", false);
         }
-        Show(m_skipButton, false);
+        kel::SetActive(m_skipButton, false);
     }
     m_phase = GAME_PARENT_SCENE_WAIT_PHASE;
     switch (m_scriptNo) {
@@ -689,7 +683,7 @@ void GameMainScene::RegisterSceneFunctions() {
         if (m_scriptMask) {
             m_scriptMask->SetEnabled(true);
         }
-        Show(m_scriptMaskBG, true);
+        kel::SetActive(m_scriptMaskBG, true);
         if (layer) {
             layer->SetTrigger("MatStart");
         }
@@ -702,7 +696,7 @@ void GameMainScene::RegisterSceneFunctions() {
         if (m_scriptMask) {
             m_scriptMask->SetEnabled(false);
         }
-        Show(m_scriptMaskBG, false);
+        kel::SetActive(m_scriptMaskBG, false);
         return kContinue;
     }, 23);
     m_script->SetFunction([this, at](const std::vector<int>& a) {

@@ -114,7 +114,6 @@ private:
     void EndScript();
     void RegisterSceneFunctions();
     void TintSkipButton(float red, float blue);
-    static void Show(kel::SceneNode* node, bool shown);
 
     int m_phase = GAME_PARENT_SCENE_INIT_PHASE;
     DetailWindow* m_detailWindow = nullptr;

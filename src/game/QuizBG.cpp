@@ -21,12 +21,6 @@ void SetFlagUnlessNone(GlobalData::FLAG_ID flag) {
 
 bool FlagSet(GlobalData::FLAG_ID flag) { return flag != GlobalData::FLAG_ID_NON && GlobalData::IsFlag(flag); }
 
-void Show(kel::SceneNode* node, bool shown) {
-    if (node) {
-        node->SetActive(shown);
-    }
-}
-
 } // namespace
 
 // --- Drawers -------------------------------------------------------------------------------------
@@ -45,7 +39,7 @@ void QuizBG::HikidashiData::SetAutoOpen(int openNo) {
 void QuizBG::HikidashiData::GetItem(GameMainScene& scene, FLAG_ID getFlagId, kel::SceneNode* getItemNode,
                                     ITEM_ID detailItemId, ITEM_ID getItemId) {
     SetFlagUnlessNone(getFlagId);
-    Show(getItemNode, false);
+    kel::SetActive(getItemNode, false);
     if (getItemId != ITEM_ID_NON) {
         scene.SetItemList(getItemId);
     } else {
@@ -84,7 +78,7 @@ bool QuizBG::HikidashiData::Hikidashi(GameMainScene& scene, int openNo, FLAG_ID 
             scene.SEPlay(closeSe);
         }
         m_openFlag = 0;
-        Show(openItemObject, false);
+        kel::SetActive(openItemObject, false);
         return false;
     }
     const bool unlocked = clearFlagId == GlobalData::FLAG_ID_NON || GlobalData::IsFlag(clearFlagId);
@@ -92,10 +86,10 @@ bool QuizBG::HikidashiData::Hikidashi(GameMainScene& scene, int openNo, FLAG_ID 
         if (!holdsItem || !itemTaken) {
             scene.SEPlay(openSe);
             m_openFlag = openNo;
-            Show(openItemObject, true);
+            kel::SetActive(openItemObject, true);
             if (otherOpenItemObject) {
                 for (kel::SceneNode* other : *otherOpenItemObject) {
-                    Show(other, false);
+                    kel::SetActive(other, false);
                 }
             }
         }
@@ -121,7 +115,7 @@ void QuizBG::HikidashiData::Update(GameMainScene& scene, kel::SceneNode* openObj
         scene.SEPlay(se);
     }
     m_openFlag = m_phase;
-    Show(openObject, true);
+    kel::SetActive(openObject, true);
     SetFlagUnlessNone(setFlag);
     scene.StartSaveData();
     scene.ClickNG(false);
@@ -177,7 +171,7 @@ void QuizBG::BoxData::Update(GameMainScene& scene, kel::SceneNode* openObject, F
         return;
     }
     scene.KetteiSePlay();
-    Show(openObject, objActive);
+    kel::SetActive(openObject, objActive);
     SetFlagUnlessNone(setFlag);
     scene.StartSaveData();
     scene.ClickNG(false);

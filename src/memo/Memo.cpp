@@ -43,12 +43,6 @@ void SetInteractable(kel::UiButton* button, bool interactable) {
     }
 }
 
-void Show(kel::SceneNode* node, bool shown) {
-    if (node) {
-        node->SetActive(shown);
-    }
-}
-
 } // namespace
 
 void MemoEvent::OnPointerDown(kel::PointerEvent& event) {
@@ -394,10 +388,10 @@ void Memo::MemoStart(int bgNo) {
 }
 
 void Memo::SelectOff() {
-    Show(m_penSelect, false);
-    Show(m_colorSelect, false);
-    Show(m_fileSelect, false);
-    Show(m_selectBG, false);
+    kel::SetActive(m_penSelect, false);
+    kel::SetActive(m_colorSelect, false);
+    kel::SetActive(m_fileSelect, false);
+    kel::SetActive(m_selectBG, false);
 }
 
 void Memo::TogglePopUp(kel::SceneNode* popUp) {
@@ -412,8 +406,8 @@ void Memo::TogglePopUp(kel::SceneNode* popUp) {
     if (m_scene) {
         m_scene->KetteiSePlay();
     }
-    Show(popUp, true);
-    Show(m_selectBG, true);
+    kel::SetActive(popUp, true);
+    kel::SetActive(m_selectBG, true);
 }
 
 void Memo::OnButtonPush(int no) {
@@ -542,7 +536,7 @@ void Memo::PhaseStep() {
             Current() = m_initBuffer;
             SetBuffer();
         } else {
-            Show(m_renderCamera, true);
+            kel::SetActive(m_renderCamera, true);
             m_renderMemo = 1;
         }
     }
@@ -565,7 +559,7 @@ void Memo::CaptureStep() {
         Current() = m_drawTexture->Bytes();
     }
     kel::RenderTarget::SetActive(previous);
-    Show(m_renderCamera, false);
+    kel::SetActive(m_renderCamera, false);
     m_renderMemo = 0;
 }
 

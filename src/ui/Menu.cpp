@@ -12,12 +12,6 @@
 
 namespace {
 
-void Show(kel::SceneNode* node, bool shown) {
-    if (node) {
-        node->SetActive(shown);
-    }
-}
-
 void SetLabel(kel::UiText* label, const std::string& id) {
     if (label) {
         label->SetText(GlobalData::GetStringData(id));
@@ -66,7 +60,7 @@ static const kel::ComponentRegistration<Menu> g_menu("Menu");
 void Menu::Start() {
     ChaneText();
     for (kel::SceneNode* page : m_info) {
-        Show(page, false);
+        kel::SetActive(page, false);
     }
 }
 
@@ -92,10 +86,10 @@ void Menu::SetFpsText() { SetLabel(m_fpsText, "ST_MENU0" + std::to_string(Global
 void Menu::SetStoryText() { SetLabel(m_storyText, GlobalData::IsScriptSkip() ? "ST_MENU027" : "ST_MENU026"); }
 
 void Menu::ShowVolumeIcons() {
-    Show(m_bgmVolume, GlobalData::GetBGM());
-    Show(m_bgmVolumeNon, !GlobalData::GetBGM());
-    Show(m_seVolume, GlobalData::GetSE());
-    Show(m_seVolumeNon, !GlobalData::GetSE());
+    kel::SetActive(m_bgmVolume, GlobalData::GetBGM());
+    kel::SetActive(m_bgmVolumeNon, !GlobalData::GetBGM());
+    kel::SetActive(m_seVolume, GlobalData::GetSE());
+    kel::SetActive(m_seVolumeNon, !GlobalData::GetSE());
 }
 
 void Menu::MenuStart(ParentScene* scene, bool game) {
@@ -106,10 +100,10 @@ void Menu::MenuStart(ParentScene* scene, bool game) {
     SetInteractable(m_answerButton2, game && cleared);
     const bool secondHalfLook = game && cleared;
     for (kel::SceneNode* normal : {m_bgmBtn, m_seBtn, m_fpsBtn, m_storyBtn}) {
-        Show(normal, !secondHalfLook);
+        kel::SetActive(normal, !secondHalfLook);
     }
     for (kel::SceneNode* second : {m_clearBgmBtn, m_clearSeBtn, m_clearFpsBtn, m_clearStoryBtn}) {
-        Show(second, secondHalfLook);
+        kel::SetActive(second, secondHalfLook);
     }
     SetInteractable(m_titleButton, game);
     m_bgm = GlobalData::GetBGM();
@@ -119,14 +113,14 @@ void Menu::MenuStart(ParentScene* scene, bool game) {
     ShowVolumeIcons();
     SetFpsText();
     SetStoryText();
-    Show(m_bg, true);
+    kel::SetActive(m_bg, true);
 }
 
 void Menu::InfoStart(ParentScene* scene) {
     m_phase = MENU_INFO_WAIT_PHASE;
     m_scene = scene;
     if (!m_info.empty()) {
-        Show(m_info[0], true);
+        kel::SetActive(m_info[0], true);
     }
 }
 
@@ -138,10 +132,10 @@ void Menu::OnInfoClick() {
     if (m_scene) {
         m_scene->KetteiSePlay();
     }
-    Show(m_info[static_cast<std::size_t>(m_phase - MENU_INFO_WAIT_PHASE)], false);
+    kel::SetActive(m_info[static_cast<std::size_t>(m_phase - MENU_INFO_WAIT_PHASE)], false);
     ++m_phase;
     if (m_phase - MENU_INFO_WAIT_PHASE < count) {
-        Show(m_info[static_cast<std::size_t>(m_phase - MENU_INFO_WAIT_PHASE)], true);
+        kel::SetActive(m_info[static_cast<std::size_t>(m_phase - MENU_INFO_WAIT_PHASE)], true);
     } else {
         m_phase = MENU_WAIT_PHASE;
     }
@@ -156,7 +150,7 @@ void Menu::OnClick(int no) {
         m_scene->CancelSePlay();
         IsSave();
         m_ret = MENU_RETURN_RETURN;
-        Show(m_bg, false);
+        kel::SetActive(m_bg, false);
         m_scene->MenuEnd();
         break;
     case 3:
@@ -182,7 +176,7 @@ void Menu::OnClick(int no) {
     case 7:
         IsSave();
         m_ret = MENU_RETURN_TITLE;
-        Show(m_bg, false);
+        kel::SetActive(m_bg, false);
         // The play scene's way back to the title; the title scene has no such handler.
         kel::InvokeHandler(m_scene->Node(), "ToTitle", 0);
         break;
@@ -209,7 +203,7 @@ void Menu::OnAnswerBack() {
     if (m_scene) {
         m_scene->CancelSePlay();
     }
-    Show(m_answerBG, false);
+    kel::SetActive(m_answerBG, false);
 }
 
 void Menu::OnAnswerTop() {
@@ -219,7 +213,7 @@ void Menu::OnAnswerTop() {
 }
 
 void Menu::AnswerStart() {
-    Show(m_answerBG, true);
+    kel::SetActive(m_answerBG, true);
     kel::InvokeHandler(m_scene->Node(), "AnswerStart", 0);
 }
 
