@@ -83,8 +83,5 @@ LOCKS = {
 for _no, (_back, _length, _kind) in LOCKS.items():
     ROOMS[_no] = (f"Lock {_no}", f"錠 {_no}", "lock", "lock", _back, 0, 0, [], None)
 
-# Rooms where an item is used play this when it is (their use-item sequences fire "Start").
-ITEM_USE_ROOMS = [4, 10, 20, 23, 33, 41, 42, 49]
-
 ROOM_COUNT = 78
 assert sorted(ROOMS) == list(range(1, ROOM_COUNT + 1))
