@@ -12,7 +12,8 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from house_data import LOCKS, ROOMS, ROOM_COUNT  # noqa: E402
+from house_data import LOCK_RULES, LOCKS, ROOMS, ROOM_COUNT  # noqa: E402
+from house_rules import HouseError, component as rules_component  # noqa: E402
 import art  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -51,20 +52,25 @@ def object_node(no, obj, pictures, prefix=""):
     return out
 
 
+def spot_count(no, drawn):
+    """Hotspots: one per wheel or button of a lock, else as many as the rules number."""
+    count = len(drawn.spots) if no in LOCK_RULES else len(ROOMS[no][7])
+    if len(drawn.spots) < count:
+        raise HouseError(f"room {no}: its drawing has {len(drawn.spots)} hotspots, the rules use {count}")
+    return count
+
+
 def room_template(no, drawn, pictures):
-    _, _, _, _, back, left, right, targets, second = ROOMS[no]
-    component = {"type": "QuizMoveBG" if targets else "QuizBG", "m_leftBg": left, "m_rightBg": right, "m_backBg": back}
-    if targets:
-        component["m_moveBg"] = targets
-        if second:
-            component["m_secondMoveBg"] = second
+    _, _, _, _, back, left, right, _, _ = ROOMS[no]
+    component = rules_component(no, drawn)
+    component.update({"m_leftBg": left, "m_rightBg": right, "m_backBg": back})
     components = [component]
     if drawn.anim is not None:
         components.append({"type": "AnimController", "controller": f"anim/rooms/bg{no:03d}.json"})
     children = [{"name": "Picture", "size": [SIZE, SIZE],
                  "components": [{"type": "UiImage", "sprite": f"art/rooms/bg{no:03d}.svg", "raycastTarget": False}]}]
     children += [object_node(no, obj, pictures) for obj in drawn.objects]
-    for index, (x, y, w, h) in enumerate(drawn.spots[:len(targets)]):
+    for index, (x, y, w, h) in enumerate(drawn.spots[:spot_count(no, drawn)]):
         children.append({"name": f"Spot{index}", "position": [x, y], "size": [w, h], "components": [
             {"type": "UiImage", "color": "#ffffff00"},
             {"type": "UiButton", "onClick": [{"target": "", "handler": "OnClick", "arg": index}]}]})
@@ -102,8 +108,9 @@ def house_doc():
         "outputs. The puzzles, the clues and the answer pages follow the plan of the lock clues below.",
         "",
         "A room's template is one node named `BG` and the room number in three digits, 540 × 540, whose",
-        "component is the room's class (`QuizBG`, `QuizMoveBG` for rooms whose hotspots only lead on, or",
-        "the room's own class) with the neighbours `m_leftBg`, `m_rightBg` and `m_backBg` (0: no arrow).",
+        "component is the room's class (`QuizBG` for a room that only shows its picture, `HouseRoom` for",
+        "a room that follows its tables, `LockRoom`, `ChestRoom`, or the room's own class) with the",
+        "neighbours `m_leftBg`, `m_rightBg` and `m_backBg` (0: no arrow) and the rows of its tables.",
         "Its children are the picture (`Picture`), the objects drawn over it that the room's rules show,",
         "hide or fade (named as in `tools/art/__init__.py`, each with its picture in",
         "`assets/art/rooms/bgNNN/`), one button per hotspot (`Spot0`, `Spot1`, ...) that calls the room's",
@@ -163,6 +170,17 @@ CLUES = {
 
 
 def main():
+    try:
+        write_house()
+    except HouseError as error:
+        print(f"make_house: {error}", file=sys.stderr)
+        sys.exit(2)
+    if STALE:
+        print("out of date: " + ", ".join(STALE))
+        sys.exit(1)
+
+
+def write_house():
     for no in range(1, ROOM_COUNT + 1):
         drawn = art.room(no)
         pictures = {f"art/rooms/bg{no:03d}.svg": svg_document(SIZE, SIZE, drawn.background)}
@@ -173,9 +191,6 @@ def main():
         if drawn.anim is not None:
             write(ROOT / f"assets/anim/rooms/bg{no:03d}.json", json.dumps(drawn.anim, indent=1) + "\n")
     write(ROOT / "docs/house.md", house_doc())
-    if STALE:
-        print("out of date: " + ", ".join(STALE))
-        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include "QuizBG.h"
 #include "QuizData.h"
 #include "Warp.h"
+#include "rooms/BG045.h"
 
 #include "frame/GlobalData.h"
 #include "frame/KelFile.h"
@@ -133,6 +134,13 @@ void GameMainScene::Update() {
     RunFileJobs();
     switch (m_phase) {
     case GAME_PARENT_SCENE_INIT_PHASE: {
+        if (m_quiz && !m_quiz->HouseError().empty()) {
+            // A house whose rooms point at rooms it lacks is not played at all.
+            kel::DevLog("The house cannot be played: " + m_quiz->HouseError());
+            BlackOut(0.5f);
+            m_phase = GAME_PARENT_SCENE_END_BO_WAIT_PHASE;
+            break;
+        }
         if (m_quiz) {
             m_quiz->SetScene(this);
         }
@@ -483,6 +491,15 @@ void GameMainScene::MenuButtonClick() {
     KetteiSePlay();
     if (m_menu) {
         m_menu->MenuStart(this, true);
+    }
+    DrawMenuBackdrop(true);
+}
+
+void GameMainScene::MenuEnd() { DrawMenuBackdrop(false); }
+
+void GameMainScene::DrawMenuBackdrop(bool draw) {
+    if (auto* tower = m_quiz ? dynamic_cast<BG045*>(m_quiz->GetBG()) : nullptr) {
+        tower->MenuDraw(draw);
     }
 }
 

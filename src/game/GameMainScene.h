@@ -79,6 +79,7 @@ public:
     void OnLRButtonClick(bool left);
     void OnBackButtonClick();
     void MenuButtonClick();
+    void MenuEnd() override;
     void MemoButtonClick();
     void ToTitle();
     void AnswerStart();
@@ -114,6 +115,8 @@ private:
     void EndScript();
     void RegisterSceneFunctions();
     void TintSkipButton(float red, float blue);
+    // The tower top shows the lanterns behind the menu while it is open there.
+    void DrawMenuBackdrop(bool draw);
 
     int m_phase = GAME_PARENT_SCENE_INIT_PHASE;
     DetailWindow* m_detailWindow = nullptr;

@@ -18,6 +18,7 @@ class UiText;
 } // namespace kel
 class GameMainScene;
 class ItemMainObject;
+class QuizData;
 
 // The base of every room: its neighbours, its item objects, the play scene, and the use-item
 // sequence that every room shares. The nested helpers carry the drawers, boxes and locks that many
@@ -130,6 +131,8 @@ public:
     virtual bool UseItemEndFunc() { return true; }
     // Clears a lock room's input.
     virtual void NumberReset() {}
+    // Checks the room's references to other rooms once the house is there; false names the problem.
+    virtual bool CheckHouse(const QuizData&, std::string&) const { return true; }
 
     void SetScene(GameMainScene* scene);
     void SetItemData();

@@ -7,7 +7,21 @@
 
 #include "engine/SceneNode.h"
 
-void QuizData::Start() { BuildList(); }
+void QuizData::Start() {
+    BuildList();
+    CheckHouse();
+}
+
+void QuizData::CheckHouse() {
+    for (int no = 1; no <= RoomCount() && m_houseError.empty(); ++no) {
+        std::string error;
+        if (const QuizBG* room = GetRoom(no); !room) {
+            m_houseError = "room " + std::to_string(no) + " has no room class";
+        } else if (!room->CheckHouse(*this, error)) {
+            m_houseError = "room " + std::to_string(no) + ": " + error;
+        }
+    }
+}
 
 void QuizData::BuildList() {
     m_bgList.clear();

@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Reflection.h"
 
+#include <string>
 #include <vector>
 
 class GameMainScene;
@@ -23,14 +24,18 @@ public:
     void OnLRButtonClick(bool left);
     void OnBackButtonClick();
     void ChangeBG(int no);
+    // Empty when every room's references to other rooms hold; else what is wrong, naming the room.
+    const std::string& HouseError() const { return m_houseError; }
 
     static void Reflect(kel::TypeBuilder&) {}
 
 private:
     void MoveTo(int target);
     void BuildList();
+    void CheckHouse();
 
     std::vector<QuizBG*> m_bgList;
     GameMainScene* m_scene = nullptr;
     int m_bgNo = 0;
+    std::string m_houseError;
 };

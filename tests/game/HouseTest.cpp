@@ -3,7 +3,8 @@
 #include "game/PlayScene.h"
 #include "game/QuizBG.h"
 #include "game/QuizData.h"
-#include "game/rooms/QuizMoveBG.h"
+
+#include "engine/Reflection.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,13 @@ namespace {
 using test::PlaySceneTest;
 
 TEST_F(PlaySceneTest, EveryRoomOfTheMapIsReachedFromTheEntrance) {
-    Enter();
+    // The balls on the altar light the ways that need them; the two stories open the sauce barrels
+    // and the oven trays; gun and corks open the gallery targets. No lock is solved, so no way is
+    // closed yet.
+    Enter(test::SaveWith({GlobalData::FLAG_ID_BG023_SET_ITEM1, GlobalData::FLAG_ID_BG023_SET_ITEM2,
+                          GlobalData::FLAG_ID_BG023_SET_ITEM3, GlobalData::FLAG_ID_SCRIPT_004,
+                          GlobalData::FLAG_ID_SCRIPT_006, GlobalData::FLAG_ID_BG041_SET_ITEM1,
+                          GlobalData::FLAG_ID_BG041_SET_ITEM2}));
     QuizData& quiz = *Scene()->Quiz();
     ASSERT_EQ(quiz.RoomCount(), 78);
     EXPECT_EQ(quiz.GetBgNo(), 1);
@@ -52,7 +59,7 @@ TEST_F(PlaySceneTest, EveryRoomOfTheMapIsReachedFromTheEntrance) {
                 GlobalData::SetFlag(GlobalData::FLAG_ID_CLEAR);
             }
             for (int spot = 0; shown.Node().FindPath("Spot" + std::to_string(spot)); ++spot) {
-                visit(room, [&] { quiz.GetRoom(room)->Node().GetComponent<QuizMoveBG>()->OnClick(spot); });
+                visit(room, [&] { kel::InvokeHandler(quiz.GetRoom(room)->Node(), "OnClick", spot); });
             }
             if (secondNight) {
                 GlobalData::SetSaveData(firstNight);

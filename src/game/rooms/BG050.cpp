@@ -1,0 +1,69 @@
+#include "BG050.h"
+
+#include "game/GameMainScene.h"
+
+namespace {
+
+constexpr int STORY_ENDING = 7;
+constexpr int INFO_SHRINE_FIRST_NIGHT = 109;
+constexpr float ENDING_FADE_SECONDS = 0.5f;
+constexpr int CLEAR_FADING = 1;
+constexpr int CLEAR_ANIMATION = 2;
+constexpr int CLEAR_ASKING = 10;
+
+} // namespace
+
+void BG050::Reflect(kel::TypeBuilder& type) {
+    HouseRoom::Reflect(type);
+}
+
+void BG050::StartDraw() {
+    HouseRoom::StartDraw();
+    if (m_scene && !house::SecondNight() && GlobalData::IsFlag(GlobalData::FLAG_ID_BG063_CLEAR)) {
+        m_scene->StartBWIn(ENDING_FADE_SECONDS);
+        m_clear = CLEAR_FADING;
+    }
+}
+
+void BG050::Update() {
+    HouseRoom::Update();
+    if (!m_scene) {
+        return;
+    }
+    if (m_clear == CLEAR_FADING && m_scene->CheckBWOIEnd()) {
+        StartUseItem(UseItem("Start", ITEM_ID_NON, GlobalData::FLAG_ID_NON, 0, nullptr, ENDING_FADE_SECONDS, true));
+        m_clear = CLEAR_ANIMATION;
+    } else if (m_clear == CLEAR_ASKING) {
+        switch (m_scene->GetWindowSelectButton()) {
+        case 0:
+            m_clear = 0;
+            m_scene->StartScript(STORY_ENDING);
+            break;
+        case 1: m_clear = 0; break;
+        default: break;
+        }
+    }
+}
+
+bool BG050::UseItemEndFunc() {
+    if (m_clear == CLEAR_ANIMATION) {
+        m_clear = 0;
+        m_scene->StartScript(STORY_ENDING);
+    }
+    return true;
+}
+
+void BG050::OnClick(int) {
+    if (!m_scene || IsUseItemRunning() || m_clear != 0) {
+        return;
+    }
+    if (house::SecondNight()) {
+        m_clear = CLEAR_ASKING;
+        m_scene->StartYNWindow(GlobalData::GetStringData("ST_GAME003"));
+    } else {
+        SetInfoText(INFO_SHRINE_FIRST_NIGHT);
+    }
+    m_scene->KetteiSePlay();
+}
+
+static const kel::ComponentRegistration<BG050> g_bg050("BG050");

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Reflection.h"
+
+class GameMainScene;
+class StoryItemRoom;
+
+// Sounds and room animations that a story's animation plays at chosen moments: its events call
+// these handlers by name.
+class EffectSe : public kel::Component {
+public:
+    void MojiSe();
+    void KiranSe();
+    void ShararaSe();
+    void FireSe();
+    void BG033Anim();
+    void BG049Anim();
+
+    static void Reflect(kel::TypeBuilder& type);
+
+private:
+    void Play(int se);
+
+    GameMainScene* m_scene = nullptr;
+    StoryItemRoom* m_bg033 = nullptr;
+    StoryItemRoom* m_bg049 = nullptr;
+};
