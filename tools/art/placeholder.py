@@ -76,6 +76,12 @@ LANDMARKS = {
 }
 
 
+def room_mark(no):
+    """The room's number in seven dots along the bottom edge, so that no two stand-ins look alike."""
+    return "".join(f'<circle cx="{40 + 14 * bit:g}" cy="{SIZE - 12}" r="4" fill="#fdfefe"/>'
+                   for bit in range(7) if no >> bit & 1)
+
+
 def drawing(no):
     _, _, kind, area, *_ = ROOMS[no]
     sky, ground, accent = AREAS[area]
@@ -200,4 +206,4 @@ def anim(no):
 
 def room(no):
     spots = lock_spots(no) if ROOMS[no][2] == "lock" else spots_of(no)
-    return Room(drawing(no), spots, objects(no), anim(no))
+    return Room(drawing(no) + room_mark(no), spots, objects(no), anim(no))
