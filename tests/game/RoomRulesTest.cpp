@@ -1,0 +1,366 @@
+// The rooms' tables as a player meets them: ways and what blocks them, items placed, what the rooms
+// show, the locks, the drawer chests and the ending of the first night.
+#include "game/PlayScene.h"
+#include "game/ItemList.h"
+#include "game/QuizData.h"
+#include "game/rooms/ChestRoom.h"
+#include "game/rooms/LockRoom.h"
+
+#include "engine/Reflection.h"
+#include "engine/UiText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using F = GlobalData::FLAG_ID;
+
+// The stories met on the way in are seen, so that no room change starts one.
+SaveData Seen() {
+    return test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_SCRIPT_002, GlobalData::FLAG_ID_SCRIPT_003,
+                           GlobalData::FLAG_ID_SCRIPT_005});
+}
+
+struct RoomRulesTest : test::PlaySceneTest {
+    void SetUp() override { Enter(Seen()); }
+
+    // A fresh game at `room` with the seen stories and `flags`.
+    void Start(int room, const std::vector<F>& flags) {
+        GlobalData::SetSaveData(Seen());
+        for (const F flag : flags) {
+            GlobalData::SetFlag(flag);
+        }
+        Scene()->ChangeBG(room);
+        SilenceEffects();
+        Scene()->SetInfoText(0, 0.0f);
+    }
+    void TapSpot(int spot) { kel::InvokeHandler(Quiz().GetBG()->Node(), "OnClick", spot); }
+    void Select(ITEM_ID item) {
+        Scene()->SetItemList(item);
+        const auto& held = Scene()->Items()->Items();
+        Scene()->Items()->OnListClick(static_cast<int>(std::find(held.begin(), held.end(), item) - held.begin()));
+    }
+    QuizData& Quiz() { return *Scene()->Quiz(); }
+    std::string Info() { return Component<kel::UiText>("GameMain/Info/Text")->GetText(); }
+    static std::string InfoText(int no) { return GlobalData::GetStringData("ST_INFO_" + std::to_string(no)); }
+    LockRoom& Lock(int no) { return *dynamic_cast<LockRoom*>(Quiz().GetRoom(no)); }
+    // Runs frames until input is free again (a sequence, a lock opening, a drawer opening).
+    bool RunUntilFree() {
+        return runner->RunUntil([&] { return !Shown("GameMain/ClickNG") && !Quiz().GetBG()->IsUseItemRunning(); }, 200);
+    }
+};
+
+struct WayCase {
+    int room;
+    int spot;
+    std::vector<F> flags;
+    int reached;     // the room shown after the tap
+    int info;        // the info text shown, 0 for none
+};
+
+TEST_F(RoomRulesTest, WaysLeadOnOrAreClosedWithoutASound) {
+    const WayCase cases[] = {
+        {1, 0, {}, 2, 0},
+        {1, 0, {GlobalData::FLAG_ID_BG061_CLEAR}, 1, 0},
+        {1, 0, {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG061_CLEAR}, 2, 0},
+        {1, 0, {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG070_CLEAR}, 1, 0},
+        {2, 0, {GlobalData::FLAG_ID_CLEAR}, 5, 0},
+        {11, 0, {}, 11, 102},
+        {11, 0, {GlobalData::FLAG_ID_BG023_SET_ITEM1}, 12, 0},
+        {11, 0, {GlobalData::FLAG_ID_BG023_SET_ITEM1, GlobalData::FLAG_ID_BG060_CLEAR, GlobalData::FLAG_ID_BG061_CLEAR}, 12, 0},
+        {11, 0, {GlobalData::FLAG_ID_BG023_SET_ITEM1, GlobalData::FLAG_ID_BG060_CLEAR, GlobalData::FLAG_ID_BG061_CLEAR,
+                 GlobalData::FLAG_ID_BG062_CLEAR}, 11, 0},
+        {17, 0, {}, 17, 0},
+        {17, 0, {GlobalData::FLAG_ID_CLEAR}, 18, 0},
+        {21, 0, {GlobalData::FLAG_ID_BG028_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG028_ITEM_RIGHT_UP, GlobalData::FLAG_ID_BG028_ITEM_UP,
+                 GlobalData::FLAG_ID_BG028_ITEM_CENTER, GlobalData::FLAG_ID_BG028_ITEM_DOWN}, 21, 0},
+        {23, 7, {}, 63, 0},
+        {23, 7, {GlobalData::FLAG_ID_CLEAR}, 23, 0},
+        {30, 2, {}, 30, 102},
+        {30, 2, {GlobalData::FLAG_ID_BG023_SET_ITEM2}, 41, 0},
+        {33, 0, {}, 33, 105},
+        {33, 0, {GlobalData::FLAG_ID_SCRIPT_004}, 35, 0},
+        {33, 0, {GlobalData::FLAG_ID_SCRIPT_004, GlobalData::FLAG_ID_BG058_CLEAR}, 33, 0},
+        {41, 0, {}, 41, 106},
+        {41, 1, {GlobalData::FLAG_ID_BG041_SET_ITEM1}, 41, 107},
+        {41, 2, {GlobalData::FLAG_ID_BG041_SET_ITEM1, GlobalData::FLAG_ID_BG041_SET_ITEM2}, 42, 0},
+        {49, 1, {}, 49, 101},
+        {49, 1, {GlobalData::FLAG_ID_SCRIPT_006}, 77, 0},
+        {50, 0, {}, 50, 109},
+    };
+    for (const WayCase& c : cases) {
+        Start(c.room, c.flags);
+        TapSpot(c.spot);
+        const bool moved = c.reached != c.room;
+        SCOPED_TRACE("room " + std::to_string(c.room) + " spot " + std::to_string(c.spot));
+        EXPECT_EQ(Quiz().GetBgNo(), c.reached);
+        EXPECT_EQ(Info(), c.info ? InfoText(c.info) : std::string());
+        EXPECT_EQ(Playing("se_ok"), moved || c.info != 0) << "a closed way is silent";
+    }
+}
+
+TEST_F(RoomRulesTest, APlacedItemRunsItsSequenceSetsItsFlagAndResetsItsLockAtTheEnd) {
+    Start(53, {});
+    TapSpot(0);
+    ASSERT_EQ(Lock(53).Values()[0], 1);
+    Start(4, {});
+    Select(ITEM_ID_OMEN1);
+    TapSpot(0);
+    EXPECT_TRUE(Shown("GameMain/ClickNG")) << "input waits for the sequence";
+    EXPECT_EQ(Lock(53).Values()[0], 1) << "reset at the end, not at the tap";
+    ASSERT_TRUE(RunUntilFree());
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG004_SET_ITEM1));
+    EXPECT_EQ(Lock(53).Values()[0], 0);
+    EXPECT_EQ(Scene()->Items()->Items(), std::vector<int>{}) << "the mask has left the bar";
+    EXPECT_TRUE(Shown("GameMain/Rooms/BG004/omen1"));
+
+    Start(4, {});
+    Select(ITEM_ID_EGG);
+    TapSpot(0);
+    EXPECT_EQ(Info(), InfoText(100)) << "the wrong item";
+    EXPECT_FALSE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG004_SET_ITEM1));
+    Scene()->UnsetItemList(ITEM_ID_EGG);
+    Start(4, {});
+    TapSpot(0);
+    EXPECT_EQ(Info(), InfoText(100)) << "no item";
+
+    Start(4, {GlobalData::FLAG_ID_BG004_SET_ITEM1, GlobalData::FLAG_ID_BG004_SET_ITEM2});
+    TapSpot(0);
+    EXPECT_TRUE(Info().empty()) << "both masks hang: the rack takes nothing more";
+    EXPECT_FALSE(Playing("se_ok"));
+}
+
+TEST_F(RoomRulesTest, ABallOnTheAltarResetsItsLocksAtTheTapAndPlaysTheClearSound) {
+    Start(60, {GlobalData::FLAG_ID_BG023_SET_ITEM1});
+    TapSpot(0);
+    Start(23, {});
+    Select(ITEM_ID_BALL1);
+    TapSpot(5);
+    EXPECT_EQ(Lock(60).Values()[0], 0) << "reset at once";
+    EXPECT_TRUE(Playing("se_clear"));
+    ASSERT_TRUE(RunUntilFree());
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG023_SET_ITEM1));
+    EXPECT_TRUE(Shown("GameMain/Rooms/BG023/tama0"));
+}
+
+struct ShowCase {
+    int room;
+    const char* node;
+    std::vector<F> flags;
+    bool shown;
+};
+
+TEST_F(RoomRulesTest, TheFlagsSayWhatARoomShows) {
+    const ShowCase cases[] = {
+        {1, "omen1", {}, false},
+        {1, "omen1", {GlobalData::FLAG_ID_BG004_SET_ITEM1}, true},
+        {7, "water", {}, false},
+        {7, "water", {GlobalData::FLAG_ID_CLEAR}, true},
+        {9, "card", {GlobalData::FLAG_ID_CLEAR}, true},
+        {9, "card", {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG009_ITEM}, false},
+        {11, "kage", {}, true},
+        {11, "kage", {GlobalData::FLAG_ID_BG023_SET_ITEM1}, false},
+        {21, "q0", {}, true},
+        {21, "q0", {GlobalData::FLAG_ID_BG053_CLEAR}, false},
+        {21, "q2", {GlobalData::FLAG_ID_CLEAR}, true},
+        {21, "q0", {GlobalData::FLAG_ID_CLEAR}, false},
+        {28, "q4", {}, true},
+        {28, "q4", {GlobalData::FLAG_ID_BG057_CLEAR}, false},
+        {31, "img1", {GlobalData::FLAG_ID_SCRIPT_004}, true},
+        {31, "img2", {GlobalData::FLAG_ID_SCRIPT_004}, false},
+        {38, "ringo", {}, true},
+        {38, "ringo", {GlobalData::FLAG_ID_CLEAR}, false},
+        {43, "jin", {}, true},
+    };
+    for (const ShowCase& c : cases) {
+        Start(c.room, c.flags);
+        char path[64];
+        std::snprintf(path, sizeof path, "GameMain/Rooms/BG%03d/%s", c.room, c.node);
+        EXPECT_EQ(Shown(path), c.shown) << path;
+    }
+}
+
+struct LockCase {
+    int room;
+    std::vector<int> taps; // wheel or button numbers, in order
+    std::vector<F> gate;
+    bool opens;
+};
+
+// Taps that turn every wheel from 0 to the solution's values.
+std::vector<int> WheelTaps(const std::vector<int>& solution) {
+    std::vector<int> taps;
+    for (std::size_t wheel = 0; wheel < solution.size(); ++wheel) {
+        taps.insert(taps.end(), static_cast<std::size_t>(solution[wheel]), static_cast<int>(wheel));
+    }
+    return taps;
+}
+
+TEST_F(RoomRulesTest, EveryFirstNightLockOpensOnItsSolutionOnlyAndOnlyBehindItsGate) {
+    using G = GlobalData;
+    struct Row {
+        int room;
+        std::vector<int> solution;
+        bool sequence;
+        std::vector<F> gate;
+        F sets;
+        int returns;
+    };
+    const Row rows[] = {
+        {52, {1, 2, 3, 5, 6}, false, {G::FLAG_ID_BG020_SET_ITEM}, G::FLAG_ID_BG052_CLEAR, 19},
+        {53, {0, 1, 1, 0}, false, {G::FLAG_ID_BG004_SET_ITEM1, G::FLAG_ID_BG004_SET_ITEM2}, G::FLAG_ID_BG053_CLEAR, 28},
+        {54, {1, 3, 2, 1, 3, 0}, true, {G::FLAG_ID_BG052_CLEAR}, G::FLAG_ID_BG054_CLEAR, 28},
+        {55, {0, 3, 2, 1}, false, {}, G::FLAG_ID_BG055_CLEAR, 28},
+        {56, {0, 0, 1, 0, 1, 1, 0}, false, {G::FLAG_ID_BG010_SET_ITEM}, G::FLAG_ID_BG056_CLEAR, 28},
+        {57, {0, 1, 0, 1}, false, {}, G::FLAG_ID_BG057_CLEAR, 28},
+        {58, {3, 1, 0, 2}, false, {G::FLAG_ID_SCRIPT_004}, G::FLAG_ID_BG058_CLEAR, 29},
+        {59, {2, 3, 0, 1}, false, {G::FLAG_ID_BG023_SET_ITEM3}, G::FLAG_ID_BG059_CLEAR, 29},
+        {60, {2, 2, 2, 0, 1}, false, {G::FLAG_ID_BG023_SET_ITEM1}, G::FLAG_ID_BG060_CLEAR, 29},
+        {61, {6, 3, 4}, false, {G::FLAG_ID_BG023_SET_ITEM2}, G::FLAG_ID_BG061_CLEAR, 29},
+        {62, {0, 1, 3, 2}, false, {G::FLAG_ID_BG023_SET_ITEM1}, G::FLAG_ID_BG062_CLEAR, 29},
+        {63, {1, 2, 0}, true, {G::FLAG_ID_BG041_SET_ITEM1, G::FLAG_ID_BG041_SET_ITEM2}, G::FLAG_ID_BG063_CLEAR, 23},
+        {64, {0, 2, 0, 1}, false, {}, G::FLAG_ID_BG064_CLEAR, 32},
+        {65, {5, 6, 4}, false, {G::FLAG_ID_SCRIPT_006}, G::FLAG_ID_BG065_CLEAR, 32},
+        {66, {3, 0, 2, 1}, false, {}, G::FLAG_ID_BG066_CLEAR, 32},
+        {67, {0, 1, 2, 2, 1, 0}, false, {G::FLAG_ID_BG023_SET_ITEM3}, G::FLAG_ID_BG067_CLEAR, 32},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("lock " + std::to_string(row.room));
+        std::vector<int> taps = row.sequence ? row.solution : WheelTaps(row.solution);
+        // One tap short leaves a wrong last value: shut; behind a shut gate the solution is too.
+        std::vector<int> wrong(taps.begin(), taps.end() - 1);
+        for (const bool gateOpen : {false, true}) {
+            if (!gateOpen && row.gate.empty()) {
+                continue;
+            }
+            Start(row.room, gateOpen ? row.gate : std::vector<F>{});
+            Lock(row.room).NumberReset();
+            for (const int tap : gateOpen ? wrong : taps) {
+                TapSpot(tap);
+            }
+            runner->RunSeconds(1.2);
+            EXPECT_FALSE(GlobalData::IsFlag(row.sets)) << (gateOpen ? "a wrong value" : "the gate is shut");
+            EXPECT_EQ(Quiz().GetBgNo(), row.room);
+        }
+        Start(row.room, row.gate);
+        Lock(row.room).NumberReset();
+        if (row.sequence) {
+            TapSpot(2); // presses before the solution do not matter
+        }
+        for (std::size_t i = 0; i + 1 < taps.size(); ++i) {
+            TapSpot(taps[i]);
+        }
+        SilenceEffects();
+        TapSpot(taps.back());
+        EXPECT_TRUE(Playing("se_clear"));
+        EXPECT_TRUE(Shown("GameMain/ClickNG")) << "input waits for the opening";
+        runner->RunSeconds(0.9);
+        EXPECT_FALSE(GlobalData::IsFlag(row.sets)) << "a second passes first";
+        runner->RunSeconds(0.2);
+        EXPECT_TRUE(GlobalData::IsFlag(row.sets));
+        EXPECT_EQ(Quiz().GetBgNo(), row.returns);
+        Scene()->ClickNG(false);
+    }
+}
+
+TEST_F(RoomRulesTest, WheelsWrapAndKeepTheirValuesUntilThePlaySceneEnds) {
+    Start(61, {});
+    Lock(61).NumberReset();
+    for (int tap = 0; tap < 11; ++tap) {
+        TapSpot(0);
+    }
+    EXPECT_EQ(Lock(61).Values()[0], 1) << "digits wrap after 9";
+    EXPECT_EQ(Component<kel::UiText>("GameMain/Rooms/BG061/wheel0")->GetText(), "1");
+    Start(52, {});
+    for (int tap = 0; tap < 8; ++tap) {
+        TapSpot(1);
+    }
+    EXPECT_EQ(Component<kel::UiText>("GameMain/Rooms/BG052/wheel1")->GetText(), "D") << "Y wraps to A";
+    Start(53, {});
+    for (int tap = 0; tap < 3; ++tap) {
+        TapSpot(2);
+    }
+    EXPECT_EQ(Lock(53).Values()[2], 1) << "two pictures wrap";
+
+    Start(29, {});
+    Start(61, {});
+    EXPECT_EQ(Lock(61).Values()[0], 1) << "kept across leaving the lock";
+
+    Scene()->ToTitle();
+    ASSERT_TRUE(runner->RunUntil([&] { return Title() != nullptr; }, 200));
+    ASSERT_TRUE(test::ContinueIntoPlay(*runner));
+    EXPECT_EQ(Lock(61).Values()[0], 0) << "gone with the play scene";
+}
+
+TEST_F(RoomRulesTest, ADrawerOpensByItselfAfterItsLockGivesItsItemClosesAndStaysShutOnceEmpty) {
+    Start(28, {});
+    TapSpot(4);
+    EXPECT_EQ(Quiz().GetBgNo(), 57) << "a locked drawer leads to its lock";
+    for (const int tap : WheelTaps({0, 1, 0, 1})) {
+        TapSpot(tap);
+    }
+    runner->RunSeconds(1.1);
+    ASSERT_EQ(Quiz().GetBgNo(), 28);
+    auto& chest = *dynamic_cast<ChestRoom*>(Quiz().GetBG());
+    EXPECT_TRUE(Shown("GameMain/ClickNG"));
+    EXPECT_FALSE(chest.IsDrawerOpen(4));
+    SilenceEffects();
+    runner->RunSeconds(0.6);
+    EXPECT_TRUE(chest.IsDrawerOpen(4)) << "half a second after the return";
+    EXPECT_TRUE(Playing("se_drawer_open"));
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG028_OPEN_DOWN));
+    EXPECT_FALSE(Shown("GameMain/ClickNG"));
+    EXPECT_TRUE(Shown("GameMain/Rooms/BG028/hikidashi4/hikidashiItem4"));
+
+    TapSpot(4);
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG028_ITEM_DOWN));
+    EXPECT_EQ(Scene()->Items()->Items(), std::vector<int>{ITEM_ID_EGG});
+    EXPECT_FALSE(Shown("GameMain/Rooms/BG028/hikidashi4/hikidashiItem4"));
+    EXPECT_TRUE(test::PlaySceneTest::HasFlag(SavedRecord(), GlobalData::FLAG_ID_BG028_ITEM_DOWN)) << "saved at once";
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->IsDetailWindow(); }, 60)) << "the close-up of the egg";
+    Scene()->CloseDetailWindow(false);
+    runner->RunFrames(30);
+
+    SilenceEffects();
+    TapSpot(4);
+    EXPECT_FALSE(chest.IsDrawerOpen(4));
+    EXPECT_TRUE(Playing("se_drawer_close"));
+    SilenceEffects();
+    TapSpot(4);
+    EXPECT_FALSE(chest.IsDrawerOpen(4)) << "an emptied drawer stays shut";
+    EXPECT_FALSE(Playing("se_drawer_open"));
+    EXPECT_EQ(Quiz().GetBgNo(), 28);
+
+    // Opening one drawer closes another.
+    Start(28, {GlobalData::FLAG_ID_BG028_OPEN_DOWN, GlobalData::FLAG_ID_BG028_OPEN_UP});
+    TapSpot(4);
+    EXPECT_TRUE(chest.IsDrawerOpen(4));
+    TapSpot(2);
+    EXPECT_TRUE(chest.IsDrawerOpen(2));
+    EXPECT_FALSE(chest.IsDrawerOpen(4));
+    EXPECT_FALSE(Shown("GameMain/Rooms/BG028/hikidashi4"));
+}
+
+TEST_F(RoomRulesTest, TheEndingRunsFromTheAltarLockToTheStoryAndAgainAfterAQuitAtTheShrine) {
+    Start(63, {GlobalData::FLAG_ID_BG041_SET_ITEM1, GlobalData::FLAG_ID_BG041_SET_ITEM2});
+    for (const int tap : {1, 2, 0}) {
+        TapSpot(tap);
+    }
+    ASSERT_TRUE(runner->RunUntil([&] { return Quiz().GetBgNo() == 50; }, 200)) << "the light, the white-out, the shrine";
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG063_CLEAR));
+    // Saved here (the lock's clear flag) and quit before the story: the shrine plays it all again.
+    Scene()->StartGameSave();
+    runner->RunFrames(2);
+    EXPECT_TRUE(test::PlaySceneTest::HasFlag(SavedRecord(), GlobalData::FLAG_ID_BG063_CLEAR));
+    EXPECT_EQ(SavedRecord().BgNo, 50);
+    Scene()->ToTitle();
+    ASSERT_TRUE(runner->RunUntil([&] { return Title() != nullptr; }, 200));
+    ASSERT_TRUE(test::ContinueIntoPlay(*runner, false));
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->ScriptNo() == 7; }, 400)) << "the ending story after the resume";
+    ASSERT_TRUE(runner->RunUntil([&] { return GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR); }, 4000));
+}
+
+} // namespace
