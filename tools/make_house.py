@@ -12,7 +12,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from house_data import LOCK_RULES, LOCKS, ROOMS, ROOM_COUNT  # noqa: E402
+from house_data import CHESTS, LOCK_RULES, LOCKS, ROOMS, ROOM_COUNT  # noqa: E402
 from house_rules import HouseError, component as rules_component  # noqa: E402
 import art  # noqa: E402
 
@@ -133,13 +133,19 @@ def house_doc():
         "",
         "Every lock's solution is shown somewhere in the house, in a way a player can read by looking:",
         "",
-        "| Lock | In chest / room | Solution length | Kind | Clue |",
-        "|---|---|---|---|---|",
+        "| Lock | In chest / room | Solution length | Kind | Opens only once | Gives | Clue |",
+        "|---|---|---|---|---|---|---|",
     ]
     for no, (back, length, kind) in sorted(LOCKS.items()):
-        lines.append(f"| {no} | {back} | {length} | {kind} | {CLUES[no]} |")
+        gate = ", ".join(LOCK_RULES[no]["gate"]) or "—"
+        lines.append(f"| {no} | {back} | {length} | {kind} | {gate} | {CONTENTS.get(no, '')} | {CLUES[no]} |")
     return "\n".join(lines) + "\n"
 
+
+# What each lock's drawer holds, per night, from the chest rows; other locks open a way.
+CONTENTS = {row["lock"]: row["content"].lower().replace("_", " ") for rows in CHESTS.values()
+            for pair in rows for row in pair if row and row["lock"]}
+CONTENTS.update({52: "the way to the counter's bowls", 63: "the ending"})
 
 CLUES = {
     52: "the takoyaki griddle's riddle (20): a five-letter word for the one honoured at a shrine",
