@@ -133,7 +133,7 @@ def house_doc():
         "",
         "Every lock's solution is shown somewhere in the house, in a way a player can read by looking:",
         "",
-        "| Lock | In chest / room | Solution length | Kind | Opens only once | Gives | Clue |",
+        "| Lock | In chest / room | Solution length | Kind | Gate (all set) | Gives | Clue |",
         "|---|---|---|---|---|---|---|",
     ]
     for no, (back, length, kind) in sorted(LOCKS.items()):
