@@ -9,6 +9,13 @@ class Engine;
 class Input;
 class Platform;
 
+// How the end of a frame may wait: a frame that showed nothing new while loads are in flight need
+// not wait its turn, and unpaced frames (the boot's, which show nothing yet) never wait.
+struct FramePacing {
+    bool loading = false;
+    bool unpaced = false;
+};
+
 // What the engine needs of a window system: its platform services, the screen, the events, drawing
 // and pacing. The SDL backend opens a real window; the headless backend runs on a virtual clock.
 class Backend {
@@ -23,8 +30,8 @@ public:
     virtual float BeginFrame(Input& input) = 0;
     // Draws the frame once the engine has updated it.
     virtual void Render(Engine& engine) = 0;
-    // Presents the frame and waits for the next one.
-    virtual void EndFrame() = 0;
+    // Presents the frame and waits for the next one, as `pacing` allows.
+    virtual void EndFrame(const FramePacing& pacing) = 0;
     // Frame pacing: the display waits this many vertical blanks per frame (1 to 4).
     virtual void SetVBlankWait(int vblanks) = 0;
     // When true, asset loads requested on a frame always complete on the next frame, so that runs

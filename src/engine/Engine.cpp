@@ -126,7 +126,7 @@ void Engine::RunFrame() {
     m_scenes.FreeUnloaded();
     m_time += static_cast<double>(m_deltaTime);
     ++m_frame;
-    m_backend.EndFrame();
+    m_backend.EndFrame({m_mainThread.HasPending(), m_unpaced});
 }
 
 bool Engine::IsLive(const Component& component) const {

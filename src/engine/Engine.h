@@ -65,6 +65,8 @@ public:
     std::uint64_t FrameCount() const { return m_frame; }
 
     void RunFrame();
+    // Unpaced frames follow each other at once, whatever the frame rate (the boot's).
+    void SetUnpaced(bool unpaced) { m_unpaced = unpaced; }
 
     // Marks for destruction: the node leaves the hierarchy's active set at once and is freed, after
     // OnDestroy of all its components, at the end of the frame.
@@ -107,6 +109,7 @@ private:
     float m_deltaTime = 0.0f;
     double m_time = 0.0;
     std::uint64_t m_frame = 0;
+    bool m_unpaced = false;
 };
 
 } // namespace kel

@@ -17,6 +17,11 @@ void MainThreadQueue::Post(std::function<void()> task) {
     m_ready.emplace(m_nextTicket++, std::move(task));
 }
 
+bool MainThreadQueue::HasPending() const {
+    std::lock_guard lock(m_mutex);
+    return m_nextToRun < m_nextTicket;
+}
+
 void MainThreadQueue::Drain() {
     Ticket end = 0;
     {

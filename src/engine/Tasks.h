@@ -30,6 +30,8 @@ public:
     // Runs, in order, the tasks reserved before this call whose places are filled, up to the first
     // that is not; tasks reserved while draining wait for the next drain.
     void Drain();
+    // Whether work was asked for that has not run yet (a load in flight, say).
+    bool HasPending() const;
 
 private:
     mutable std::mutex m_mutex;

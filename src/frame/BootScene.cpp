@@ -18,6 +18,13 @@ void BootScene::Start() {
     }
     GlobalData::Init();
     m_phase = BOOT_SCENE_INIT_PHASE;
+    // Nothing is shown until the title: its frames need not wait for the display.
+    kel::Engine::Get().SetUnpaced(true);
+}
+
+void BootScene::OnDestroy() {
+    kel::Engine::Get().SetUnpaced(false);
+    ParentScene::OnDestroy();
 }
 
 void BootScene::Update() {

@@ -13,6 +13,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     int Phase() const { return m_phase; }
 
     static void Reflect(kel::TypeBuilder& type);

@@ -9,6 +9,7 @@
 
 #include "engine/AnimController.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/SceneNode.h"
 #include "engine/UiText.h"
@@ -109,6 +110,13 @@ void TitleScene::Update() {
         }
         MyBannerStart();
         m_phase = TITLE_SCENE_BUTTON_WAIT_PHASE;
+        break;
+    case TITLE_SCENE_BUTTON_WAIT_PHASE:
+        // The moment the title is fully shown, for the start-up timings.
+        if (!m_shownLogged && IsBWOIEnd()) {
+            m_shownLogged = true;
+            kel::DevLog("Title shown");
+        }
         break;
     case TITLE_SCENE_EXIT_BO_WAIT_PHASE:
         if (IsBWOIEnd()) {

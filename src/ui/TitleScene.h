@@ -57,6 +57,7 @@ private:
     std::vector<kel::UiText*> m_btnText;
     int m_phase = TITLE_SCENE_LOAD_WAIT_PHASE;
     int m_btnNo = 0;
+    bool m_shownLogged = false;
     kel::AnimController* m_anim = nullptr;
     bool m_animStart = false;
 };

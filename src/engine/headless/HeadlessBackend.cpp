@@ -56,8 +56,9 @@ void HeadlessBackend::Render(Engine& engine) {
     for (const Camera* camera : engine.Cameras()) {
         drawsTarget = drawsTarget || (camera->Target() && camera->IsActiveAndEnabled());
     }
+    m_lastFrameDrawn = false;
     if (m_renderEveryFrame || drawsTarget) {
-        RendererFor(engine).RenderFrame({0.06f, 0.07f, 0.16f, 1.0f});
+        m_lastFrameDrawn = RendererFor(engine).RenderFrame({0.06f, 0.07f, 0.16f, 1.0f}, m_drawOnlyChanges);
         // Nothing presents a picture in memory; without a flush SDL would keep queueing the commands.
         SDL_RenderFlush(m_sdlRenderer);
     }

@@ -30,7 +30,7 @@ public:
     void SetScreenSize(Vec2 size);
     float BeginFrame(Input& input) override;
     void Render(Engine& engine) override;
-    void EndFrame() override {}
+    void EndFrame(const FramePacing&) override {}
     void SetVBlankWait(int vblanks) override { m_vblankWait = vblanks; }
     int VBlankWait() const { return m_vblankWait; }
     bool DeterministicLoads() const override { return true; }
@@ -39,6 +39,10 @@ public:
     float FrameTime() const { return m_frameTime; }
 
     void SetRenderEveryFrame(bool render) { m_renderEveryFrame = render; }
+    // As a window does: a frame that would look like the last one is not drawn.
+    void SetDrawOnlyChanges(bool onlyChanges) { m_drawOnlyChanges = onlyChanges; }
+    // Whether the last frame was drawn.
+    bool LastFrameDrawn() const { return m_lastFrameDrawn; }
     // Draws the current state of the scenes now and saves it as a PNG file.
     bool SaveScreenshot(Engine& engine, const std::filesystem::path& file);
     // Draws the current state now and returns the pixels, rows from the top, R G B A.
@@ -54,6 +58,8 @@ private:
     float m_frameTime = 1.0f / 60.0f;
     int m_vblankWait = 1;
     bool m_renderEveryFrame = false;
+    bool m_drawOnlyChanges = false;
+    bool m_lastFrameDrawn = false;
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_sdlRenderer = nullptr;
     std::unique_ptr<Renderer> m_renderer;

@@ -14,9 +14,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 namespace kel {
 
@@ -97,44 +99,54 @@ Renderer::~Renderer() {
     }
 }
 
-const Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight) {
+Renderer::SpriteRequest Renderer::RequestFor(const std::string& key, int pixelWidth, int pixelHeight) const {
+    SpriteRequest request;
     const auto path = m_engine.Assets().ResolveKey(key);
     if (!path) {
-        return nullptr;
+        return request;
     }
-    const bool svg = EndsWith(*path, ".svg");
-    const int width = svg ? PixelSide(static_cast<float>(pixelWidth)) : 0;
-    const int height = svg ? PixelSide(static_cast<float>(pixelHeight)) : 0;
-    const std::string cacheKey = svg ? key + "@" + std::to_string(width) + "x" + std::to_string(height) : key;
-    auto [it, inserted] = m_sprites.try_emplace(cacheKey);
-    CachedTexture& cached = it->second;
-    cached.lastUsed = m_frame;
-    if (!inserted) {
-        return cached.texture ? &cached : nullptr;
-    }
-    const auto bytes = m_engine.Assets().ReadFileBytes(*path);
+    request.key = key;
+    request.path = *path;
+    request.svg = EndsWith(*path, ".svg");
+    request.width = request.svg ? PixelSide(static_cast<float>(pixelWidth)) : 0;
+    request.height = request.svg ? PixelSide(static_cast<float>(pixelHeight)) : 0;
+    request.cacheKey = request.svg ? key + "@" + std::to_string(request.width) + "x" + std::to_string(request.height) : key;
+    return request;
+}
+
+SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& error) const {
+    const auto bytes = m_engine.Assets().ReadFileBytes(request.path);
     if (!bytes) {
-        DevLog("Sprite missing: " + key);
+        error = "Sprite missing: " + request.key;
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    SDL_Surface* surface = svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
+    SDL_Surface* surface = request.svg ? IMG_LoadSizedSVG_RW(rw, request.width, request.height) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (!surface) {
-        DevLog("Sprite error: " + key + ": " + IMG_GetError());
+        error = "Sprite error: " + request.key + ": " + IMG_GetError();
         return nullptr;
     }
     // One pixel format everywhere, so that the software renderer copies without converting.
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kPixelFormat, 0);
     SDL_FreeSurface(surface);
-    if (!converted) {
+    return converted;
+}
+
+const Renderer::CachedTexture* Renderer::StoreSprite(const std::string& cacheKey, SDL_Surface* surface,
+                                                     const std::string& error) {
+    CachedTexture& cached = m_sprites[cacheKey];
+    cached.lastUsed = m_frame;
+    if (!surface) {
+        DevLog(error);
         return nullptr;
     }
-    cached.texture = SDL_CreateTextureFromSurface(m_renderer, converted);
-    cached.width = converted->w;
-    cached.height = converted->h;
-    cached.opaque = IsOpaque(*converted);
-    SDL_FreeSurface(converted);
+    cached.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+    cached.width = surface->w;
+    cached.height = surface->h;
+    cached.opaque = IsOpaque(*surface);
+    cached.generation = ++m_generations;
+    SDL_FreeSurface(surface);
     if (cached.texture) {
         SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
@@ -142,7 +154,69 @@ const Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& key, i
     return cached.texture ? &cached : nullptr;
 }
 
-SDL_Texture* Renderer::PixelTextureFor(PixelTexture& pixels) {
+const Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight) {
+    const SpriteRequest request = RequestFor(key, pixelWidth, pixelHeight);
+    if (request.key.empty()) {
+        return nullptr;
+    }
+    if (const auto it = m_sprites.find(request.cacheKey); it != m_sprites.end()) {
+        it->second.lastUsed = m_frame;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    std::string error;
+    SDL_Surface* surface = DecodeSprite(request, error);
+    return StoreSprite(request.cacheKey, surface, error);
+}
+
+Vec2 Renderer::SpritePixels(const Affine2D& world, Vec2 size, const ViewTransform& view) {
+    const float scale = std::sqrt(std::fabs(world.Determinant())) * view.PixelsPerUnit();
+    return {std::round(std::fabs(size.x) * scale), std::round(std::fabs(size.y) * scale)};
+}
+
+void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view) {
+    // A new scene brings many pictures at once: they are decoded side by side, not one after another.
+    std::vector<SpriteRequest> missing;
+    for (const DrawOrder::Entry& entry : order.Entries()) {
+        if (!(entry.node->ComponentTraits() & kTraitGraphic)) {
+            continue;
+        }
+        for (const auto& component : entry.node->Components()) {
+            const auto* image = dynamic_cast<const UiImage*>(component.get());
+            if (!image || !image->IsEnabled() || image->GetPixelTexture() || image->Sprite().Empty() ||
+                image->DrawColor().a <= 0.0f) {
+                continue;
+            }
+            const Vec2 pixels = SpritePixels(entry.world, entry.node->Size(), view);
+            SpriteRequest request = RequestFor(image->Sprite().key, static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+            if (!request.key.empty() && !m_sprites.contains(request.cacheKey) &&
+                std::none_of(missing.begin(), missing.end(), [&](const SpriteRequest& r) { return r.cacheKey == request.cacheKey; })) {
+                missing.push_back(std::move(request));
+            }
+        }
+    }
+    if (missing.size() < 2) {
+        return;
+    }
+    std::vector<SDL_Surface*> surfaces(missing.size(), nullptr);
+    std::vector<std::string> errors(missing.size());
+    std::atomic<std::size_t> next = 0;
+    const std::size_t threads = std::min<std::size_t>(missing.size(), std::max(2u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t t = 0; t < threads; ++t) {
+            workers.emplace_back([&] {
+                for (std::size_t i = next++; i < missing.size(); i = next++) {
+                    surfaces[i] = DecodeSprite(missing[i], errors[i]);
+                }
+            });
+        }
+    }
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        StoreSprite(missing[i].cacheKey, surfaces[i], errors[i]);
+    }
+}
+
+const Renderer::CachedTexture* Renderer::PixelTextureFor(PixelTexture& pixels) {
     auto [it, inserted] = m_pixels.try_emplace(&pixels);
     PixelUpload& upload = it->second;
     if (!inserted && upload.owner.expired()) {
@@ -180,51 +254,92 @@ SDL_Texture* Renderer::PixelTextureFor(PixelTexture& pixels) {
         }
         const SDL_Rect rect{0, pixels.Height() - rows.end, width, count};
         SDL_UpdateTexture(upload.texture.texture, &rect, flipped.data(), width * 4);
+        upload.texture.generation = ++m_generations;
     }
-    return upload.texture.texture;
+    return upload.texture.texture ? &upload.texture : nullptr;
 }
 
-void Renderer::DrawQuad(SDL_Texture* texture, bool opaque, const Affine2D& world, Vec2 size, Vec2 offset,
+void Renderer::DrawQuad(const CachedTexture* picture, const Affine2D& world, Vec2 size, Vec2 offset,
                         const Color& color, const ViewTransform& view, Vec2 target) {
     // The quad spans [offset, offset + size] in the node's local units (y up).
     const Vec2 corners[4] = {{offset.x, offset.y + size.y}, {offset.x + size.x, offset.y + size.y},
                              {offset.x + size.x, offset.y}, {offset.x, offset.y}};
-    SDL_Vertex vertices[4];
-    const SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    DrawCommand command;
+    command.texture = picture ? picture->texture : nullptr;
+    command.generation = picture ? picture->generation : 0;
+    const std::uint8_t alpha = ToByte(color.a);
+    command.tint = static_cast<std::uint32_t>(ToByte(color.r)) << 24 | static_cast<std::uint32_t>(ToByte(color.g)) << 16 |
+                   static_cast<std::uint32_t>(ToByte(color.b)) << 8 | alpha;
+    SDL_FPoint points[4];
     for (int i = 0; i < 4; ++i) {
-        vertices[i] = {ToSdl(view, world.Apply(corners[i]), target), tint, uv[i]};
+        points[i] = ToSdl(view, world.Apply(corners[i]), target);
     }
     const bool axisAligned = world.b == 0.0f && world.c == 0.0f && world.a > 0.0f && world.d > 0.0f;
     if (axisAligned) {
         // Whole pixels: a picture made at its size on screen is then copied without scaling.
-        const int x0 = static_cast<int>(std::lround(vertices[0].position.x));
-        const int y0 = static_cast<int>(std::lround(vertices[0].position.y));
-        const SDL_Rect rect{x0, y0, static_cast<int>(std::lround(vertices[2].position.x)) - x0,
-                            static_cast<int>(std::lround(vertices[2].position.y)) - y0};
+        const float x0 = std::round(points[0].x);
+        const float y0 = std::round(points[0].y);
+        command.kind = picture ? DrawCommand::Kind::Copy : DrawCommand::Kind::Fill;
+        command.coords[0] = x0;
+        command.coords[1] = y0;
+        command.coords[2] = std::round(points[2].x) - x0;
+        command.coords[3] = std::round(points[2].y) - y0;
         // What covers fully is copied, not blended: much cheaper for the software renderer.
-        const bool covers = tint.a == 255 && (opaque || !texture);
-        if (!texture) {
-            SDL_SetRenderDrawBlendMode(m_renderer, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(m_renderer, tint.r, tint.g, tint.b, tint.a);
-            SDL_RenderFillRect(m_renderer, &rect);
-            return;
-        }
-        SDL_SetTextureBlendMode(texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(texture, tint.a);
-        SDL_RenderCopy(m_renderer, texture, nullptr, &rect);
-        return;
-    }
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
+        command.covers = alpha == 255 && (!picture || picture->opaque);
     } else {
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        command.kind = DrawCommand::Kind::Geometry;
+        for (int i = 0; i < 4; ++i) {
+            command.coords[2 * i] = points[i].x;
+            command.coords[2 * i + 1] = points[i].y;
+        }
     }
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(m_renderer, texture, vertices, 4, indices, 6);
+    m_commands->push_back(command);
+}
+
+void Renderer::Execute(const std::vector<DrawCommand>& commands) {
+    for (const DrawCommand& command : commands) {
+        const std::uint8_t r = command.tint >> 24, g = command.tint >> 16 & 0xFF, b = command.tint >> 8 & 0xFF,
+                           a = command.tint & 0xFF;
+        const SDL_Rect rect{static_cast<int>(command.coords[0]), static_cast<int>(command.coords[1]),
+                            static_cast<int>(command.coords[2]), static_cast<int>(command.coords[3])};
+        const SDL_BlendMode blend = command.covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        switch (command.kind) {
+        case DrawCommand::Kind::Clear:
+            SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
+            SDL_RenderClear(m_renderer);
+            break;
+        case DrawCommand::Kind::Clip: SDL_RenderSetClipRect(m_renderer, rect.w < 0 ? nullptr : &rect); break;
+        case DrawCommand::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(m_renderer, blend);
+            SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
+            SDL_RenderFillRect(m_renderer, &rect);
+            break;
+        case DrawCommand::Kind::Copy:
+            SDL_SetTextureBlendMode(command.texture, blend);
+            SDL_SetTextureColorMod(command.texture, r, g, b);
+            SDL_SetTextureAlphaMod(command.texture, a);
+            SDL_RenderCopy(m_renderer, command.texture, nullptr, &rect);
+            break;
+        case DrawCommand::Kind::Geometry: {
+            if (command.texture) {
+                SDL_SetTextureBlendMode(command.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureColorMod(command.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(command.texture, 255);
+            } else {
+                SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+            }
+            const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            SDL_Vertex vertices[4];
+            for (int i = 0; i < 4; ++i) {
+                vertices[i] = {{command.coords[2 * i], command.coords[2 * i + 1]}, {r, g, b, a}, uv[i]};
+            }
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(m_renderer, command.texture, vertices, 4, indices, 6);
+            break;
+        }
+        }
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
 }
 
 void Renderer::DrawImage(const UiImage& image, const Affine2D& world, Vec2 size, const ViewTransform& view,
@@ -233,22 +348,22 @@ void Renderer::DrawImage(const UiImage& image, const Affine2D& world, Vec2 size,
     if (color.a <= 0.0f || size.x == 0.0f || size.y == 0.0f) {
         return;
     }
-    SDL_Texture* texture = nullptr;
-    bool opaque = false;
+    const CachedTexture* picture = nullptr;
     if (PixelTexture* pixels = image.GetPixelTexture()) {
-        texture = PixelTextureFor(*pixels);
+        picture = PixelTextureFor(*pixels);
+        if (!picture) {
+            return;
+        }
     } else if (!image.Sprite().Empty()) {
-        const float scale = std::sqrt(std::fabs(world.Determinant())) * view.PixelsPerUnit();
+        const Vec2 onScreen = SpritePixels(world, size, view);
         const CachedTexture* sprite =
-            SpriteTexture(image.Sprite().key, static_cast<int>(std::lround(std::fabs(size.x) * scale)),
-                          static_cast<int>(std::lround(std::fabs(size.y) * scale)));
+            SpriteTexture(image.Sprite().key, static_cast<int>(onScreen.x), static_cast<int>(onScreen.y));
         if (!sprite) {
             return; // a missing picture draws nothing rather than a white box
         }
-        texture = sprite->texture;
-        opaque = sprite->opaque;
+        picture = sprite;
     }
-    DrawQuad(texture, opaque, world, size, size * -0.5f, color, view, target);
+    DrawQuad(picture, world, size, size * -0.5f, color, view, target);
 }
 
 void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTransform& view, Vec2 target) {
@@ -348,6 +463,7 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
         picture.picture.texture = SDL_CreateTextureFromSurface(m_renderer, canvas);
         picture.picture.width = width;
         picture.picture.height = height;
+        picture.picture.generation = ++m_generations;
         SDL_FreeSurface(canvas);
         if (picture.picture.texture) {
             SDL_SetTextureBlendMode(picture.picture.texture, SDL_BLENDMODE_BLEND);
@@ -361,7 +477,7 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
                     static_cast<float>(picture.picture.height) / picture.pixelsPerUnit};
     const Color tint = text.GetTint();
     // The picture holds the colours; the element's alpha and a button's tint apply on top.
-    DrawQuad(picture.picture.texture, false, world, size, {picture.origin.x, picture.origin.y - size.y},
+    DrawQuad(&picture.picture, world, size, {picture.origin.x, picture.origin.y - size.y},
              {tint.r, tint.g, tint.b, tint.a * text.GetColor().a}, view, target);
 }
 
@@ -378,9 +494,10 @@ void Renderer::DrawScene(const DrawOrder& order, const ViewTransform& view, Vec2
         }
         if (entry.mask != currentMask) {
             currentMask = entry.mask;
-            if (entry.mask < 0) {
-                SDL_RenderSetClipRect(m_renderer, nullptr);
-            } else {
+            DrawCommand clip;
+            clip.kind = DrawCommand::Kind::Clip;
+            clip.coords[2] = -1.0f; // no clip
+            if (entry.mask >= 0) {
                 // The masks are axis-aligned rectangles: clip to the overlap of all of them.
                 float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
                 for (int m = entry.mask; m >= 0; m = masks[static_cast<std::size_t>(m)].parent) {
@@ -392,11 +509,12 @@ void Renderer::DrawScene(const DrawOrder& order, const ViewTransform& view, Vec2
                     y0 = std::max(y0, std::min(a.y, b.y));
                     y1 = std::min(y1, std::max(a.y, b.y));
                 }
-                const SDL_Rect clip{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
-                                    std::max(0, static_cast<int>(std::ceil(x1 - x0))),
-                                    std::max(0, static_cast<int>(std::ceil(y1 - y0)))};
-                SDL_RenderSetClipRect(m_renderer, &clip);
+                clip.coords[0] = std::floor(x0);
+                clip.coords[1] = std::floor(y0);
+                clip.coords[2] = std::max(0.0f, std::ceil(x1 - x0));
+                clip.coords[3] = std::max(0.0f, std::ceil(y1 - y0));
             }
+            m_commands->push_back(clip);
         }
         for (const auto& component : node.Components()) {
             if (!(component->Traits() & kTraitGraphic) || !component->IsEnabled()) {
@@ -409,7 +527,6 @@ void Renderer::DrawScene(const DrawOrder& order, const ViewTransform& view, Vec2
             }
         }
     }
-    SDL_RenderSetClipRect(m_renderer, nullptr);
 }
 
 void Renderer::RenderCameraTarget(Camera& camera, const DrawOrder& order) {
@@ -429,15 +546,15 @@ void Renderer::RenderCameraTarget(Camera& camera, const DrawOrder& order) {
         DevLog(std::string("Render target error: ") + SDL_GetError());
         return;
     }
-    const Color background = camera.Background();
-    SDL_SetRenderDrawColor(m_renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b),
-                           ToByte(background.a));
-    SDL_RenderClear(m_renderer);
     ViewTransform view;
     view.screenSize = {static_cast<float>(target.Width()), static_cast<float>(target.Height())};
     view.orthographicSize = camera.OrthographicSize();
     view.cameraPosition = camera.Node().WorldPosition();
+    m_targetCommands.clear();
+    m_commands = &m_targetCommands;
+    PushClear(camera.Background(), true);
     DrawScene(order, view, view.screenSize, camera.RenderRoot());
+    Execute(m_targetCommands);
     // Keep the content where the game can read it, rows from the bottom.
     std::vector<std::uint8_t> topDown(static_cast<std::size_t>(target.Width()) * static_cast<std::size_t>(target.Height()) * 4);
     if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, topDown.data(), target.Width() * 4) == 0) {
@@ -452,7 +569,15 @@ void Renderer::RenderCameraTarget(Camera& camera, const DrawOrder& order) {
     SDL_SetRenderTarget(m_renderer, nullptr);
 }
 
-void Renderer::RenderFrame(const Color& background) {
+void Renderer::PushClear(const Color& color, bool withAlpha) {
+    DrawCommand clear;
+    clear.kind = DrawCommand::Kind::Clear;
+    clear.tint = static_cast<std::uint32_t>(ToByte(color.r)) << 24 | static_cast<std::uint32_t>(ToByte(color.g)) << 16 |
+                 static_cast<std::uint32_t>(ToByte(color.b)) << 8 | (withAlpha ? ToByte(color.a) : 255u);
+    m_commands->push_back(clear);
+}
+
+bool Renderer::RenderFrame(const Color& background, bool onlyIfChanged) {
     ++m_frame;
     const DrawOrder& order = m_engine.CollectDrawOrder();
     for (Camera* camera : m_engine.Cameras()) {
@@ -464,14 +589,25 @@ void Renderer::RenderFrame(const Color& background) {
     int height = 0;
     SDL_GetRendererOutputSize(m_renderer, &width, &height);
     const Camera* main = m_engine.MainCamera();
-    const Color clear = main ? main->Background() : background;
-    SDL_SetRenderDrawColor(m_renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
-    SDL_RenderClear(m_renderer);
+    std::swap(m_screen, m_lastScreen);
+    m_screen.clear();
+    m_commands = &m_screen;
+    PrepareSprites(order, m_engine.View());
+    PushClear(main ? main->Background() : background, false);
     DrawScene(order, m_engine.View(), {static_cast<float>(width), static_cast<float>(height)}, nullptr);
+    m_commands = nullptr;
     if (m_frame % 120 == 0) {
         Forget(m_frame > kForgetAfterFrames ? m_frame - kForgetAfterFrames : 0);
     }
+    if (onlyIfChanged && m_screenValid && m_screen == m_lastScreen) {
+        return false;
+    }
+    Execute(m_screen);
+    m_screenValid = true;
+    return true;
 }
+
+void Renderer::Invalidate() { m_screenValid = false; }
 
 void Renderer::Forget(std::uint64_t olderThan) {
     const auto old = [&](const CachedTexture& cached) { return cached.lastUsed < olderThan; };

@@ -36,8 +36,12 @@ public:
     Renderer& operator=(const Renderer&) = delete;
     ~Renderer();
 
-    // Draws every camera that renders into a target, then the screen through the main camera.
-    void RenderFrame(const Color& background);
+    // Draws every camera that renders into a target, then the screen through the main camera. With
+    // `onlyIfChanged` the screen is left alone when it would come out as the last frame did; the
+    // result says whether the screen was drawn.
+    bool RenderFrame(const Color& background, bool onlyIfChanged = false);
+    // The next frame is drawn even if nothing changed (the window lost its content).
+    void Invalidate();
     // The pixels of what was drawn last, rows from the top, R G B A.
     bool ReadScreen(std::vector<std::uint8_t>& pixels, int& width, int& height);
     bool SaveScreenshot(const std::filesystem::path& file);
@@ -45,6 +49,7 @@ public:
 private:
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
+        std::uint64_t generation = 0; // new with every new texture or upload of content
         int width = 0;
         int height = 0;
         std::uint64_t lastUsed = 0;
@@ -58,20 +63,58 @@ private:
         float pixelsPerUnit = 1.0f;
     };
 
+    // One drawing call as the scene asked for it: frames are first written as a list of these, which
+    // is compared with the last frame's before anything is drawn.
+    struct DrawCommand {
+        enum class Kind : std::uint8_t { Clear, Clip, Fill, Copy, Geometry };
+        Kind kind = Kind::Fill;
+        bool covers = false; // drawn without blending
+        SDL_Texture* texture = nullptr;
+        std::uint64_t generation = 0;
+        std::uint32_t tint = 0; // R G B A
+        float coords[8] = {};   // Clip, Fill, Copy: x, y, w, h; Geometry: the four corners
+        bool operator==(const DrawCommand&) const = default;
+    };
+
+    void Execute(const std::vector<DrawCommand>& commands);
+    void PushClear(const Color& color, bool withAlpha);
     void DrawScene(const DrawOrder& order, const ViewTransform& view, Vec2 target, const SceneNode* only);
     void DrawImage(const UiImage& image, const Affine2D& world, Vec2 size, const ViewTransform& view, Vec2 target);
     void DrawText(const UiText& text, const Affine2D& world, const ViewTransform& view, Vec2 target);
-    // `opaque`: the texture covers every pixel, so with full alpha it needs no blending.
-    void DrawQuad(SDL_Texture* texture, bool opaque, const Affine2D& world, Vec2 size, Vec2 offset, const Color& color,
+    // A picture (or, without one, a plain box of the colour) over [offset, offset + size] in the
+    // node's units.
+    void DrawQuad(const CachedTexture* picture, const Affine2D& world, Vec2 size, Vec2 offset, const Color& color,
                   const ViewTransform& view, Vec2 target);
     void RenderCameraTarget(Camera& camera, const DrawOrder& order);
+    struct SpriteRequest {
+        std::string key;
+        std::string path;
+        std::string cacheKey;
+        bool svg = false;
+        int width = 0; // SVG pictures are rasterised at this size
+        int height = 0;
+    };
+    SpriteRequest RequestFor(const std::string& key, int pixelWidth, int pixelHeight) const;
+    // Reads and decodes a picture; safe on any thread (what went wrong comes back in `error`).
+    SDL_Surface* DecodeSprite(const SpriteRequest& request, std::string& error) const;
+    // Keeps a decoded picture as a texture (or its failure, logged once).
+    const CachedTexture* StoreSprite(const std::string& cacheKey, SDL_Surface* surface, const std::string& error);
     const CachedTexture* SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight);
-    SDL_Texture* PixelTextureFor(PixelTexture& pixels);
+    // The size on screen, in pixels, of a picture of `size` units.
+    static Vec2 SpritePixels(const Affine2D& world, Vec2 size, const ViewTransform& view);
+    void PrepareSprites(const DrawOrder& order, const ViewTransform& view);
+    const CachedTexture* PixelTextureFor(PixelTexture& pixels);
     void Forget(std::uint64_t olderThan);
 
     SDL_Renderer* m_renderer;
     Engine& m_engine;
     std::uint64_t m_frame = 0;
+    std::uint64_t m_generations = 0;
+    std::vector<DrawCommand>* m_commands = nullptr; // where drawing calls go while a frame is written
+    std::vector<DrawCommand> m_screen;
+    std::vector<DrawCommand> m_lastScreen;
+    std::vector<DrawCommand> m_targetCommands;
+    bool m_screenValid = false;
     std::map<std::string, CachedTexture> m_sprites;
     std::unordered_map<const UiText*, TextPicture> m_texts;
     struct PixelUpload {

@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <iterator>
 #include <utility>
 
@@ -59,7 +61,7 @@ SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 windowSize, std::s
     SDL_GetRendererInfo(m_renderer, &info);
     m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     m_lastCounter = SDL_GetPerformanceCounter();
-    m_frameStart = m_lastCounter;
+    m_deadline = m_lastCounter;
 }
 
 SdlBackend::~SdlBackend() {
@@ -112,6 +114,12 @@ float SdlBackend::BeginFrame(Input& input) {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT: m_platform.Quit(); break;
+        case SDL_WINDOWEVENT:
+            // Shown again, resized or uncovered: the window's last frame may be gone.
+            if (m_drawer) {
+                m_drawer->Invalidate();
+            }
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID) {
@@ -183,30 +191,56 @@ void SdlBackend::Render(Engine& engine) {
     if (!m_drawer) {
         m_drawer = std::make_unique<Renderer>(m_renderer, engine);
     }
-    m_drawer->RenderFrame({0.06f, 0.07f, 0.16f, 1.0f});
+    // A frame that would look as the last one did is not drawn: the window keeps showing it.
+    m_drew = m_drawer->RenderFrame({0.06f, 0.07f, 0.16f, 1.0f}, true);
 }
 
 void SdlBackend::SetVBlankWait(int vblanks) { m_vblankWait = std::clamp(vblanks, 1, 4); }
 
-void SdlBackend::EndFrame() {
-    SDL_RenderPresent(m_renderer);
-    // With vsync every present waits one blank; the frame takes m_vblankWait of them, so the rest is
-    // waited on a timer at the display's rate (or at 60 Hz without vsync).
+void SdlBackend::EndFrame(const FramePacing& pacing) {
+    // Unpaced frames show nothing worth a wait for the display, once the window shows something.
+    if (m_drew && !(pacing.unpaced && m_presented)) {
+        SDL_RenderPresent(m_renderer);
+        m_presented = true;
+    }
+    // A still screen waits for input or its next frame.
+    if (pacing.unpaced || (!m_drew && pacing.loading)) {
+        m_deadline = SDL_GetPerformanceCounter();
+        return;
+    }
+    WaitForNextFrame(!m_drew);
+}
+
+void SdlBackend::WaitForNextFrame(bool idle) {
     int refresh = 60;
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0) {
         refresh = mode.refresh_rate;
     }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double target = static_cast<double>(m_vblankWait) / static_cast<double>(refresh);
-    const std::uint64_t deadline = m_frameStart + static_cast<std::uint64_t>(target * frequency * 0.98);
-    for (std::uint64_t now = SDL_GetPerformanceCounter(); now < deadline; now = SDL_GetPerformanceCounter()) {
-        const double left = static_cast<double>(deadline - now) / frequency;
-        if (left > 0.002) {
-            SDL_Delay(static_cast<std::uint32_t>((left - 0.001) * 1000.0));
-        }
+    const auto blank = static_cast<std::uint64_t>(frequency / refresh);
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    // The frame takes m_vblankWait blanks. With vsync the present of a drawn frame waits for the last
+    // of them, so the timer stops half a blank short of it.
+    m_deadline += blank * static_cast<std::uint64_t>(m_vblankWait);
+    const std::uint64_t aim = m_vsync && !idle ? m_deadline - blank / 2 : m_deadline;
+    if (aim + blank * static_cast<std::uint64_t>(m_vblankWait) < now) {
+        m_deadline = now; // fell far behind (a stall): start counting afresh
+        return;
     }
-    m_frameStart = SDL_GetPerformanceCounter();
+    if (idle && aim > now) {
+        // Nothing moves: sleep in the event queue, and start at once when input arrives.
+        const auto milliseconds = static_cast<int>(static_cast<double>(aim - now) * 1000.0 / frequency);
+        if (milliseconds > 0 && SDL_WaitEventTimeout(nullptr, milliseconds) == 1) {
+            m_deadline = SDL_GetPerformanceCounter();
+            return;
+        }
+        now = SDL_GetPerformanceCounter();
+    }
+    if (aim > now) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(
+            static_cast<std::int64_t>(static_cast<double>(aim - now) * 1e9 / frequency)));
+    }
 }
 
 } // namespace kel

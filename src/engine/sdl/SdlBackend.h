@@ -30,7 +30,7 @@ public:
     Vec2 ScreenSize() const override;
     float BeginFrame(Input& input) override;
     void Render(Engine& engine) override;
-    void EndFrame() override;
+    void EndFrame(const FramePacing& pacing) override;
     void SetVBlankWait(int vblanks) override;
     bool DeterministicLoads() const override { return false; }
 
@@ -43,10 +43,14 @@ private:
     std::unique_ptr<Renderer> m_drawer;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
+    void WaitForNextFrame(bool idle);
+
     bool m_vsync = false;
+    bool m_drew = false;
+    bool m_presented = false;
     int m_vblankWait = 2;
     std::uint64_t m_lastCounter = 0;
-    std::uint64_t m_frameStart = 0;
+    std::uint64_t m_deadline = 0; // when the next frame is due, in performance-counter ticks
     std::map<std::int64_t, int> m_fingers;
 };
 
