@@ -174,14 +174,24 @@ TEST_F(BannerTest, EveryFailureLeavesTheBannerStoppedWithItsLogLine) {
         {"big-picture", "Banner Image Error", 0},
     };
     for (const Failure& failure : failures) {
-        const std::size_t before = runner->Platform().LogLines().size();
+        // Only the banner's lines: the title logs when it is shown, at its own pace.
+        const auto bannerLines = [&] {
+            std::vector<std::string> out;
+            for (const std::string& line : runner->Platform().LogLines()) {
+                if (line.starts_with("Banner")) {
+                    out.push_back(line);
+                }
+            }
+            return out;
+        };
+        const std::size_t before = bannerLines().size();
         Start(failure.mode);
         ASSERT_TRUE(Settle()) << failure.mode;
         EXPECT_TRUE(banner->IsStop()) << failure.mode;
         EXPECT_FALSE(banner->IsSuccess()) << failure.mode;
         EXPECT_FALSE(Image().IsActiveSelf()) << failure.mode;
         EXPECT_EQ(Http().GetErrorNo(), failure.errorNumber) << failure.mode;
-        const auto lines = runner->Platform().LogLines();
+        const auto lines = bannerLines();
         ASSERT_EQ(lines.size(), before + 1) << failure.mode << ": one log line";
         EXPECT_EQ(lines.back().substr(0, std::string(failure.log).size()), failure.log) << failure.mode;
         if (failure.errorNumber != 0) {
