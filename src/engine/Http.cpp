@@ -37,6 +37,7 @@ HttpTransfer::HttpTransfer(const std::string& url, std::size_t maxBytes) : m_max
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "LanternNight/1.0");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_curlError.data());
 }
 
 std::unique_ptr<HttpTransfer> HttpTransfer::Post(const std::string& url, const std::string& form, std::size_t maxBytes) {
@@ -46,6 +47,8 @@ std::unique_ptr<HttpTransfer> HttpTransfer::Post(const std::string& url, const s
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->m_form.c_str());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(transfer->m_form.size()));
+    // A moved address is asked with the same POST: curl would turn it into a GET on 301 to 303.
+    curl_easy_setopt(easy, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
     curl_multi_add_handle(static_cast<CURLM*>(transfer->m_multi), easy);
     return transfer;
 }
@@ -91,13 +94,18 @@ bool HttpTransfer::Poll() {
         curl_easy_getinfo(static_cast<CURL*>(m_easy), CURLINFO_RESPONSE_CODE, &m_result.status);
         if (code != CURLE_OK) {
             m_result.networkError = true;
-            m_result.error = m_tooLarge ? "the answer is larger than allowed" : curl_easy_strerror(code);
+            m_result.error = m_tooLarge ? "the answer is larger than " + std::to_string(m_maxBytes) + " bytes" : CurlError(code);
         } else if (m_result.status >= 400) {
             m_result.httpError = true;
             m_result.error = "HTTP " + std::to_string(m_result.status);
         }
     }
     return m_done;
+}
+
+std::string HttpTransfer::CurlError(int code) const {
+    const std::string detail = m_curlError.data();
+    return "curl error " + std::to_string(code) + ": " + (detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(code)) : detail);
 }
 
 std::string HttpTransfer::Escape(const std::string& text) {

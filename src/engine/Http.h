@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,9 +10,9 @@ namespace kel {
 
 // One HTTP request on libcurl's multi interface, advanced by Poll without ever blocking: the
 // transfer runs in the background while the game polls once a frame. Only http and https are
-// spoken, also after a redirect (at most three); TLS certificates are checked; the whole request
-// must finish within the time-out; a body larger than its cap is cut off and reported as a network
-// error, whether or not the server announced its length.
+// spoken, also after a redirect (at most three, and a POST stays a POST); TLS certificates are
+// checked; the whole request must finish within the time-out; a body larger than its cap is cut
+// off and reported as a network error, whether or not the server announced its length.
 class HttpTransfer {
 public:
     struct Result {
@@ -19,7 +20,7 @@ public:
         bool networkError = false; // no answer, refused, timed out, too large, or a forbidden protocol
         long status = 0;
         std::vector<std::uint8_t> body;
-        std::string error; // what went wrong, for the log
+        std::string error; // what went wrong, for the log: the status, curl's message or the size
     };
 
     // A POST of a form body (already encoded) or a GET.
@@ -42,11 +43,13 @@ public:
 private:
     HttpTransfer(const std::string& url, std::size_t maxBytes);
     static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self);
+    std::string CurlError(int code) const;
 
     void* m_multi = nullptr;
     void* m_easy = nullptr;
     std::string m_form;
     std::size_t m_maxBytes;
+    std::array<char, 256> m_curlError{}; // curl's own words on a failure (CURL_ERROR_SIZE)
     bool m_tooLarge = false;
     bool m_done = false;
     Result m_result;

@@ -64,6 +64,11 @@ void ThreadSet::WaitAll() {
     threads.clear(); // joins
 }
 
+void RunOffFrame(std::function<void()> job) {
+    static ThreadSet threads;
+    threads.Start(std::move(job));
+}
+
 BackgroundWorker::BackgroundWorker(std::size_t threadCount) {
     for (std::size_t i = 0; i < threadCount; ++i) {
         m_threads.emplace_back([this](std::stop_token stop) { Run(stop); });

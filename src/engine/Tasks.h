@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,35 @@ private:
     };
     std::mutex m_mutex;
     std::vector<Running> m_threads;
+};
+
+// Runs `job` on a thread of its own that no frame boundary waits for, headless runs included; the
+// thread is joined when the process ends.
+void RunOffFrame(std::function<void()> job);
+
+// One job off the main thread whose result the main thread takes when it polls, once a frame. It is
+// meant for work on what came from the network, whose timing no run repeats anyway, so unlike an
+// asset load it never holds a frame up, not even headless. Dropped before it ends, the job still
+// runs out and its result is thrown away.
+template <class Result>
+class BackgroundJob {
+public:
+    explicit BackgroundJob(std::function<Result()> job) {
+        RunOffFrame([state = m_state, job = std::move(job)] {
+            state->result = job();
+            state->done.store(true, std::memory_order_release); // the result is published before
+        });
+    }
+    bool IsDone() const { return m_state->done.load(std::memory_order_acquire); }
+    // Once IsDone: the result, moved out.
+    Result Take() { return std::move(*m_state->result); }
+
+private:
+    struct State {
+        std::atomic<bool> done = false;
+        std::optional<Result> result;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 // A small pool of threads for file reads and parsing.

@@ -2,6 +2,38 @@
 
 #include "engine/Http.h"
 #include "engine/Reflection.h"
+#include "engine/Tasks.h"
+
+namespace {
+
+// Whether JSON text nests lists and objects deeper than `limit`, counted without parsing it.
+bool NestsDeeperThan(const std::vector<std::uint8_t>& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const std::uint8_t c : text) {
+        if (escaped) {
+            escaped = false;
+        } else if (inString) {
+            escaped = c == '\\';
+            inString = c != '"';
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            if (depth == 0) {
+                return false; // not JSON: the parser stops here, before any nesting after it
+            }
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 void KelHttp::Reflect(kel::TypeBuilder&) {}
 
@@ -30,6 +62,7 @@ void KelHttp::HttpRequest(const std::string& url, const std::vector<KelPostData>
     m_isJson = isJson;
     m_isBinary = isBinary;
     m_isEnd = false;
+    m_reading.reset(); // a reading still running is for the old request
     m_transfer = kel::HttpTransfer::Post(m_url, EncodeHTMLForm(&m_post), kMaxBodyBytes);
 }
 
@@ -37,33 +70,62 @@ void KelHttp::Update() {
     if (m_transfer && m_transfer->Poll()) {
         Finish();
     }
+    if (m_reading && m_reading->IsDone()) {
+        TakeJsonBody();
+    }
 }
 
 void KelHttp::Finish() {
     const kel::HttpTransfer::Result& result = m_transfer->GetResult();
+    m_errorText = result.error;
     if (result.httpError) {
         m_errNo = RESULT_ERROR_NO_DBERROR;
     } else if (result.networkError) {
         m_errNo = RESULT_ERROR_NO_NETWORK;
+    } else if (m_isBinary) {
+        m_errNo = RESULT_ERROR_NO_NON;
+        m_result_byte = result.body;
+    } else if (m_isJson) {
+        m_reading = std::make_unique<kel::BackgroundJob<JsonBody>>([body = result.body] { return ReadJsonBody(body); });
+        m_transfer.reset();
+        return; // ends when the reading is taken
     } else {
         m_errNo = RESULT_ERROR_NO_NON;
-        if (m_isBinary) {
-            m_result_byte = result.body;
-        } else if (m_isJson) {
-            m_result_data = nlohmann::json::parse(result.body.begin(), result.body.end(), nullptr, false);
-            if (!m_result_data.is_object()) {
-                m_errNo = RESULT_ERROR_NO_DBERROR;
-            } else if (auto it = m_result_data.find("ERROR_NO"); it != m_result_data.end()) {
-                if (it->is_number_integer()) {
-                    m_errNo = static_cast<std::int32_t>(static_cast<std::uint32_t>(it->get<std::int64_t>()));
-                } else {
-                    m_errNo = RESULT_ERROR_NO_DBERROR; // "ERROR_NO" that cannot be read as a number
-                }
-            }
-        } else {
-            m_result_text.assign(result.body.begin(), result.body.end());
-        }
+        m_result_text.assign(result.body.begin(), result.body.end());
     }
     m_transfer.reset();
     m_isEnd = true;
+}
+
+void KelHttp::TakeJsonBody() {
+    JsonBody read = m_reading->Take();
+    m_reading.reset();
+    m_errNo = read.errNo;
+    m_result_data = std::move(read.data);
+    m_errorText = std::move(read.error);
+    m_isEnd = true;
+}
+
+KelHttp::JsonBody KelHttp::ReadJsonBody(const std::vector<std::uint8_t>& body) {
+    JsonBody read;
+    if (NestsDeeperThan(body, kMaxJsonDepth)) {
+        read.data = nlohmann::json(nlohmann::json::value_t::discarded);
+        read.errNo = RESULT_ERROR_NO_DBERROR;
+        read.error = "the JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return read;
+    }
+    read.data = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    if (!read.data.is_object()) {
+        read.errNo = RESULT_ERROR_NO_DBERROR;
+        read.error = read.data.is_discarded() ? "the answer is not JSON" : "the JSON is not an object";
+    } else if (auto it = read.data.find("ERROR_NO"); it == read.data.end()) {
+        read.errNo = RESULT_ERROR_NO_NON;
+    } else if (it->is_number_integer()) {
+        read.errNo = static_cast<std::int32_t>(static_cast<std::uint32_t>(it->get<std::int64_t>()));
+        read.error = read.errNo == RESULT_ERROR_NO_NON ? "" : "the server's ERROR_NO " + std::to_string(read.errNo);
+    } else {
+        read.errNo = RESULT_ERROR_NO_DBERROR;
+        read.error = "an ERROR_NO that is not a whole number";
+    }
+    return read;
 }

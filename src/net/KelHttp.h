@@ -10,6 +10,8 @@
 #include <vector>
 
 namespace kel {
+template <class Result>
+class BackgroundJob;
 class HttpTransfer;
 class TypeBuilder;
 } // namespace kel
@@ -31,6 +33,7 @@ struct KelPostData {
 
 // One POST at a time to the maker's server, advanced once a frame; the outcome stays until the
 // next request. Results are not cleared by a new request: readers look at the error number first.
+// A JSON answer is read off the main thread, so a large one never holds a frame up.
 class KelHttp : public kel::Component {
 public:
     KelHttp();
@@ -44,16 +47,31 @@ public:
     const std::vector<std::uint8_t>& GetResultByte() const { return m_result_byte; }
     const std::string& GetResultText() const { return m_result_text; }
     const nlohmann::json& GetResultData() const { return m_result_data; }
+    // Why the last request failed, for the log: the HTTP status, curl's message, the size, or what
+    // is wrong with the JSON; empty after a success.
+    const std::string& GetErrorText() const { return m_errorText; }
     const std::string& RequestUrl() const { return m_url; }
 
     static std::string EncodeHTMLForm(const std::vector<KelPostData>* list);
     // The biggest body a request takes: 1 MiB.
     static constexpr std::size_t kMaxBodyBytes = 1u << 20;
+    // The deepest a JSON answer may nest its lists and objects.
+    static constexpr int kMaxJsonDepth = 32;
+
+    // A JSON answer read: the value, and the error number it gives (0, 100 when it is not an object
+    // or nests too deep, or its "ERROR_NO"), with the reason of a failure.
+    struct JsonBody {
+        std::int32_t errNo = RESULT_ERROR_NO_NON;
+        nlohmann::json data;
+        std::string error;
+    };
+    static JsonBody ReadJsonBody(const std::vector<std::uint8_t>& body);
 
     static void Reflect(kel::TypeBuilder& type);
 
 private:
     void Finish();
+    void TakeJsonBody();
 
     bool m_isEnd = true;
     bool m_isBinary = false;
@@ -64,5 +82,7 @@ private:
     std::string m_result_text;
     nlohmann::json m_result_data;
     std::int32_t m_errNo = RESULT_ERROR_NO_NON;
+    std::string m_errorText;
     std::unique_ptr<kel::HttpTransfer> m_transfer;
+    std::unique_ptr<kel::BackgroundJob<JsonBody>> m_reading;
 };

@@ -11,8 +11,10 @@
 #include "engine/Engine.h"
 #include "engine/Http.h"
 #include "engine/Log.h"
+#include "engine/PngDecoder.h"
 #include "engine/Reflection.h"
 #include "engine/SceneNode.h"
+#include "engine/Tasks.h"
 #include "engine/Texture.h"
 #include "engine/UiImage.h"
 
@@ -92,20 +94,21 @@ void MyBanner::Update() {
         }
         if (m_http->GetErrorNo() != RESULT_ERROR_NO_NON) {
             const std::string& sent = m_http->RequestUrl();
-            kel::DevLog("Banner Result Error:" + sent.substr(0, sent.rfind("&t=")));
+            kel::DevLog("Banner Result Error:" + sent.substr(0, sent.rfind("&t=")) + " (" + m_http->GetErrorText() + ")");
             BannerStop();
             break;
         }
-        const nlohmann::json& data = m_http->GetResultData();
-        const auto isText = [&](const char* key) { return data.contains(key) && data[key].is_string(); };
-        if (!data.is_object() || !isText("banner") || !isText("google") || !isText("url")) {
-            kel::DevLog("Banner Error");
+        std::string error;
+        const std::optional<Description> description = ReadDescription(m_http->GetResultData(), m_google, error);
+        if (!description) {
+            kel::DevLog("Banner Error: " + error);
             BannerStop();
             break;
         }
-        m_imgUrl = HTTP_IMG_URL + data["banner"].get<std::string>();
-        m_url = data[m_google ? "google" : "url"].get<std::string>();
+        m_imgUrl = HTTP_IMG_URL + description->picture;
+        m_url = description->link;
         m_imgFinish = false;
+        m_decode.reset(); // a picture of an earlier start is not shown
         m_picture = kel::HttpTransfer::Get(m_imgUrl + "?t=" + std::to_string(kel::LocalTimeBinary()), kMaxPictureBytes);
         m_phase = 3;
         break;
@@ -121,26 +124,58 @@ void MyBanner::Update() {
     }
 }
 
+std::optional<MyBanner::Description> MyBanner::ReadDescription(const nlohmann::json& data, bool google, std::string& error) {
+    if (!data.is_object()) {
+        error = "the description is not a JSON object";
+        return std::nullopt;
+    }
+    for (const char* key : {"banner", "google", "url"}) {
+        if (const auto it = data.find(key); it == data.end() || !it->is_string()) {
+            error = std::string("the description has no text \"") + key + "\"";
+            return std::nullopt;
+        }
+    }
+    return Description{data["banner"].get<std::string>(), data[google ? "google" : "url"].get<std::string>()};
+}
+
+MyBanner::Picture MyBanner::DecodeBannerPicture(const std::vector<std::uint8_t>& bytes) {
+    Picture picture;
+    picture.texture = kel::DecodePng(bytes, kMaxPictureSide, picture.error);
+    return picture;
+}
+
 void MyBanner::PollPicture() {
-    // The download goes on across frames, even after a stop; it then only marks itself finished.
-    if (!m_picture || !m_picture->Poll()) {
-        return;
+    // The download and the decode go on across frames, even after a stop; they then only mark the
+    // picture finished.
+    if (m_picture && m_picture->Poll()) {
+        const kel::HttpTransfer::Result& result = m_picture->GetResult();
+        if (result.httpError || result.networkError) {
+            FailPicture(result.error);
+        } else {
+            m_decode = std::make_unique<kel::BackgroundJob<Picture>>([bytes = result.body] { return DecodeBannerPicture(bytes); });
+        }
+        m_picture.reset();
     }
-    const kel::HttpTransfer::Result result = m_picture->GetResult();
-    m_picture.reset();
-    std::string error;
-    std::unique_ptr<kel::PixelTexture> texture;
-    if (!result.httpError && !result.networkError) {
-        texture = kel::DecodePicture(result.body, kMaxPictureSide, error);
+    if (m_decode && m_decode->IsDone()) {
+        TakeDecodedPicture();
     }
-    if (!texture) {
-        kel::DevLog("Banner Image Error");
-        BannerStop();
+}
+
+void MyBanner::TakeDecodedPicture() {
+    Picture picture = m_decode->Take();
+    m_decode.reset();
+    if (!picture.texture) {
+        FailPicture(picture.error);
         return;
     }
     if (auto* image = m_imgObj ? m_imgObj->GetComponent<kel::UiImage>() : nullptr) {
-        image->SetPixelTexture(texture.get());
+        image->SetPixelTexture(picture.texture.get());
     }
-    m_texture = std::move(texture); // the image shows it; the old one goes only now
+    m_texture = std::move(picture.texture); // the image shows it; the old one goes only now
     m_imgFinish = true;
+}
+
+void MyBanner::FailPicture(const std::string& reason) {
+    kel::DevLog("Banner Image Error: " + reason);
+    BannerStop();
 }

@@ -2,10 +2,17 @@
 
 #include "engine/Component.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kel {
+template <class Result>
+class BackgroundJob;
 class HttpTransfer;
 class PixelTexture;
 class SceneNode;
@@ -15,6 +22,8 @@ class KelHttp;
 
 // The house banner on "MyBannerCanvas": a picture and a link of the maker's choosing, fetched from
 // the maker's server while the title waits, shown at the top of the view; a tap opens the link.
+// What the server sends is read and decoded off the main thread: only a PNG of at most 2048 x 2048
+// is shown, and anything else is one log line with its reason.
 class MyBanner : public kel::Component {
 public:
     static constexpr const char* HTTP_REQUEST = "?TYPE=myBanner&ID=";
@@ -40,6 +49,22 @@ public:
     // Overrides the server's base address of config.json's "bannerServer" (--banner-server).
     static void SetServer(const std::string& baseUrl);
 
+    // What a description gives: the picture's name and the link a tap opens.
+    struct Description {
+        std::string picture;
+        std::string link;
+    };
+    // The description in a server's answer, the store link when `google`; nothing, with `error`
+    // set, when a key is missing or not a text.
+    static std::optional<Description> ReadDescription(const nlohmann::json& data, bool google, std::string& error);
+    // A decoded picture, or why there is none.
+    struct Picture {
+        std::unique_ptr<kel::PixelTexture> texture;
+        std::string error;
+    };
+    // Checks and decodes the picture's bytes, on any thread.
+    static Picture DecodeBannerPicture(const std::vector<std::uint8_t>& bytes);
+
     static void Reflect(kel::TypeBuilder& type);
 
     std::string HTTP_SERVER_URL;
@@ -48,6 +73,8 @@ public:
 private:
     void FindParts();
     void PollPicture();
+    void TakeDecodedPicture();
+    void FailPicture(const std::string& reason);
 
     KelHttp* m_http = nullptr;
     kel::SceneNode* m_imgObj = nullptr;
@@ -59,5 +86,6 @@ private:
     bool m_success = false;
     int m_phase = 0;
     std::unique_ptr<kel::HttpTransfer> m_picture;
+    std::unique_ptr<kel::BackgroundJob<Picture>> m_decode;
     std::unique_ptr<kel::PixelTexture> m_texture;
 };

@@ -2,6 +2,7 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/PngDecoder.h"
 #include "engine/Reflection.h"
 #include "engine/RichText.h"
 #include "engine/SceneNode.h"
@@ -39,6 +40,58 @@ TEST(CameraFit, KeepsTheWholeReferenceCanvasVisible) {
     EXPECT_NEAR(narrow.WorldToScreen({270.0f, 0.0f}).x, 1080.0f, 1e-3f);
     kel::ViewTransform wide{{1536.0f, 2048.0f}, {}, 480.0f};
     EXPECT_NEAR(wide.WorldToScreen({0.0f, 480.0f}).y, 2048.0f, 1e-3f);
+}
+
+TEST(PngDecoder, ReadsTheShippedPicturesAsSdlImageDoes) {
+    for (const char* file : {"art/memo/page.png", "art/memo/hint.png"}) {
+        const std::vector<std::uint8_t> bytes = test::ReadFileBytes(test::GameAssets() / file);
+        std::string error;
+        const auto expected = kel::DecodePicture(bytes, 4096, error);
+        ASSERT_NE(expected, nullptr) << error;
+        const auto decoded = kel::DecodePng(bytes, 4096, error);
+        ASSERT_NE(decoded, nullptr) << file << ": " << error;
+        EXPECT_EQ(decoded->Width(), expected->Width()) << file;
+        EXPECT_EQ(decoded->Height(), expected->Height()) << file;
+        EXPECT_TRUE(decoded->Bytes() == expected->Bytes()) << file << ": the same pixels, rows from the bottom";
+    }
+}
+
+TEST(PngDecoder, RefusesWhatIsNotAPngOfAllowedSizeBeforeDecoding) {
+    const std::vector<std::uint8_t> page = test::ReadFileBytes(test::GameAssets() / "art/memo/page.png");
+    ASSERT_GT(page.size(), 100u);
+    const auto withSize = [&](std::uint32_t width, std::uint32_t height) {
+        std::vector<std::uint8_t> bytes = page;
+        for (int i = 0; i < 4; ++i) {
+            bytes[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+            bytes[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"nothing", {}, "not a PNG picture"},
+        {"the signature alone", std::vector<std::uint8_t>(page.begin(), page.begin() + 8), "not a PNG picture"},
+        {"a JPEG", {0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0}, "not a PNG picture"},
+        {"a first chunk that is not the header", [&] { auto b = page; b[12] = 'X'; return b; }(), "not a PNG picture"},
+        {"too wide", withSize(481, 480), "a picture of 481 x 480 pixels, larger than 480 x 480"},
+        {"no rows", withSize(360, 0), "a picture of 360 x 0 pixels, which is empty"},
+        {"cut short", std::vector<std::uint8_t>(page.begin(), page.begin() + 100), "undecodable PNG: "},
+        // The size fits the limit but not the header's checksum: libpng's own check of the header.
+        {"a header changed after its checksum", withSize(100, 100), "undecodable PNG: "},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(kel::DecodePng(c.bytes, 480, error), nullptr) << c.what;
+        EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.what;
+    }
+    const std::optional<kel::PictureSize> size = kel::ReadPngSize(page);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 360u);
+    EXPECT_EQ(size->height, 480u);
 }
 
 TEST(RichText, TagsAreInvisibleEntriesThatSetTheStyle) {
