@@ -94,7 +94,8 @@ bool HttpTransfer::Poll() {
         curl_easy_getinfo(static_cast<CURL*>(m_easy), CURLINFO_RESPONSE_CODE, &m_result.status);
         if (code != CURLE_OK) {
             m_result.networkError = true;
-            m_result.error = m_tooLarge ? "the answer is larger than " + std::to_string(m_maxBytes) + " bytes" : CurlError(code);
+            m_result.error = m_tooLarge ? "the answer is larger than " + std::to_string(m_maxBytes) + " bytes"
+                                        : CurlError(code);
         } else if (m_result.status >= 400) {
             m_result.httpError = true;
             m_result.error = "HTTP " + std::to_string(m_result.status);
@@ -105,7 +106,8 @@ bool HttpTransfer::Poll() {
 
 std::string HttpTransfer::CurlError(int code) const {
     const std::string detail = m_curlError.data();
-    return "curl error " + std::to_string(code) + ": " + (detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(code)) : detail);
+    return "curl error " + std::to_string(code) + ": " +
+           (detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(code)) : detail);
 }
 
 std::string HttpTransfer::Escape(const std::string& text) {

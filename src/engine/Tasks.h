@@ -3,8 +3,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,8 +70,7 @@ void RunOffFrame(std::function<void()> job);
 // meant for work on what came from the network, whose timing no run repeats anyway, so unlike an
 // asset load it never holds a frame up, not even headless. Dropped before it ends, the job still
 // runs out and its result is thrown away.
-template <class Result>
-class BackgroundJob {
+template <class Result> class BackgroundJob {
 public:
     explicit BackgroundJob(std::function<Result()> job) {
         RunOffFrame([state = m_state, job = std::move(job)] {

@@ -25,6 +25,12 @@ PixelTexture::PixelTexture(int width, int height)
     Apply();
 }
 
+PixelTexture::PixelTexture(int width, int height, std::vector<std::uint8_t> bytes)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_bytes(std::move(bytes)) {
+    assert(m_bytes.size() == static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4);
+    Apply();
+}
+
 Color PixelTexture::GetPixel(int x, int y) const {
     assert(x >= 0 && y >= 0 && x < m_width && y < m_height);
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;

@@ -15,6 +15,8 @@ namespace kel {
 class PixelTexture {
 public:
     PixelTexture(int width, int height);
+    // Takes over `bytes`, R G B A a pixel, rows from the bottom: width × height pixels.
+    PixelTexture(int width, int height, std::vector<std::uint8_t> bytes);
     PixelTexture(const PixelTexture&) = delete;
     PixelTexture& operator=(const PixelTexture&) = delete;
 

@@ -86,7 +86,8 @@ void KelHttp::Finish() {
         m_errNo = RESULT_ERROR_NO_NON;
         m_result_byte = result.body;
     } else if (m_isJson) {
-        m_reading = std::make_unique<kel::BackgroundJob<JsonBody>>([body = result.body] { return ReadJsonBody(body); });
+        m_reading = std::make_unique<kel::BackgroundJob<JsonBody>>(
+            [body = result.body] { return ReadJsonBody(body); });
         m_transfer.reset();
         return; // ends when the reading is taken
     } else {
@@ -122,7 +123,8 @@ KelHttp::JsonBody KelHttp::ReadJsonBody(const std::vector<std::uint8_t>& body) {
         read.errNo = RESULT_ERROR_NO_NON;
     } else if (it->is_number_integer()) {
         read.errNo = static_cast<std::int32_t>(static_cast<std::uint32_t>(it->get<std::int64_t>()));
-        read.error = read.errNo == RESULT_ERROR_NO_NON ? "" : "the server's ERROR_NO " + std::to_string(read.errNo);
+        read.error =
+            read.errNo == RESULT_ERROR_NO_NON ? "" : "the server's ERROR_NO " + std::to_string(read.errNo);
     } else {
         read.errNo = RESULT_ERROR_NO_DBERROR;
         read.error = "an ERROR_NO that is not a whole number";

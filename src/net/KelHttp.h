@@ -10,8 +10,7 @@
 #include <vector>
 
 namespace kel {
-template <class Result>
-class BackgroundJob;
+template <class Result> class BackgroundJob;
 class HttpTransfer;
 class TypeBuilder;
 } // namespace kel

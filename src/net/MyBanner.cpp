@@ -94,12 +94,14 @@ void MyBanner::Update() {
         }
         if (m_http->GetErrorNo() != RESULT_ERROR_NO_NON) {
             const std::string& sent = m_http->RequestUrl();
-            kel::DevLog("Banner Result Error:" + sent.substr(0, sent.rfind("&t=")) + " (" + m_http->GetErrorText() + ")");
+            kel::DevLog("Banner Result Error:" + sent.substr(0, sent.rfind("&t=")) + " (" +
+                        m_http->GetErrorText() + ")");
             BannerStop();
             break;
         }
         std::string error;
-        const std::optional<Description> description = ReadDescription(m_http->GetResultData(), m_google, error);
+        const std::optional<Description> description =
+            ReadDescription(m_http->GetResultData(), m_google, error);
         if (!description) {
             kel::DevLog("Banner Error: " + error);
             BannerStop();
@@ -124,7 +126,8 @@ void MyBanner::Update() {
     }
 }
 
-std::optional<MyBanner::Description> MyBanner::ReadDescription(const nlohmann::json& data, bool google, std::string& error) {
+std::optional<MyBanner::Description> MyBanner::ReadDescription(const nlohmann::json& data, bool google,
+                                                               std::string& error) {
     if (!data.is_object()) {
         error = "the description is not a JSON object";
         return std::nullopt;
@@ -140,7 +143,7 @@ std::optional<MyBanner::Description> MyBanner::ReadDescription(const nlohmann::j
 
 MyBanner::Picture MyBanner::DecodeBannerPicture(const std::vector<std::uint8_t>& bytes) {
     Picture picture;
-    picture.texture = kel::DecodePng(bytes, kMaxPictureSide, picture.error);
+    picture.pixels = kel::DecodePng(bytes, kMaxPictureSide, picture.error);
     return picture;
 }
 
@@ -152,7 +155,8 @@ void MyBanner::PollPicture() {
         if (result.httpError || result.networkError) {
             FailPicture(result.error);
         } else {
-            m_decode = std::make_unique<kel::BackgroundJob<Picture>>([bytes = result.body] { return DecodeBannerPicture(bytes); });
+            m_decode = std::make_unique<kel::BackgroundJob<Picture>>(
+                [bytes = result.body] { return DecodeBannerPicture(bytes); });
         }
         m_picture.reset();
     }
@@ -164,14 +168,17 @@ void MyBanner::PollPicture() {
 void MyBanner::TakeDecodedPicture() {
     Picture picture = m_decode->Take();
     m_decode.reset();
-    if (!picture.texture) {
+    if (!picture.pixels) {
         FailPicture(picture.error);
         return;
     }
+    // The texture is made here, on the main thread; it takes the decoded bytes over.
+    auto texture = std::make_unique<kel::PixelTexture>(picture.pixels->width, picture.pixels->height,
+                                                       std::move(picture.pixels->bytes));
     if (auto* image = m_imgObj ? m_imgObj->GetComponent<kel::UiImage>() : nullptr) {
-        image->SetPixelTexture(picture.texture.get());
+        image->SetPixelTexture(texture.get());
     }
-    m_texture = std::move(picture.texture); // the image shows it; the old one goes only now
+    m_texture = std::move(texture); // the image shows it; the old one goes only now
     m_imgFinish = true;
 }
 

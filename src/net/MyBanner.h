@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/PngDecoder.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -11,8 +12,7 @@
 #include <vector>
 
 namespace kel {
-template <class Result>
-class BackgroundJob;
+template <class Result> class BackgroundJob;
 class HttpTransfer;
 class PixelTexture;
 class SceneNode;
@@ -56,10 +56,11 @@ public:
     };
     // The description in a server's answer, the store link when `google`; nothing, with `error`
     // set, when a key is missing or not a text.
-    static std::optional<Description> ReadDescription(const nlohmann::json& data, bool google, std::string& error);
+    static std::optional<Description> ReadDescription(const nlohmann::json& data, bool google,
+                                                      std::string& error);
     // A decoded picture, or why there is none.
     struct Picture {
-        std::unique_ptr<kel::PixelTexture> texture;
+        std::optional<kel::RgbaPicture> pixels;
         std::string error;
     };
     // Checks and decodes the picture's bytes, on any thread.

@@ -49,23 +49,28 @@ TEST(PngDecoder, ReadsTheShippedPicturesAsSdlImageDoes) {
         const auto expected = kel::DecodePicture(bytes, 4096, error);
         ASSERT_NE(expected, nullptr) << error;
         const auto decoded = kel::DecodePng(bytes, 4096, error);
-        ASSERT_NE(decoded, nullptr) << file << ": " << error;
-        EXPECT_EQ(decoded->Width(), expected->Width()) << file;
-        EXPECT_EQ(decoded->Height(), expected->Height()) << file;
-        EXPECT_TRUE(decoded->Bytes() == expected->Bytes()) << file << ": the same pixels, rows from the bottom";
+        ASSERT_TRUE(decoded) << file << ": " << error;
+        EXPECT_EQ(decoded->width, expected->Width()) << file;
+        EXPECT_EQ(decoded->height, expected->Height()) << file;
+        EXPECT_TRUE(decoded->bytes == expected->Bytes()) << file << ": the same pixels, rows from the bottom";
     }
 }
 
 TEST(PngDecoder, RefusesWhatIsNotAPngOfAllowedSizeBeforeDecoding) {
     const std::vector<std::uint8_t> page = test::ReadFileBytes(test::GameAssets() / "art/memo/page.png");
     ASSERT_GT(page.size(), 100u);
+    // The page with `bytes` written over it from `offset` on.
+    const auto changed = [&](std::size_t offset, std::initializer_list<std::uint8_t> bytes) {
+        std::vector<std::uint8_t> copy = page;
+        std::copy(bytes.begin(), bytes.end(), copy.begin() + static_cast<std::ptrdiff_t>(offset));
+        return copy;
+    };
     const auto withSize = [&](std::uint32_t width, std::uint32_t height) {
-        std::vector<std::uint8_t> bytes = page;
-        for (int i = 0; i < 4; ++i) {
-            bytes[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
-            bytes[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
-        }
-        return bytes;
+        const auto byte = [](std::uint32_t value, int shift) {
+            return static_cast<std::uint8_t>(value >> shift);
+        };
+        return changed(16, {byte(width, 24), byte(width, 16), byte(width, 8), byte(width, 0),
+                            byte(height, 24), byte(height, 16), byte(height, 8), byte(height, 0)});
     };
     struct Case {
         const char* what;
@@ -74,9 +79,10 @@ TEST(PngDecoder, RefusesWhatIsNotAPngOfAllowedSizeBeforeDecoding) {
     };
     const Case cases[] = {
         {"nothing", {}, "not a PNG picture"},
-        {"the signature alone", std::vector<std::uint8_t>(page.begin(), page.begin() + 8), "not a PNG picture"},
+        {"the signature alone", std::vector<std::uint8_t>(page.begin(), page.begin() + 8),
+         "not a PNG picture"},
         {"a JPEG", {0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0}, "not a PNG picture"},
-        {"a first chunk that is not the header", [&] { auto b = page; b[12] = 'X'; return b; }(), "not a PNG picture"},
+        {"a first chunk that is not the header", changed(12, {'X'}), "not a PNG picture"},
         {"too wide", withSize(481, 480), "a picture of 481 x 480 pixels, larger than 480 x 480"},
         {"no rows", withSize(360, 0), "a picture of 360 x 0 pixels, which is empty"},
         {"cut short", std::vector<std::uint8_t>(page.begin(), page.begin() + 100), "undecodable PNG: "},
@@ -85,7 +91,7 @@ TEST(PngDecoder, RefusesWhatIsNotAPngOfAllowedSizeBeforeDecoding) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(kel::DecodePng(c.bytes, 480, error), nullptr) << c.what;
+        EXPECT_FALSE(kel::DecodePng(c.bytes, 480, error)) << c.what;
         EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.what;
     }
     const std::optional<kel::PictureSize> size = kel::ReadPngSize(page);

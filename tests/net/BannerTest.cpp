@@ -227,7 +227,8 @@ TEST_F(BannerTest, EveryFailureLeavesTheBannerStoppedWithItsLogLine) {
         }
     }
     ASSERT_TRUE(runner->Tap("Title/Continue"));
-    EXPECT_TRUE(runner->RunUntil([&] { return host->RequestedScene() == "GameMainScene"; }, 40)) << "the title still plays";
+    EXPECT_TRUE(runner->RunUntil([&] { return host->RequestedScene() == "GameMainScene"; }, 40))
+        << "the title still plays";
 }
 
 TEST_F(BannerTest, AMovedDescriptionIsAskedForWithTheSamePost) {
@@ -261,7 +262,7 @@ TEST_F(BannerTest, TheLargestPictureIsDecodedWithoutHoldingAFrameUp) {
         const auto start = Clock::now();
         const MyBanner::Picture picture = MyBanner::DecodeBannerPicture(bytes);
         decode = std::min(decode, Clock::now() - start);
-        ASSERT_NE(picture.texture, nullptr) << picture.error;
+        ASSERT_TRUE(picture.pixels) << picture.error;
     }
 
     Start("largest-picture");
@@ -279,7 +280,8 @@ TEST_F(BannerTest, TheLargestPictureIsDecodedWithoutHoldingAFrameUp) {
     EXPECT_EQ(picture->Width(), 2048);
     EXPECT_EQ(picture->Height(), 2048);
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    EXPECT_LT(longest, decode * 3 / 4) << "the longest frame took " << ms(longest) << " ms, a decode " << ms(decode) << " ms";
+    EXPECT_LT(longest, decode * 3 / 4)
+        << "the longest frame took " << ms(longest) << " ms, a decode " << ms(decode) << " ms";
 }
 
 struct JsonCase {
@@ -309,7 +311,8 @@ TEST(KelHttpJson, AnAnswerIsAnObjectOfBoundedDepthAndItsErrorNumberIsPassedOn) {
         {"]" + nested(KelHttp::kMaxJsonDepth + 1), 100, "the answer is not JSON", false},
     };
     for (const JsonCase& c : cases) {
-        const KelHttp::JsonBody read = KelHttp::ReadJsonBody(std::vector<std::uint8_t>(c.body.begin(), c.body.end()));
+        const KelHttp::JsonBody read =
+            KelHttp::ReadJsonBody(std::vector<std::uint8_t>(c.body.begin(), c.body.end()));
         EXPECT_EQ(read.errNo, c.errorNumber) << c.body;
         EXPECT_EQ(read.error, c.reason) << c.body;
         EXPECT_EQ(read.data.is_object(), c.kept) << c.body;
