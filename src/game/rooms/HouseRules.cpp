@@ -5,6 +5,8 @@
 #include "frame/GlobalData.h"
 #include "frame/SoundDefine.h"
 
+#include "engine/SceneNode.h" // complete, so that clang can see a node is not a component
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
