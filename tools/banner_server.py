@@ -28,7 +28,7 @@ point the game at http://127.0.0.1:PORT/MODE/ (its banner endpoint adds "adv/uni
     gif-picture       a GIF of one pixel
 
 The description is only served to a POST, so a redirect that turns it into a GET fails.
-The hostile pictures are made here, when first asked for, rather than kept as files.
+The hostile pictures are made here (the large ones when first asked for) rather than kept as files.
 """
 import functools
 import json
