@@ -48,9 +48,15 @@ void StartRecording(kel::Engine& engine, kel::InputRecorder& recorder) {
     });
 }
 
-// Runs the game loop; `afterLastFrame` sees the engine once the run is over, before it goes away.
-int RunLoop(kel::Backend& backend, const Options& options,
-            const std::function<bool(kel::Engine&)>& afterLastFrame = {}) {
+// What a backend adds to the game loop: the frame times of a replay (headless runs keep them), and
+// a look at the engine once the run is over, before it goes away (false fails the run).
+struct LoopHooks {
+    std::function<void(float)> setFrameTime;
+    std::function<bool(kel::Engine&)> afterLastFrame;
+};
+
+// Runs the game loop.
+int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hooks = {}) {
     const std::filesystem::path assets = options.assetFolder.empty() ? DefaultAssetFolder() : options.assetFolder;
     kel::Engine engine(backend, kel::EngineSettings{assets});
 
@@ -90,14 +96,21 @@ int RunLoop(kel::Backend& backend, const Options& options,
         }
         if (player) {
             player->BeforeFrame(engine);
+            if (const auto frameTime = player->FrameTime(engine.FrameCount()); frameTime && hooks.setFrameTime) {
+                hooks.setFrameTime(*frameTime);
+            }
         }
         engine.RunFrame();
+        if (!options.recordFile.empty()) {
+            recorder.OnFrameTime(engine.FrameCount() - 1, engine.DeltaTime());
+        }
     }
 
-    if (afterLastFrame && !afterLastFrame(engine)) {
+    if (hooks.afterLastFrame && !hooks.afterLastFrame(engine)) {
         return 1;
     }
     if (!options.recordFile.empty()) {
+        recorder.OnEnd(engine.FrameCount());
         std::ofstream out(options.recordFile, std::ios::binary);
         out << recorder.Text();
         if (!out) {
@@ -120,7 +133,9 @@ int RunGame(const Options& options) {
         if (!options.language.empty()) {
             backend.Headless().SetSystemLanguage(options.language);
         }
-        return RunLoop(backend, options, [&](kel::Engine& engine) {
+        LoopHooks hooks;
+        hooks.setFrameTime = [&backend](float seconds) { backend.SetFrameTime(seconds); };
+        hooks.afterLastFrame = [&](kel::Engine& engine) {
             if (options.screenshotFile.empty()) {
                 return true;
             }
@@ -129,7 +144,8 @@ int RunGame(const Options& options) {
                 return false;
             }
             return true;
-        });
+        };
+        return RunLoop(backend, options, hooks);
     }
     std::string error;
     kel::SdlBackend backend(options.dataFolder, {540.0f, 960.0f}, error);
@@ -143,5 +159,8 @@ int RunGame(const Options& options) {
     if (!options.language.empty()) {
         backend.Sdl().SetLanguageOverride(options.language);
     }
+    // A recorded session loads as a headless run does, each load on the frame after it was asked
+    // for, so that its replay sees every load on the same frame.
+    backend.SetDeterministicLoads(!options.recordFile.empty());
     return RunLoop(backend, options);
 }
