@@ -72,7 +72,7 @@ public:
     // The last story could not be loaded, or looped without a wait; it ended without playing on.
     bool IsBroken() const { return m_broken; }
     // A choice is offered and none is taken yet.
-    bool IsSelectWait() const { return m_selectWait == 1; }
+    bool IsSelectWait() const { return m_selectWait == 1 && m_selectButtonNo < 0; }
     std::string GetNameString(int id) const;
     std::string GetTextString(int id) const;
 
