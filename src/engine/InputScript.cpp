@@ -255,8 +255,10 @@ void InputRecorder::OnRelease(std::uint64_t frame, int pointerId, Vec2 canvas) {
     if (it == m_held.end()) {
         return;
     }
-    const bool tap = !it->moved && frame == it->frame + 1 && canvas == it->start && pointerId == kMouseLeft &&
-                     it->command + 1 == m_commands.size();
+    // Only frame times may have been written since its press, so the tap keeps its place in order.
+    const bool onlyFrameTimes = std::all_of(m_commands.begin() + static_cast<std::ptrdiff_t>(it->command) + 1, m_commands.end(),
+                                            [](const InputCommand& c) { return c.kind == InputCommand::Kind::FrameTime; });
+    const bool tap = !it->moved && frame == it->frame + 1 && canvas == it->start && pointerId == kMouseLeft && onlyFrameTimes;
     if (tap) {
         m_commands[it->command].kind = InputCommand::Kind::TapAt;
     } else {

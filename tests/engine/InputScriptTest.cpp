@@ -67,6 +67,22 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber) {
     }
 }
 
+TEST(InputScript, ARecorderWritesAQuickClickAsATapAndKeepsEverythingElseAsItCame) {
+    kel::InputRecorder recorder;
+    recorder.OnFrameTime(0, 0.02f);
+    recorder.OnPress(5, kel::kMouseLeft, {10.0f, 20.0f});
+    recorder.OnFrameTime(5, 0.03f);
+    recorder.OnRelease(6, kel::kMouseLeft, {10.0f, 20.0f});
+    recorder.OnFrameTime(6, 0.03f);
+    recorder.OnPress(8, 2, {1.0f, 2.0f}); // a finger: never a tap
+    recorder.OnRelease(9, 2, {1.0f, 2.0f});
+    recorder.OnPress(10, kel::kMouseLeft, {5.0f, 5.0f}); // held two frames
+    recorder.OnRelease(12, kel::kMouseLeft, {5.0f, 5.0f});
+    recorder.OnEnd(20);
+    EXPECT_EQ(recorder.Text(), "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | dt SECONDS | end\n"
+                               "0 dt 0.02\n5 tap 10 20\n5 dt 0.03\n8 down 1 2 2\n9 up 1 2 2\n10 down 5 5\n12 up 5 5\n20 end\n");
+}
+
 std::vector<std::string> g_events;
 
 class EventTrace : public kel::Component, public kel::PointerReceiver {
