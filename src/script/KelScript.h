@@ -140,8 +140,8 @@ private:
     bool m_charaLoad = false;
     bool m_broken = false;
     int m_scriptNo = 0;
-    int m_lastLabel = -1;   // the id of the last label the records ran through, for the loop log
-    int m_tracedNo = -1;    // the record last reported to the trace, so a waiting one is told once
+    int m_lastLabel = -1; // the id of the last label the records ran through, for the loop log
+    int m_tracedNo = -1;  // the record last reported to the trace, so a waiting one is told once
     int m_selectWait = 0;
     std::vector<int>* m_flag = nullptr;
     std::shared_ptr<std::pmr::monotonic_buffer_resource> m_scriptArena; // holds the records below
