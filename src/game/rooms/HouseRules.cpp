@@ -5,6 +5,8 @@
 #include "frame/GlobalData.h"
 #include "frame/SoundDefine.h"
 
+#include "engine/SceneNode.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
