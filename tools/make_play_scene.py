@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the play scene (assets/scenes/GameMainScene.json) and the answer templates
-(assets/prefabs/game/answer1.json, answer2.json). The scene repeats a few shapes many times (78
+"""Writes the play scene (assets/scenes/GameMainScene.json), the answer templates
+(assets/prefabs/game/answer1.json, answer2.json) and the story scene (assets/scenes/StoryScene.json,
+one story by itself on the play scene's story layer, for `lantern --story`). The scene repeats a few shapes many times (78
 rooms, 13 items, their close-ups, the warp buttons), so it is made here rather than by hand; its
 output is committed and loaded by the tests.
 
@@ -169,15 +170,27 @@ def warp_panel():
         ])])
 
 
-def story_layer():
-    return node("StoryLayer", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 15}], children=[
+def story_layer(skip=True):
+    children = [
         {"prefab": "prefabs/story/window.json", "name": "Story"},
         node("MaskBG", size=[2000, 4000], components=[image(color="#000000ff", raycast=False)], active=False),
         node("Mask", size=[540, 960], components=[dict(image(color="#000000ff", raycast=False), enabled=False)]),
-        node("Skip", [200, 440], [130, 56], [image("art/game/button.svg"),
-                                              button(call("OnScriptSkip"), onDown=[call("OnScriptSkipDown")], onUp=[call("OnScriptSkipUp")])],
-             [node("Label", [0, 0], [120, 48], [text(22)])], active=False),
-    ])
+    ]
+    if skip:
+        children.append(node("Skip", [200, 440], [130, 56], [
+            image("art/game/button.svg"),
+            button(call("OnScriptSkip"), onDown=[call("OnScriptSkipDown")], onUp=[call("OnScriptSkipUp")])],
+            [node("Label", [0, 0], [120, 48], [text(22)])], active=False))
+    return node("StoryLayer", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 15}], children=children)
+
+
+# The story layer's parts as the scene controllers name them.
+STORY_FIELDS = {"m_script": "StoryLayer/Story", "m_scriptMaskBG": "StoryLayer/MaskBG", "m_scriptMask": "StoryLayer/Mask"}
+
+
+def story_scene():
+    controller = dict({"type": "StoryScene"}, **STORY_FIELDS)
+    return {"nodes": [node("StoryScene", components=[controller]), story_layer(skip=False)]}
 
 
 PALETTE = ["#000000", "#ffffff", "#c0392b", "#2471a3", "#1e8449", "#f1c40f", "#e67e22", "#7d3c98"]
@@ -240,7 +253,6 @@ def play_scene():
         "m_leftButton": f"{SCENE}/Left", "m_rightButton": f"{SCENE}/Right", "m_backButton": f"{SCENE}/Back",
         "m_changeText": ["StoryLayer/Skip/Label", f"{SCENE}/Top/MenuBtn/Label", f"{SCENE}/Top/MemoBtn/Label",
                          f"{SCENE}/Top/WarpBtn/Label"],
-        "m_script": "StoryLayer/Story",
         "m_skipButton": "StoryLayer/Skip",
         "m_memo": "MemoPad:Memo",
         "m_quiz": f"{SCENE}/Rooms",
@@ -248,8 +260,6 @@ def play_scene():
         "m_infoText": f"{SCENE}/Info/Text",
         "m_card": f"{SCENE}/Top/Card",
         "m_cardNumImage": f"{SCENE}/Top/Card/Number",
-        "m_scriptMaskBG": "StoryLayer/MaskBG",
-        "m_scriptMask": "StoryLayer/Mask",
         "m_answer": "Menu/AnswerBG/Content",
         "m_hintButton": f"{SCENE}/Top/HintBtn",
         "m_warpBG": "Warp",
@@ -257,6 +267,7 @@ def play_scene():
         "m_warpContent": "Warp/Panel/Scroll/Content",
         "m_warpScroll": "Warp/Panel/Scroll",
         "m_skipImg": ["StoryLayer/Skip"],
+        **STORY_FIELDS,
     }
     game = node(SCENE, size=[540, 960], components=[{"type": "Canvas", "sortOrder": 0}, controller], children=[
         node("Rooms", [0, ROOM_Y], [540, 540], [{"type": "RectMask"}, {"type": "QuizData"}], rooms),
@@ -293,6 +304,7 @@ def write(path, data):
 
 def main():
     write(ROOT / "assets/scenes/GameMainScene.json", play_scene())
+    write(ROOT / "assets/scenes/StoryScene.json", story_scene())
     for number in ANSWER_PAGES:
         write(ROOT / f"assets/prefabs/game/answer{number}.json", answer_template(number))
     if STALE:

@@ -6,6 +6,9 @@
     tools/story.py check SOURCE SCRIPT TEXTS             compiles, dumps, compiles again and compares
                                                          both with the files given; exit 1 on a change
 
+A story whose jumps can loop without a wait (a fade) or a text in between is rejected: the game
+would run such a loop within one frame and end the story there.
+
 A source has one command a line; '#' starts a comment. Texts and names are numbered definitions:
 
     name N  JA: テキスト | EN: text          the speaker name N (ST_NAME + four digits)
@@ -29,6 +32,8 @@ LANGUAGES = ["JA", "AF", "AM", "IT", "ID_IN", "UK", "ET", "NL ", "CA", "EL", "HR
              "SR", "TH", "CS", "DA", "DE", "TR", "NO", "HU", "HI", "FIL", "FI", "FR", "BG", "PL", "PT", "MS", "LV",
              "LT", "RO", "RU", "EN", "KO", "ZH1", "ZH2", "AR"]
 FADES = {"black_out": 0, "black_in": 1, "white_out": 2, "white_in": 3}
+# Game functions whose first argument is a label they may jump to (the language and flag branches).
+BRANCH_FUNCTIONS = (17, 18)
 # Command, record kind and operand count of the commands of fixed length.
 FIXED = {"bg": (1, 1), "chara": (2, 4), "label": (4, 1), "goto": (5, 1), "move": (7, 4), "off": (8, 1),
          "face": (9, 2), "flag": (10, 2), "if_flag": (11, 2), "load_bg": (12, 1), "load_chara": (13, 1),
@@ -51,15 +56,65 @@ def parse_texts(rest, where):
     return texts
 
 
+def check_loops(steps):
+    """Raises StoryError when the records can run round a loop without waiting.
+
+    `steps` lists the records in order as (line, kind, operands). A text or a fade waits for the
+    player or the clock; everything else runs on within the same frame.
+    """
+    labels = {}
+    for index, (_, kind, operands) in enumerate(steps):
+        if kind == 4:
+            labels.setdefault(operands[0], index)
+
+    def successors(index):
+        _, kind, operands = steps[index]
+        if kind == 6 or (kind == 3 and operands[1] >= 1):
+            return []  # waits: no loop runs through it in one frame
+        jumps = []
+        if kind == 5:
+            jumps = [operands[0]]
+        elif kind == 11:
+            jumps = [operands[1]]
+        elif kind == 15 and operands[0] in BRANCH_FUNCTIONS and operands[1] >= 1:
+            jumps = [operands[2]]
+        targets = [labels[label] for label in jumps if label in labels]
+        if kind != 5 or not targets:  # a goto to a missing label goes on with the next record
+            targets.append(index + 1)
+        return [t for t in targets if t < len(steps)]
+
+    state = [0] * len(steps)  # 0 unseen, 1 on the current path, 2 done
+    for start in range(len(steps)):
+        if state[start]:
+            continue
+        path = [(start, iter(successors(start)))]
+        state[start] = 1
+        while path:
+            index, following = path[-1]
+            target = next(following, None)
+            if target is None:
+                state[index] = 2
+                path.pop()
+            elif state[target] == 1:
+                loop = [i for i, _ in path[[i for i, _ in path].index(target):]]
+                label = next(i for i in loop if steps[i][1] == 4)  # a loop goes back through a label
+                raise StoryError("line %d: label %d can be reached again without a wait or a text in between"
+                                 % (steps[label][0], steps[label][2][0]))
+            elif state[target] == 0:
+                state[target] = 1
+                path.append((target, iter(successors(target))))
+
+
 def compile_source(source):
     """Returns (words, names, texts); names and texts map numbers to {code: text}."""
-    words, names, texts = [], {}, {}
+    words, names, texts, steps = [], {}, {}, []
     for number, raw in enumerate(source.splitlines(), 1):
         line = raw.split("#", 1)[0].strip() if not raw.lstrip().startswith(("name ", "text ")) else raw.strip()
         if not line:
             continue
         where = "line %d" % number
         command, _, rest = line.partition(" ")
+        first = len(words)
         try:
             if command in ("name", "text"):
                 key, _, definition = rest.partition(" ")
@@ -86,6 +141,9 @@ def compile_source(source):
                 raise StoryError("%s: unknown command %r" % (where, command))
         except (ValueError, IndexError, KeyError) as problem:
             raise StoryError("%s: %s" % (where, problem)) from None
+        if len(words) > first and words[first] not in (12, 13, 14):  # the loads are not records
+            steps.append((number, words[first], words[first + 1:]))
+    check_loops(steps)
     return words, names, texts
 
 

@@ -6,8 +6,12 @@
 #include "engine/Platform.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
+#include "frame/MainSceneClass.h"
+#include "game/StoryScene.h"
 #include "net/MyBanner.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -48,9 +52,37 @@ void StartRecording(kel::Engine& engine, kel::InputRecorder& recorder) {
     });
 }
 
-// Runs the game loop; `afterLastFrame` sees the engine once the run is over, before it goes away.
-int RunLoop(kel::Backend& backend, const Options& options,
-            const std::function<bool(kel::Engine&)>& afterLastFrame = {}) {
+// `--story N|FILE`: the host starts the story scene in place of the boot, with the assets "adv" + N
+// and "text" + N, or the file and the text table beside it (NAME_text.json for NAME.bin). False
+// when the file is not there.
+bool RequestStory(kel::Engine& engine, const Options& options) {
+    const std::string& story = options.story;
+    StoryScene::Request request{"adv" + story, "text" + story, options.headless};
+    if (!std::all_of(story.begin(), story.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        const std::filesystem::path file = story;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) {
+            std::fprintf(stderr, "lantern: no story file %s\n", story.c_str());
+            return false;
+        }
+        request = {"storyFile", "storyFileTexts", options.headless};
+        engine.Assets().MapKey(request.script, file);
+        engine.Assets().MapKey(request.texts, file.parent_path() / (file.stem().string() + "_text.json"));
+    }
+    StoryScene::SetRequest(request);
+    MainSceneClass::SetFirstScene("StoryScene");
+    return true;
+}
+
+// What a backend adds to the game loop: the frame times of a replay (headless runs keep them), and
+// a look at the engine once the run is over, before it goes away (false fails the run).
+struct LoopHooks {
+    std::function<void(float)> setFrameTime;
+    std::function<bool(kel::Engine&)> afterLastFrame;
+};
+
+// Runs the game loop.
+int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hooks = {}) {
     const std::filesystem::path assets = options.assetFolder.empty() ? DefaultAssetFolder() : options.assetFolder;
     kel::Engine engine(backend, kel::EngineSettings{assets});
 
@@ -73,6 +105,9 @@ int RunLoop(kel::Backend& backend, const Options& options,
     if (!options.recordFile.empty()) {
         StartRecording(engine, recorder);
     }
+    if (!options.story.empty() && !RequestStory(engine, options)) {
+        return 1;
+    }
 
     if (engine.Assets().ReadFileText("scenes/" + options.startScene + ".json")) {
         engine.Scenes().LoadSceneAsync(options.startScene);
@@ -90,14 +125,26 @@ int RunLoop(kel::Backend& backend, const Options& options,
         }
         if (player) {
             player->BeforeFrame(engine);
+            if (const auto frameTime = player->FrameTime(engine.FrameCount()); frameTime && hooks.setFrameTime) {
+                hooks.setFrameTime(*frameTime);
+            }
         }
         engine.RunFrame();
+        if (!options.recordFile.empty()) {
+            recorder.OnFrameTime(engine.FrameCount() - 1, engine.DeltaTime());
+        }
     }
 
-    if (afterLastFrame && !afterLastFrame(engine)) {
+    if (hooks.afterLastFrame && !hooks.afterLastFrame(engine)) {
+        return 1;
+    }
+    // A story that could not play fails the run, so that an author's script sees it.
+    const kel::SceneNode* storyNode = options.story.empty() ? nullptr : engine.Scenes().FindByPath("StoryScene");
+    if (const StoryScene* story = storyNode ? storyNode->GetComponent<StoryScene>() : nullptr; story && story->IsBroken()) {
         return 1;
     }
     if (!options.recordFile.empty()) {
+        recorder.OnEnd(engine.FrameCount());
         std::ofstream out(options.recordFile, std::ios::binary);
         out << recorder.Text();
         if (!out) {
@@ -120,7 +167,9 @@ int RunGame(const Options& options) {
         if (!options.language.empty()) {
             backend.Headless().SetSystemLanguage(options.language);
         }
-        return RunLoop(backend, options, [&](kel::Engine& engine) {
+        LoopHooks hooks;
+        hooks.setFrameTime = [&backend](float seconds) { backend.SetFrameTime(seconds); };
+        hooks.afterLastFrame = [&](kel::Engine& engine) {
             if (options.screenshotFile.empty()) {
                 return true;
             }
@@ -129,7 +178,8 @@ int RunGame(const Options& options) {
                 return false;
             }
             return true;
-        });
+        };
+        return RunLoop(backend, options, hooks);
     }
     std::string error;
     kel::SdlBackend backend(options.dataFolder, {540.0f, 960.0f}, error);
@@ -143,5 +193,8 @@ int RunGame(const Options& options) {
     if (!options.language.empty()) {
         backend.Sdl().SetLanguageOverride(options.language);
     }
+    // A recorded session loads as a headless run does, each load on the frame after it was asked
+    // for, so that its replay sees every load on the same frame.
+    backend.SetDeterministicLoads(!options.recordFile.empty());
     return RunLoop(backend, options);
 }

@@ -36,7 +36,10 @@ std::string UsageText() {
            "  --replay FILE        play the pointer input recorded in FILE\n"
            "  --screenshot FILE    save the last frame as a PNG (headless)\n"
            "  --banner-server URL  the house banner's server (ends with /)\n"
-           "  --lang CODE          play as if the system language were CODE (ja, en, zh_TW, ...)\n";
+           "  --lang CODE          play as if the system language were CODE (ja, en, zh_TW, ...)\n"
+           "  --story N|FILE       play story N (assets adv N, text N) or a compiled story file (its\n"
+           "                       text table beside it: NAME_text.json) by itself; headless, it taps\n"
+           "                       through and prints each record and text\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error) {
@@ -56,7 +59,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
             options.headless = true;
         } else if (argument == "--assets" || argument == "--data-dir" || argument == "--scene" ||
                    argument == "--record" || argument == "--replay" || argument == "--frames" || argument == "--dt" ||
-                   argument == "--screenshot" || argument == "--banner-server" || argument == "--lang") {
+                   argument == "--screenshot" || argument == "--banner-server" || argument == "--lang" ||
+                   argument == "--story") {
             const std::string* text = value();
             if (!text) {
                 return std::nullopt;
@@ -73,6 +77,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
                 options.replayFile = *text;
             } else if (argument == "--lang") {
                 options.language = *text;
+            } else if (argument == "--story") {
+                options.story = *text;
             } else if (argument == "--banner-server") {
                 options.bannerServer = *text;
             } else if (argument == "--screenshot") {
@@ -97,8 +103,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
         error = "--screenshot works with --headless";
         return std::nullopt;
     }
-    if (options.headless && !options.frames && options.replayFile.empty()) {
-        error = "--headless needs --frames N or --replay FILE to know when to stop";
+    if (!options.story.empty() && options.startScene != Options().startScene) {
+        error = "--story plays in place of the scenes: give it or --scene, not both";
+        return std::nullopt;
+    }
+    if (options.headless && !options.frames && options.replayFile.empty() && options.story.empty()) {
+        error = "--headless needs --frames N, --replay FILE or --story to know when to stop";
         return std::nullopt;
     }
     return options;

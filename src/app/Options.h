@@ -19,6 +19,7 @@ struct Options {
     std::filesystem::path screenshotFile;
     std::string bannerServer; // overrides config.json's banner server
     std::string language;     // overrides the system language ("ja", "en_GB")
+    std::string story;        // a story number or a compiled story file to play by itself
     bool help = false;
 };
 

@@ -74,6 +74,10 @@ AssetLoader::AssetLoader(std::filesystem::path root, BackgroundWorker& worker, M
     }
 }
 
+void AssetLoader::MapKey(const std::string& key, const std::filesystem::path& file) {
+    m_manifest[key] = std::filesystem::absolute(file).string(); // the folder joined with it is itself
+}
+
 std::optional<std::string> AssetLoader::ResolveKey(std::string_view key) const {
     if (auto it = m_manifest.find(key); it != m_manifest.end()) {
         return it->second;

@@ -40,6 +40,9 @@ public:
     // The file of a key, relative to the asset folder; none for an unknown key or an unsafe path.
     std::optional<std::string> ResolveKey(std::string_view key) const;
     std::vector<std::string> ManifestKeys() const;
+    // Gives `key` a file of the caller's choosing, inside the asset folder or not (a story an author
+    // plays from disk).
+    void MapKey(const std::string& key, const std::filesystem::path& file);
 
     // Whole-file reads relative to the asset folder; safe on any thread.
     std::optional<std::string> ReadFileText(const std::string& relativePath) const;

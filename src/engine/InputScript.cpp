@@ -6,8 +6,9 @@
 #include "SceneNode.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <iomanip>
+#include <iterator>
 #include <sstream>
 
 namespace kel {
@@ -40,10 +41,74 @@ bool ParseCount(const std::string& word, std::uint64_t& out) {
     return true;
 }
 
+bool ParsePointer(const std::string& word, int& out) {
+    const auto* end = word.data() + word.size();
+    const auto result = std::from_chars(word.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end && out >= kMouseMiddle && out <= 255;
+}
+
+// The shortest text that reads back as exactly this number.
 std::string FormatNumber(float value) {
-    std::ostringstream out;
-    out << std::setprecision(7) << value;
-    return out.str();
+    char buffer[32];
+    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string FormatPoint(Vec2 point) { return FormatNumber(point.x) + " " + FormatNumber(point.y); }
+
+// One event line after its frame; the problem in `error` when it is not one.
+bool ParseEvent(const std::vector<std::string>& words, InputCommand& command, std::string& error) {
+    const std::string& event = words[1];
+    const std::size_t values = words.size() - 2;
+    if (event == "tap" && values == 2) {
+        command.kind = InputCommand::Kind::TapAt;
+        if (!ParseFloat(words[2], command.from.x) || !ParseFloat(words[3], command.from.y)) {
+            error = "tap X Y needs two numbers";
+            return false;
+        }
+    } else if (event == "tap" && values == 1) {
+        command.kind = InputCommand::Kind::TapNode;
+        command.path = words[2];
+    } else if (event == "drag" && values == 5) {
+        std::uint64_t frames = 0;
+        command.kind = InputCommand::Kind::Drag;
+        if (!ParseFloat(words[2], command.from.x) || !ParseFloat(words[3], command.from.y) ||
+            !ParseFloat(words[4], command.to.x) || !ParseFloat(words[5], command.to.y) || !ParseCount(words[6], frames) ||
+            frames < 1 || frames > 100000) {
+            error = "drag X1 Y1 X2 Y2 N needs four numbers and a frame count of 1 or more";
+            return false;
+        }
+        command.frames = static_cast<int>(frames);
+    } else if ((event == "down" || event == "move" || event == "up") && (values == 2 || values == 3)) {
+        command.kind = event == "down" ? InputCommand::Kind::Down
+                                       : (event == "move" ? InputCommand::Kind::Move : InputCommand::Kind::Up);
+        if (!ParseFloat(words[2], command.from.x) || !ParseFloat(words[3], command.from.y) ||
+            (values == 3 && !ParsePointer(words[4], command.pointer))) {
+            error = event + " X Y [POINTER] needs two numbers and a pointer from -3 to 255";
+            return false;
+        }
+    } else if (event == "dt" && values == 1) {
+        command.kind = InputCommand::Kind::FrameTime;
+        if (!ParseFloat(words[2], command.seconds) || command.seconds < 0.0f || command.seconds > 1.0f) {
+            error = "dt SECONDS needs a number from 0 to 1";
+            return false;
+        }
+    } else if (event == "end" && values == 0) {
+        command.kind = InputCommand::Kind::End;
+    } else {
+        error = "unknown event \"" + event + "\" or wrong number of values";
+        return false;
+    }
+    return true;
+}
+
+InputCommand PointerCommand(std::uint64_t frame, InputCommand::Kind kind, Vec2 canvas, int pointer) {
+    InputCommand command;
+    command.frame = frame;
+    command.kind = kind;
+    command.from = canvas;
+    command.pointer = pointer;
+    return command;
 }
 
 } // namespace
@@ -59,33 +124,11 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
             continue;
         }
         const auto words = SplitWords(line);
-        const auto fail = [&](const std::string& problem) {
+        InputCommand command;
+        std::string problem = "expected FRAME tap ... or FRAME drag ...";
+        if (words.size() < 2 || !ParseCount(words[0], command.frame) || !ParseEvent(words, command, problem)) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
             return false;
-        };
-        InputCommand command;
-        if (words.size() < 2 || !ParseCount(words[0], command.frame)) {
-            return fail("expected FRAME tap ... or FRAME drag ...");
-        }
-        if (words[1] == "tap" && words.size() == 4) {
-            if (!ParseFloat(words[2], command.from.x) || !ParseFloat(words[3], command.from.y)) {
-                return fail("tap X Y needs two numbers");
-            }
-            command.kind = InputCommand::Kind::TapAt;
-        } else if (words[1] == "tap" && words.size() == 3) {
-            command.kind = InputCommand::Kind::TapNode;
-            command.path = words[2];
-        } else if (words[1] == "drag" && words.size() == 7) {
-            std::uint64_t frames = 0;
-            if (!ParseFloat(words[2], command.from.x) || !ParseFloat(words[3], command.from.y) ||
-                !ParseFloat(words[4], command.to.x) || !ParseFloat(words[5], command.to.y) ||
-                !ParseCount(words[6], frames) || frames < 1 || frames > 100000) {
-                return fail("drag X1 Y1 X2 Y2 N needs four numbers and a frame count of 1 or more");
-            }
-            command.kind = InputCommand::Kind::Drag;
-            command.frames = static_cast<int>(frames);
-        } else {
-            return fail("unknown event \"" + words[1] + "\" or wrong number of values");
         }
         out.push_back(std::move(command));
     }
@@ -93,16 +136,21 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
 }
 
 std::string FormatInputScript(const std::vector<InputCommand>& commands) {
-    std::string text = "# FRAME tap X Y | FRAME tap NODE/PATH | FRAME drag X1 Y1 X2 Y2 N (canvas units)\n";
+    std::string text = "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | dt SECONDS | end\n";
     for (const InputCommand& c : commands) {
         text += std::to_string(c.frame);
+        const std::string pointer = c.pointer == kMouseLeft ? "" : " " + std::to_string(c.pointer);
         switch (c.kind) {
-        case InputCommand::Kind::TapAt: text += " tap " + FormatNumber(c.from.x) + " " + FormatNumber(c.from.y); break;
+        case InputCommand::Kind::TapAt: text += " tap " + FormatPoint(c.from); break;
         case InputCommand::Kind::TapNode: text += " tap " + c.path; break;
         case InputCommand::Kind::Drag:
-            text += " drag " + FormatNumber(c.from.x) + " " + FormatNumber(c.from.y) + " " + FormatNumber(c.to.x) +
-                    " " + FormatNumber(c.to.y) + " " + std::to_string(c.frames);
+            text += " drag " + FormatPoint(c.from) + " " + FormatPoint(c.to) + " " + std::to_string(c.frames);
             break;
+        case InputCommand::Kind::Down: text += " down " + FormatPoint(c.from) + pointer; break;
+        case InputCommand::Kind::Move: text += " move " + FormatPoint(c.from) + pointer; break;
+        case InputCommand::Kind::Up: text += " up " + FormatPoint(c.from) + pointer; break;
+        case InputCommand::Kind::FrameTime: text += " dt " + FormatNumber(c.seconds); break;
+        case InputCommand::Kind::End: text += " end"; break;
         }
         text += '\n';
     }
@@ -116,25 +164,31 @@ Vec2 ScreenToCanvas(const Engine& engine, Vec2 screen) { return engine.View().Sc
 Vec2 NodeCanvasPosition(const SceneNode& node) { return node.WorldPosition() + kCanvasCentre; }
 
 InputPlayer::InputPlayer(std::vector<InputCommand> commands) {
+    const auto add = [this](std::uint64_t frame, Step::Kind kind, Vec2 canvas, int pointer = kMouseLeft,
+                            std::string path = {}) { m_steps.emplace(frame, Step{kind, canvas, std::move(path), pointer}); };
     for (const InputCommand& c : commands) {
         switch (c.kind) {
         case InputCommand::Kind::TapAt:
-            m_steps.emplace(c.frame, Step{Step::Kind::Press, c.from, {}});
-            m_steps.emplace(c.frame + 1, Step{Step::Kind::Release, c.from, {}});
+            add(c.frame, Step::Kind::Press, c.from);
+            add(c.frame + 1, Step::Kind::Release, c.from);
             break;
         case InputCommand::Kind::TapNode:
-            m_steps.emplace(c.frame, Step{Step::Kind::PressNode, {}, c.path});
-            m_steps.emplace(c.frame + 1, Step{Step::Kind::Release, {}, c.path});
+            add(c.frame, Step::Kind::PressNode, {}, kMouseLeft, c.path);
+            add(c.frame + 1, Step::Kind::Release, {}, kMouseLeft, c.path);
             break;
         case InputCommand::Kind::Drag:
-            m_steps.emplace(c.frame, Step{Step::Kind::Press, c.from, {}});
+            add(c.frame, Step::Kind::Press, c.from);
             for (int i = 1; i <= c.frames; ++i) {
                 const float t = static_cast<float>(i) / static_cast<float>(c.frames);
-                m_steps.emplace(c.frame + static_cast<std::uint64_t>(i),
-                                Step{Step::Kind::Move, c.from + (c.to - c.from) * t, {}});
+                add(c.frame + static_cast<std::uint64_t>(i), Step::Kind::Move, c.from + (c.to - c.from) * t);
             }
-            m_steps.emplace(c.frame + static_cast<std::uint64_t>(c.frames), Step{Step::Kind::Release, c.to, {}});
+            add(c.frame + static_cast<std::uint64_t>(c.frames), Step::Kind::Release, c.to);
             break;
+        case InputCommand::Kind::Down: add(c.frame, Step::Kind::Press, c.from, c.pointer); break;
+        case InputCommand::Kind::Move: add(c.frame, Step::Kind::Move, c.from, c.pointer); break;
+        case InputCommand::Kind::Up: add(c.frame, Step::Kind::Release, c.from, c.pointer); break;
+        case InputCommand::Kind::FrameTime: m_frameTimes[c.frame] = c.seconds; break;
+        case InputCommand::Kind::End: m_end = std::max(m_end.value_or(0), c.frame); break;
         }
     }
 }
@@ -147,10 +201,10 @@ void InputPlayer::BeforeFrame(Engine& engine) {
     for (auto it = begin; it != end; ++it) {
         const Step& step = it->second;
         switch (step.kind) {
-        case Step::Kind::Press: input.QueuePress(kMouseLeft, CanvasToScreen(engine, step.canvas)); break;
-        case Step::Kind::Move: input.QueueMove(kMouseLeft, CanvasToScreen(engine, step.canvas)); break;
+        case Step::Kind::Press: input.QueuePress(step.pointer, CanvasToScreen(engine, step.canvas)); break;
+        case Step::Kind::Move: input.QueueMove(step.pointer, CanvasToScreen(engine, step.canvas)); break;
         case Step::Kind::Release:
-            input.QueueRelease(kMouseLeft,
+            input.QueueRelease(step.pointer,
                                CanvasToScreen(engine, step.path.empty() ? step.canvas : m_nodeTapCanvas));
             break;
         case Step::Kind::PressNode:
@@ -160,23 +214,38 @@ void InputPlayer::BeforeFrame(Engine& engine) {
                 DevLog("Replay: no node at " + step.path);
                 m_nodeTapCanvas = {-10000.0f, -10000.0f};
             }
-            input.QueuePress(kMouseLeft, CanvasToScreen(engine, m_nodeTapCanvas));
+            input.QueuePress(step.pointer, CanvasToScreen(engine, m_nodeTapCanvas));
             break;
         }
     }
 }
 
-bool InputPlayer::Finished() const { return m_steps.empty() || m_nextFrame > m_steps.rbegin()->first; }
+std::optional<float> InputPlayer::FrameTime(std::uint64_t frame) const {
+    auto it = m_frameTimes.upper_bound(frame);
+    if (it == m_frameTimes.begin()) {
+        return std::nullopt;
+    }
+    return std::prev(it)->second;
+}
+
+bool InputPlayer::Finished() const {
+    if (m_end) {
+        return m_nextFrame >= *m_end;
+    }
+    return m_steps.empty() || m_nextFrame > m_steps.rbegin()->first;
+}
 
 void InputRecorder::OnPress(std::uint64_t frame, int pointerId, Vec2 canvas) {
     std::erase_if(m_held, [&](const Held& h) { return h.pointerId == pointerId; });
-    m_held.push_back({pointerId, frame, canvas, false});
+    m_held.push_back({pointerId, frame, canvas, false, m_commands.size()});
+    m_commands.push_back(PointerCommand(frame, InputCommand::Kind::Down, canvas, pointerId));
 }
 
-void InputRecorder::OnMove(std::uint64_t, int pointerId, Vec2 canvas) {
+void InputRecorder::OnMove(std::uint64_t frame, int pointerId, Vec2 canvas) {
     for (Held& held : m_held) {
-        if (held.pointerId == pointerId && (canvas - held.start).LengthSquared() > 0.0f) {
+        if (held.pointerId == pointerId) {
             held.moved = true;
+            m_commands.push_back(PointerCommand(frame, InputCommand::Kind::Move, canvas, pointerId));
         }
     }
 }
@@ -186,16 +255,34 @@ void InputRecorder::OnRelease(std::uint64_t frame, int pointerId, Vec2 canvas) {
     if (it == m_held.end()) {
         return;
     }
-    InputCommand command;
-    command.frame = it->frame;
-    command.from = it->start;
-    if (it->moved || (canvas - it->start).LengthSquared() > 0.0f) {
-        command.kind = InputCommand::Kind::Drag;
-        command.to = canvas;
-        command.frames = static_cast<int>(std::max<std::uint64_t>(1, frame - it->frame));
+    // Only frame times may have been written since its press, so the tap keeps its place in order.
+    const bool onlyFrameTimes = std::all_of(m_commands.begin() + static_cast<std::ptrdiff_t>(it->command) + 1, m_commands.end(),
+                                            [](const InputCommand& c) { return c.kind == InputCommand::Kind::FrameTime; });
+    const bool tap = !it->moved && frame == it->frame + 1 && canvas == it->start && pointerId == kMouseLeft && onlyFrameTimes;
+    if (tap) {
+        m_commands[it->command].kind = InputCommand::Kind::TapAt;
+    } else {
+        m_commands.push_back(PointerCommand(frame, InputCommand::Kind::Up, canvas, pointerId));
     }
-    m_commands.push_back(command);
     m_held.erase(it);
+}
+
+void InputRecorder::OnFrameTime(std::uint64_t frame, float seconds) {
+    if (m_frameTime != seconds) {
+        m_frameTime = seconds;
+        InputCommand command;
+        command.frame = frame;
+        command.kind = InputCommand::Kind::FrameTime;
+        command.seconds = seconds;
+        m_commands.push_back(command);
+    }
+}
+
+void InputRecorder::OnEnd(std::uint64_t frames) {
+    InputCommand command;
+    command.frame = frames;
+    command.kind = InputCommand::Kind::End;
+    m_commands.push_back(command);
 }
 
 std::string InputRecorder::Text() const { return FormatInputScript(m_commands); }

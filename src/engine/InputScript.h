@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Input.h"
 #include "Math.h"
 
 #include <cstdint>
@@ -12,29 +13,37 @@
 namespace kel {
 
 class Engine;
-class Input;
 class SceneNode;
 
 // A recorded or written play session, one event a line:
 //   FRAME tap X Y                press at FRAME, release on the next frame
 //   FRAME tap NODE/PATH          the same at the centre of that node
 //   FRAME drag X1 Y1 X2 Y2 N     press, move in a straight line over N frames, release
+//   FRAME down X Y [POINTER]     a pointer goes down at FRAME
+//   FRAME move X Y [POINTER]     it moves there at FRAME
+//   FRAME up X Y [POINTER]       it is lifted there at FRAME
+//   FRAME dt SECONDS             FRAME and the frames after it take SECONDS (0 to 1; headless runs)
+//   FRAME end                    the session ended after FRAME frames
 // Positions are canvas units from the bottom-left corner of the 540 × 960 reference canvas; frames
-// count from 0. Lines starting with # are comments.
+// count from 0. POINTER is -1 for the left mouse button (the default), 0 and up for fingers. Lines
+// starting with # are comments.
 struct InputCommand {
-    enum class Kind { TapAt, TapNode, Drag };
+    enum class Kind { TapAt, TapNode, Drag, Down, Move, Up, FrameTime, End };
     std::uint64_t frame = 0;
     Kind kind = Kind::TapAt;
     Vec2 from;
     Vec2 to;
     std::string path;
     int frames = 1;
+    int pointer = kMouseLeft;
+    float seconds = 0.0f;
 
     friend bool operator==(const InputCommand&, const InputCommand&) = default;
 };
 
 // Parses a script; on a bad line returns false with "line N: problem" in `error`.
 bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std::string& error);
+// Writes commands so that parsing them gives them back exactly (numbers in their shortest exact form).
 std::string FormatInputScript(const std::vector<InputCommand>& commands);
 
 // Canvas units (bottom-left origin of the reference canvas) to screen pixels and back, through the
@@ -48,7 +57,9 @@ class InputPlayer {
 public:
     explicit InputPlayer(std::vector<InputCommand> commands);
     void BeforeFrame(Engine& engine);
-    // True once every command has been fed, releases included.
+    // The frame time the script gives `frame`; none before its first dt line.
+    std::optional<float> FrameTime(std::uint64_t frame) const;
+    // True once every command has been fed, releases included, and the session's end is reached.
     bool Finished() const;
 
 private:
@@ -56,19 +67,28 @@ private:
         enum class Kind { Press, Move, Release, PressNode } kind;
         Vec2 canvas;
         std::string path;
+        int pointer = kMouseLeft;
     };
     std::multimap<std::uint64_t, Step> m_steps;
+    std::map<std::uint64_t, float> m_frameTimes;
+    std::optional<std::uint64_t> m_end;
     std::uint64_t m_nextFrame = 0;
     Vec2 m_nodeTapCanvas; // where the last node tap pressed, for its release
 };
 
-// Turns the presses and releases of one pointer into commands.
+// Records a session as it happened: every pointer change on the frame it took effect, the frame
+// times and the end, so that a replay repeats it exactly. A quick press and release of the mouse
+// in one place is written as a tap.
 class InputRecorder {
 public:
-    // Engine side: the raw pointer changes as the backend queues them, in canvas units.
+    // Engine side: the raw pointer changes as the input applies them, in canvas units.
     void OnPress(std::uint64_t frame, int pointerId, Vec2 canvas);
     void OnMove(std::uint64_t frame, int pointerId, Vec2 canvas);
     void OnRelease(std::uint64_t frame, int pointerId, Vec2 canvas);
+    // After each frame: the time it took.
+    void OnFrameTime(std::uint64_t frame, float seconds);
+    // When the session is over, after `frames` frames.
+    void OnEnd(std::uint64_t frames);
     const std::vector<InputCommand>& Commands() const { return m_commands; }
     std::string Text() const;
 
@@ -78,9 +98,11 @@ private:
         std::uint64_t frame;
         Vec2 start;
         bool moved;
+        std::size_t command; // its down command
     };
     std::vector<Held> m_held;
     std::vector<InputCommand> m_commands;
+    std::optional<float> m_frameTime;
 };
 
 } // namespace kel

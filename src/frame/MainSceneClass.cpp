@@ -35,6 +35,12 @@ void MainSceneClass::Reflect(kel::TypeBuilder& type) {
 
 static const kel::ComponentRegistration<MainSceneClass> g_mainSceneClass("MainSceneClass");
 
+namespace {
+std::string g_firstScene = "BootScene";
+}
+
+void MainSceneClass::SetFirstScene(std::string name) { g_firstScene = std::move(name); }
+
 void MainSceneClass::Start() {
     LoadGameConfig();
     KelFile::SetPersistentDataPath(kel::Engine::Get().GetPlatform().DataFolder());
@@ -54,7 +60,7 @@ void MainSceneClass::Start() {
     if (kel::SceneNode* debug = engine.FindActiveNode("DebugText")) {
         m_debugText = debug->GetComponent<kel::UiText>();
     }
-    m_nextScene = "BootScene";
+    m_nextScene = g_firstScene;
 }
 
 void MainSceneClass::Update() {

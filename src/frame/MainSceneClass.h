@@ -27,6 +27,8 @@ public:
     void Start() override;
     void Update() override;
 
+    // The first content scene of the next host: the boot, unless a story is to play by itself.
+    static void SetFirstScene(std::string name);
     void NextScene(const std::string& name) { m_nextScene = name; }
     const std::string& CurrentScene() const { return m_scene; }
     const std::string& RequestedScene() const { return m_nextScene; }

@@ -13,11 +13,9 @@
 #include "frame/KelMain.h"
 #include "memo/Memo.h"
 #include "script/KelScript.h"
-#include "script/KelScriptChara.h"
 #include "ui/KelNumberImage.h"
 #include "ui/Menu.h"
 
-#include "engine/AnimController.h"
 #include "engine/AssetLoader.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -54,7 +52,7 @@ int FirstMissingStep(FLAG first, std::initializer_list<FLAG> steps) {
 } // namespace
 
 void GameMainScene::Reflect(kel::TypeBuilder& type) {
-    ParentScene::Reflect(type);
+    StorySceneBase::Reflect(type);
     type.Field("m_detailWindow", &GameMainScene::m_detailWindow);
     type.Field("m_itemList", &GameMainScene::m_itemList);
     type.Field("m_menu", &GameMainScene::m_menu);
@@ -62,10 +60,6 @@ void GameMainScene::Reflect(kel::TypeBuilder& type) {
     type.Field("m_rightButton", &GameMainScene::m_rightButton);
     type.Field("m_backButton", &GameMainScene::m_backButton);
     type.Field("m_changeText", &GameMainScene::m_changeText);
-    type.Field("m_script", &GameMainScene::m_script);
-    type.Field("m_chara", &GameMainScene::m_chara);
-    type.Field("m_scriptBg", &GameMainScene::m_scriptBg);
-    type.Field("m_scriptAnim", &GameMainScene::m_scriptAnim);
     type.Field("m_memo", &GameMainScene::m_memo);
     type.Field("m_quiz", &GameMainScene::m_quiz);
     type.Field("m_clickNgObject", &GameMainScene::m_clickNgObject);
@@ -73,8 +67,6 @@ void GameMainScene::Reflect(kel::TypeBuilder& type) {
     type.Field("m_card", &GameMainScene::m_card);
     type.Field("m_cardNumText", &GameMainScene::m_cardNumText);
     type.Field("m_cardNumImage", &GameMainScene::m_cardNumImage);
-    type.Field("m_scriptMaskBG", &GameMainScene::m_scriptMaskBG);
-    type.Field("m_scriptMask", &GameMainScene::m_scriptMask);
     type.Field("m_answer", &GameMainScene::m_answer);
     type.Field("m_hintButton", &GameMainScene::m_hintButton);
     type.Field("m_warpBG", &GameMainScene::m_warpBG);
@@ -113,10 +105,7 @@ void GameMainScene::Start() {
             }
         }
     }
-    if (m_script) {
-        ScriptInit(*m_script);
-        RegisterSceneFunctions();
-    }
+    InitStory();
     static const char* const kLabels[] = {"ST_GAME002", "ST_MENU004", "ST_MENU022", "ST_MENU024"};
     for (std::size_t i = 0; i < m_changeText.size() && i < std::size(kLabels); ++i) {
         SetText(m_changeText[i], kLabels[i]);
@@ -594,26 +583,8 @@ void GameMainScene::BeginScript() {
     }
     m_scriptSkip = false;
     m_reviewCheck = -2;
-    kel::SetActive(m_scriptMaskBG, false);
-    if (m_scriptMask) {
-        m_scriptMask->SetEnabled(false);
-    }
-    for (std::size_t k = m_chara.size(); k-- > 0;) {
-        if (m_chara[k]) {
-            m_script->SetCharaData(static_cast<int>(k) + 1, m_chara[k]->Node());
-        }
-    }
-    for (std::size_t k = 0; k < m_scriptBg.size(); ++k) {
-        if (m_scriptBg[k]) {
-            m_script->SetBgNode(100 + static_cast<int>(k), *m_scriptBg[k]);
-        }
-    }
-    if (!m_chara.empty() && m_chara[0]) {
-        m_chara[0]->SetVisible(false);
-    }
-    if (auto* layer = m_script->Node().GetComponent<kel::AnimController>()) {
-        layer->SetBool("Start", true);
-    }
+    PrepareStage();
+    SetStoryLayer(true);
     kel::SetActive(m_skipButton, true);
     m_script->SetScript("adv" + std::to_string(m_scriptNo), "text" + std::to_string(m_scriptNo), nullptr);
     m_phase = 601;
@@ -621,9 +592,7 @@ void GameMainScene::BeginScript() {
 
 void GameMainScene::EndScript() {
     if (!GlobalData::IsScriptSkip() && m_script) {
-        if (auto* layer = m_script->Node().GetComponent<kel::AnimController>()) {
-            layer->SetBool("Start", false);
-        }
+        SetStoryLayer(false);
         kel::SetActive(m_skipButton, false);
     }
     m_phase = GAME_PARENT_SCENE_WAIT_PHASE;
@@ -657,6 +626,12 @@ void GameMainScene::EndScript() {
     m_saveGameData = true;
 }
 
+void GameMainScene::StoryChangeRoom(int room) {
+    if (m_quiz && room >= 1 && room <= m_quiz->RoomCount()) {
+        ChangeBG(room);
+    }
+}
+
 void GameMainScene::OnScriptSkip() {
     m_scriptSkip = !m_scriptSkip;
     KetteiSePlay();
@@ -679,72 +654,3 @@ void GameMainScene::TintSkipButton(float red, float blue) {
 void GameMainScene::OnScriptSkipDown() { TintSkipButton(207.0f / 255.0f, 247.0f / 255.0f); }
 
 void GameMainScene::OnScriptSkipUp() { TintSkipButton(1.0f, 1.0f); }
-
-void GameMainScene::RegisterSceneFunctions() {
-    constexpr int kContinue = KelScript::ADV_FUNCTION_RETURN_CONTINUE;
-    constexpr int kStop = KelScript::ADV_FUNCTION_RETURN_STOP;
-    // A record with too few arguments, or naming an object the scene lacks, is skipped.
-    const auto at = [](const auto& list, int index) {
-        return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)] : nullptr;
-    };
-    kel::AnimController* const layer = m_script->Node().GetComponent<kel::AnimController>();
-    m_script->SetFunction([this, at](const std::vector<int>& a) {
-        if (a.size() >= 3) {
-            if (auto* chara = dynamic_cast<CeapChara*>(at(m_chara, a[0] - 1))) {
-                chara->SetAlpha(static_cast<float>(a[1]) / 255.0f, static_cast<float>(a[2]) / 1000.0f);
-            }
-        }
-        return kContinue;
-    }, 19);
-    m_script->SetFunction([this, layer](const std::vector<int>&) {
-        if (m_scriptMask) {
-            m_scriptMask->SetEnabled(true);
-        }
-        kel::SetActive(m_scriptMaskBG, true);
-        if (layer) {
-            layer->SetTrigger("MatStart");
-        }
-        return kContinue;
-    }, 21);
-    m_script->SetFunction([layer](const std::vector<int>&) {
-        return !layer || layer->LayerCount() < 2 || layer->CurrentState(1).normalizedTime >= 1.0f ? kContinue : kStop;
-    }, 22);
-    m_script->SetFunction([this](const std::vector<int>&) {
-        if (m_scriptMask) {
-            m_scriptMask->SetEnabled(false);
-        }
-        kel::SetActive(m_scriptMaskBG, false);
-        return kContinue;
-    }, 23);
-    m_script->SetFunction([this, at](const std::vector<int>& a) {
-        if (!a.empty()) {
-            if (kel::AnimController* anim = at(m_scriptAnim, a[0])) {
-                anim->SetTrigger(a.size() >= 2 ? "Start" + std::to_string(a[1]) : std::string("Start"));
-            }
-        }
-        return kContinue;
-    }, 24);
-    m_script->SetFunction([this, at](const std::vector<int>& a) {
-        if (m_scriptAnimTimer == 0) {
-            m_scriptAnimTimer = 1;
-            return kStop;
-        }
-        const kel::AnimController* anim = a.empty() ? nullptr : at(m_scriptAnim, a[0]);
-        return anim && anim->CurrentState(0).normalizedTime < 1.0f ? kStop : kContinue;
-    }, 25);
-    m_script->SetFunction([this, at](const std::vector<int>& a) {
-        m_scriptAnimTimer = 0;
-        kel::SceneNode* background = at(m_scriptBg, 1);
-        if (auto* anim = background && !a.empty() ? background->GetComponent<kel::AnimController>() : nullptr) {
-            anim->SetTrigger("Start" + std::to_string(a[0]));
-        }
-        return kContinue;
-    }, 26);
-    m_script->SetFunction([this](const std::vector<int>& a) {
-        if (!a.empty() && m_quiz && a[0] >= 1 && a[0] <= m_quiz->RoomCount()) {
-            ChangeBG(a[0]);
-        }
-        return kContinue;
-    }, 27);
-    m_script->SetFunction([](const std::vector<int>&) { return kContinue; }, 28);
-}

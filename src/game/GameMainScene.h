@@ -2,13 +2,12 @@
 
 #include "ItemId.h"
 
-#include "frame/ParentScene.h"
+#include "StorySceneBase.h"
 
 #include <array>
 #include <vector>
 
 namespace kel {
-class AnimController;
 class SceneNode;
 class UiImage;
 class UiText;
@@ -18,8 +17,6 @@ class DetailWindow;
 class ItemList;
 class ItemListObject;
 class KelNumberImage;
-class KelScript;
-class KelScriptChara;
 class Memo;
 class Menu;
 class QuizData;
@@ -29,7 +26,7 @@ class WarpScroll;
 // and the story engine together; restores the inventory from the flags, loads the memo pages, shows
 // the saved room, runs the stories at their fixed points and writes the save and memo files.
 // Rooms reach everything else only through its services.
-class GameMainScene : public ParentScene {
+class GameMainScene : public StorySceneBase {
 public:
     enum GAME_PARENT_SCENE_PHASE {
         GAME_PARENT_SCENE_INIT_PHASE = 0,
@@ -113,7 +110,7 @@ private:
     void RunScript(int no);
     void BeginScript();
     void EndScript();
-    void RegisterSceneFunctions();
+    void StoryChangeRoom(int room) override;
     void TintSkipButton(float red, float blue);
     // The tower top shows the lanterns behind the menu while it is open there.
     void DrawMenuBackdrop(bool draw);
@@ -126,10 +123,6 @@ private:
     kel::SceneNode* m_rightButton = nullptr;
     kel::SceneNode* m_backButton = nullptr;
     std::vector<kel::UiText*> m_changeText;
-    KelScript* m_script = nullptr;
-    std::vector<KelScriptChara*> m_chara;
-    std::vector<kel::SceneNode*> m_scriptBg;
-    std::vector<kel::AnimController*> m_scriptAnim;
     Memo* m_memo = nullptr;
     QuizData* m_quiz = nullptr;
     kel::SceneNode* m_clickNgObject = nullptr;
@@ -137,8 +130,6 @@ private:
     kel::SceneNode* m_card = nullptr;
     kel::UiText* m_cardNumText = nullptr;
     KelNumberImage* m_cardNumImage = nullptr;
-    kel::SceneNode* m_scriptMaskBG = nullptr;
-    kel::UiImage* m_scriptMask = nullptr;
     Answer* m_answer = nullptr;
     kel::SceneNode* m_hintButton = nullptr;
     kel::SceneNode* m_warpBG = nullptr;
@@ -157,5 +148,4 @@ private:
                                                 49, 50, 51, 52, 53, 55, 56, 57, 58, 20};
     float m_infoTimer = 0.0f;
     float m_infoMaxTime = 0.0f;
-    int m_scriptAnimTimer = 0;
 };

@@ -48,6 +48,8 @@ void KelScript::SetScript(const std::string& scriptFileName, const std::string& 
     m_scriptDataFile.reset();
     m_scriptInit = false;
     m_stop = true;
+    m_broken = false;
+    m_tracedNo = -1;
     m_scriptName = scriptFileName;
     m_textName = textFileName;
     m_stringDataFile = std::make_unique<KelJsonString>(textFileName);
@@ -59,8 +61,8 @@ void KelScript::SetScript(const std::string& scriptFileName, const std::string& 
                 return; // another script was asked for since
             }
             if (!bytes) {
-                kel::DevLog("Script error: " + scriptFileName + ": cannot be read");
-                return;
+                LoadFailed("the story cannot be read");
+                bytes.emplace(); // an empty story: ends as soon as it starts
             }
             m_scriptDataFile = std::move(bytes);
         },
@@ -74,13 +76,27 @@ void KelScript::SetScript(const std::string& scriptFileName, const std::string& 
     }
 }
 
-bool KelScript::IsScriptLoad() const {
-    if (!m_scriptDataFile || m_stringDataFile) {
-        return false;
-    }
-    const auto missing = [](const auto& entry) { return entry.obj == nullptr; };
-    return std::none_of(m_bgData.begin(), m_bgData.end(), missing) &&
-           std::none_of(m_charaData.begin(), m_charaData.end(), missing);
+bool KelScript::IsScriptLoad() const { return m_scriptDataFile && !m_stringDataFile && ObjectsSettled(); }
+
+// Every registered object exists, or has failed for good.
+bool KelScript::ObjectsSettled() const {
+    const auto pending = [](const auto& entry) { return entry.obj == nullptr && !entry.missing; };
+    return std::none_of(m_bgData.begin(), m_bgData.end(), pending) &&
+           std::none_of(m_charaData.begin(), m_charaData.end(), pending);
+}
+
+// A story that lacks a part does not play: it ends on its first frame, as if played, so that the
+// scene that asked for it goes on.
+void KelScript::LoadFailed(const std::string& problem) {
+    kel::DevLog("Script error: " + m_scriptName + ": " + problem + "; the story ends");
+    m_broken = true;
+}
+
+bool KelScript::HasFadeIn() const {
+    return std::any_of(m_scriptData.begin(), m_scriptData.end(), [](const RecordPtr& record) {
+        const auto* fade = record->kind == ADV_DATA_KIND_BWOI ? static_cast<const KelScriptBwoi*>(record.get()) : nullptr;
+        return fade && (fade->flag == ADV_BLACK_IN || fade->flag == ADV_WHITE_IN);
+    });
 }
 
 std::string KelScript::GetNameString(int id) const {
@@ -107,18 +123,23 @@ void KelScript::SetBgNode(int id, const std::string& fileName) {
     }
     m_bgData.push_back({id, nullptr, true});
     if (!m_bgNode) {
+        m_bgData.back().missing = true;
+        LoadFailed("the story window has no place for background " + fileName);
         return;
     }
     kel::Engine::Get().Assets().Instantiate(
         fileName, *m_bgNode,
-        [this, id](kel::SceneNode* object) {
-            if (!object) {
-                kel::DevLog("Script error: background template missing for " + std::to_string(id));
-                return;
+        [this, id, fileName](kel::SceneNode* object) {
+            if (object) {
+                object->SetActive(false);
             }
-            object->SetActive(false);
             for (ScriptBgData& entry : m_bgData) {
-                if (entry.id == id && entry.resLoadFlag && !entry.obj) {
+                if (entry.id == id && entry.resLoadFlag && !entry.obj && !entry.missing) {
+                    if (!object) {
+                        entry.missing = true;
+                        LoadFailed("the background " + fileName + " cannot be made");
+                        return;
+                    }
                     entry.obj = object; // set last: this is what readiness looks at
                     return;
                 }
@@ -139,21 +160,24 @@ void KelScript::SetCharaData(int id, const std::string& fileName) {
     m_charaData.push_back({id, nullptr, nullptr, true});
     m_charaLoad = true;
     if (!m_charaNode) {
+        m_charaData.back().missing = true;
+        LoadFailed("the story window has no place for character " + fileName);
         return;
     }
     kel::Engine::Get().Assets().Instantiate(
         fileName, *m_charaNode,
-        [this, id](kel::SceneNode* object) {
-            if (!object) {
-                kel::DevLog("Script error: character template missing for " + std::to_string(id));
-                return;
-            }
-            KelScriptChara* chara = object->GetComponent<KelScriptChara>();
+        [this, id, fileName](kel::SceneNode* object) {
+            KelScriptChara* chara = object ? object->GetComponent<KelScriptChara>() : nullptr;
             if (chara) {
                 chara->SetVisible(false);
             }
             for (ScriptCharaData& entry : m_charaData) {
-                if (entry.id == id && entry.resLoadFlag && !entry.obj) {
+                if (entry.id == id && entry.resLoadFlag && !entry.obj && !entry.missing) {
+                    if (!object) {
+                        entry.missing = true;
+                        LoadFailed("the character " + fileName + " cannot be made");
+                        return;
+                    }
                     entry.chara = chara;
                     entry.obj = object;
                     return;
@@ -253,6 +277,7 @@ void KelScript::SetJumpNo(int id) {
     for (std::size_t i = 0; i < m_scriptData.size(); ++i) {
         if (m_scriptData[i]->kind == ADV_DATA_KIND_JUMP && static_cast<const KelScriptJump&>(*m_scriptData[i]).id == id) {
             m_scriptNo = static_cast<int>(i);
+            m_lastLabel = id;
             return;
         }
     }
@@ -279,6 +304,9 @@ int KelScript::CheckCondition() const {
 }
 
 void KelScript::DecodeLoaded() {
+    if (m_scriptDataFile->empty() && !m_broken) {
+        kel::DevLog("Script error: " + m_scriptName + ": the story is empty");
+    }
     DecodedScript decoded = DecodeScript(*m_scriptDataFile, m_scriptName);
     m_scriptData = std::move(decoded.records); // the old records go before the arena they live in
     m_scriptArena = std::move(decoded.arena);
@@ -295,27 +323,35 @@ void KelScript::DecodeLoaded() {
     }
 }
 
+void KelScript::IndexTexts() {
+    m_nameString.clear();
+    m_textString.clear();
+    if (!m_stringDataFile->HasData()) {
+        LoadFailed("its text table " + m_textName + " cannot be read");
+        return;
+    }
+    if (const auto ids = m_stringDataFile->GetIdArray()) {
+        for (const std::string& id : *ids) {
+            const bool name = id.rfind("ST_NAME", 0) == 0;
+            if (!name && id.rfind("ST_TEXT", 0) != 0) {
+                continue;
+            }
+            const int number = TextIdNumber(id);
+            if (number < 0) {
+                kel::DevLog("Script error: " + m_textName + ": text id " + id + " does not end in four digits");
+                continue;
+            }
+            (name ? m_nameString : m_textString).push_back({number, m_stringDataFile->GetStringData(id)});
+        }
+    }
+}
+
 bool KelScript::LoadStep() {
     if (m_stringDataFile) {
         if (!m_stringDataFile->IsInit()) {
             return false;
         }
-        m_nameString.clear();
-        m_textString.clear();
-        if (const auto ids = m_stringDataFile->GetIdArray()) {
-            for (const std::string& id : *ids) {
-                const bool name = id.rfind("ST_NAME", 0) == 0;
-                if (!name && id.rfind("ST_TEXT", 0) != 0) {
-                    continue;
-                }
-                const int number = TextIdNumber(id);
-                if (number < 0) {
-                    kel::DevLog("Script error: " + m_textName + ": text id " + id + " does not end in four digits");
-                    continue;
-                }
-                (name ? m_nameString : m_textString).push_back({number, m_stringDataFile->GetStringData(id)});
-            }
-        }
+        IndexTexts();
         m_stringDataFile.reset();
     }
     if (!m_scriptDataFile) {
@@ -326,9 +362,7 @@ bool KelScript::LoadStep() {
         m_scriptInit = true;
         m_scriptNo = 0;
     }
-    const auto missing = [](const auto& entry) { return entry.obj == nullptr; };
-    if (std::any_of(m_bgData.begin(), m_bgData.end(), missing) ||
-        std::any_of(m_charaData.begin(), m_charaData.end(), missing)) {
+    if (!ObjectsSettled()) {
         return false;
     }
     if (m_charaLoad && m_charaNode) {
@@ -375,6 +409,10 @@ void KelScript::Update() {
     if (!LoadStep() || m_stop) {
         return;
     }
+    if (m_broken) {
+        EndScript();
+        return;
+    }
     if (!m_wait && !m_bwoiFlag) {
         ScriptMove();
         if (m_stop) {
@@ -415,15 +453,43 @@ void KelScript::Update() {
     }
 }
 
+void KelScript::EndScript() {
+    m_stop = true;
+    ClearCharaNode();
+    ClearBgNode();
+}
+
+void KelScript::Trace(const std::string& line) const {
+    if (m_traceFunc) {
+        m_traceFunc(line);
+    }
+}
+
 void KelScript::ScriptMove() {
     if (m_scriptNo >= static_cast<int>(m_scriptData.size())) {
-        m_stop = true;
-        ClearCharaNode();
-        ClearBgNode();
+        EndScript();
         return;
     }
-    while (m_scriptNo < static_cast<int>(m_scriptData.size())) {
-        const Step step = Execute(*m_scriptData[static_cast<std::size_t>(m_scriptNo)]);
+    m_lastLabel = -1;
+    for (int budget = RECORDS_PER_FRAME_MAX; m_scriptNo < static_cast<int>(m_scriptData.size()); --budget) {
+        if (budget == 0) {
+            kel::DevLog("Script error: " + m_scriptName + ": " +
+                        (m_lastLabel >= 0 ? "the records after label " + std::to_string(m_lastLabel) : std::string("the records")) +
+                        " run on for " + std::to_string(RECORDS_PER_FRAME_MAX) +
+                        " records without a wait or a text; the story ends");
+            m_broken = true;
+            EndScript();
+            return;
+        }
+        const ADV_DATA_CLASS& record = *m_scriptData[static_cast<std::size_t>(m_scriptNo)];
+        if (record.kind == ADV_DATA_KIND_JUMP) {
+            m_lastLabel = static_cast<const KelScriptJump&>(record).id;
+        }
+        if (m_tracedNo != m_scriptNo) {
+            m_tracedNo = m_scriptNo; // a record that waits and runs again is told once
+            Trace(DescribeRecord(record));
+        }
+        const Step step = Execute(record);
         if (step == Step::Return) {
             return;
         }
@@ -471,6 +537,9 @@ KelScript::Step KelScript::Execute(const ADV_DATA_CLASS& record) {
         if (m_windowText) {
             m_windowText->SetText(r.text <= 0 ? std::string() : GetTextString(r.text));
         }
+        if (r.text >= 1) {
+            Trace("text: " + (r.name <= 0 ? std::string() : GetNameString(r.name) + ": ") + GetTextString(r.text));
+        }
         m_q = r.q;
         if (!m_q.empty()) {
             m_selectWait = 1;
@@ -478,6 +547,7 @@ KelScript::Step KelScript::Execute(const ADV_DATA_CLASS& record) {
             std::vector<std::string> texts;
             for (const KelScriptTextQ& choice : m_q) {
                 texts.push_back(GetTextString(choice.text));
+                Trace("choice " + std::to_string(texts.size()) + ": " + texts.back());
             }
             if (m_selectButton) {
                 m_selectButton->StartButton(texts);

@@ -30,11 +30,15 @@ public:
     enum KEL_SCRIPT_FUNCTION_RETURN { ADV_FUNCTION_RETURN_STOP = -1, ADV_FUNCTION_RETURN_CONTINUE = -2 };
     static constexpr int TEXT_SKIP_SE = 0;
     static constexpr int BUTTON_SELECT_SE = 1;
+    // A story that runs more records than this in one frame loops without a wait: it is ended.
+    static constexpr int RECORDS_PER_FRAME_MAX = 10000;
 
     // A game function: gets the record's arguments, returns a label id, -1 (call again next frame)
     // or -2 (go on).
     using KelScriptFunc = std::function<int(const std::vector<int>& arguments)>;
     using SeFunc = std::function<void(int kind, int value)>;
+    // Told of each record as it starts to run (in the story source's words) and of each text shown.
+    using TraceFunc = std::function<void(const std::string& line)>;
 
     struct StringIdData {
         int id;
@@ -44,12 +48,14 @@ public:
         int id;
         kel::SceneNode* obj;
         bool resLoadFlag;
+        bool missing = false; // its template could not be made: the story cannot play
     };
     struct ScriptCharaData {
         int id;
         kel::SceneNode* obj;
         KelScriptChara* chara;
         bool resLoadFlag;
+        bool missing = false;
     };
 
     KelScript();
@@ -63,6 +69,10 @@ public:
     bool IsScriptLoad() const;
     void StartScript() { m_stop = false; }
     bool IsStop() const { return m_stop; }
+    // The last story could not be loaded, or looped without a wait; it ended without playing on.
+    bool IsBroken() const { return m_broken; }
+    // A choice is offered and none is taken yet.
+    bool IsSelectWait() const { return m_selectWait == 1 && m_selectButtonNo < 0; }
     std::string GetNameString(int id) const;
     std::string GetTextString(int id) const;
 
@@ -82,6 +92,9 @@ public:
     void SetBwoiNode(BOMatScript* node) { m_bwoiNode = node; }
     void SetFunction(KelScriptFunc func, int id);
     void SetSeFunc(SeFunc func) { m_seFunc = std::move(func); }
+    void SetTraceFunc(TraceFunc func) { m_traceFunc = std::move(func); }
+    // Whether the decoded story starts a fade to clear of its own.
+    bool HasFadeIn() const;
     void TouchFunc();
     void OnSelectButtonClick(int no);
     void SetJumpNo(int id);
@@ -101,7 +114,12 @@ private:
     };
     bool LoadStep();
     void DecodeLoaded();
+    void IndexTexts();
+    bool ObjectsSettled() const;
+    void LoadFailed(const std::string& problem);
+    void EndScript();
     void ScriptMove();
+    void Trace(const std::string& line) const;
     enum class Step { Next, Block, Return };
     Step Execute(const KelScriptData::ADV_DATA_CLASS& record);
     void AdvanceInterpolations(std::vector<Interpolation>& list, int which, float dt);
@@ -120,7 +138,10 @@ private:
     bool m_textSkip = false;
     bool m_bwoiFlag = false;
     bool m_charaLoad = false;
+    bool m_broken = false;
     int m_scriptNo = 0;
+    int m_lastLabel = -1; // the id of the last label the records ran through, for the loop log
+    int m_tracedNo = -1;  // the record last reported to the trace, so a waiting one is told once
     int m_selectWait = 0;
     std::vector<int>* m_flag = nullptr;
     std::shared_ptr<std::pmr::monotonic_buffer_resource> m_scriptArena; // holds the records below
@@ -142,6 +163,7 @@ private:
     std::vector<ScriptCharaData> m_charaData;
     std::vector<ScriptBgData> m_bgData;
     SeFunc m_seFunc;
+    TraceFunc m_traceFunc;
     std::vector<Interpolation> m_charaPos;
     std::vector<Interpolation> m_charaRot;
     std::vector<Interpolation> m_charaScale;

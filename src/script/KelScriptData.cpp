@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <new>
 
 namespace KelScriptData {
@@ -203,6 +204,74 @@ DecodedScript DecodeScript(const std::vector<std::uint8_t>& bytes, const std::st
         w += length;
     }
     return decoded;
+}
+
+std::string DescribeRecord(const ADV_DATA_CLASS& record) {
+    const auto words = [](const char* command, std::initializer_list<int> values) {
+        std::string line = command;
+        for (int value : values) {
+            line += ' ' + std::to_string(value);
+        }
+        return line;
+    };
+    switch (record.kind) {
+    case ADV_DATA_KIND_BG: return words("bg", {static_cast<const KelScriptBg&>(record).id});
+    case ADV_DATA_KIND_CHARA: {
+        const auto& r = static_cast<const KelScriptAdvChara&>(record);
+        return words("chara", {r.id, r.face, r.x, NegatedY(r.y)});
+    }
+    case ADV_DATA_KIND_TEXT: {
+        const auto& r = static_cast<const KelScriptText&>(record);
+        std::string line = words("say", {r.name, r.text});
+        for (const KelScriptTextQ& choice : r.q) {
+            line += ' ' + std::to_string(choice.text) + "->" + std::to_string(choice.jump);
+        }
+        return line;
+    }
+    case ADV_DATA_KIND_JUMP: return words("label", {static_cast<const KelScriptJump&>(record).id});
+    case ADV_DATA_KIND_MOVE: return words("goto", {static_cast<const KelScriptMove&>(record).id});
+    case ADV_DATA_KIND_BWOI: {
+        static const char* const kFades[] = {"black_out", "black_in", "white_out", "white_in"};
+        const auto& r = static_cast<const KelScriptBwoi&>(record);
+        const bool known = r.flag >= ADV_BLACK_OUT && r.flag <= ADV_WHITE_IN;
+        return "fade " + (known ? std::string(kFades[r.flag]) : std::to_string(r.flag)) + ' ' + std::to_string(r.time);
+    }
+    case ADV_DATA_KIND_CHARA_MOVE: {
+        const auto& r = static_cast<const KelScriptCharaMove&>(record);
+        return words("move", {r.id, r.time, r.x, NegatedY(r.y)});
+    }
+    case ADV_DATA_KIND_CHARA_OFF: return words("off", {static_cast<const KelScriptCharaOff&>(record).id});
+    case ADV_DATA_KIND_CHARA_SET_FACE: {
+        const auto& r = static_cast<const KelScriptCharaSetFace&>(record);
+        return words("face", {r.id, r.face});
+    }
+    case ADV_DATA_KIND_SET_FLAG: {
+        const auto& r = static_cast<const KelScriptSetFlag&>(record);
+        return words("flag", {r.id, r.flag});
+    }
+    case ADV_DATA_KIND_CHECK_FLAG: {
+        const auto& r = static_cast<const KelScriptCheckFlag&>(record);
+        return words("if_flag", {r.id, r.jump});
+    }
+    case ADV_DATA_KIND_FUNCTION: {
+        const auto& r = static_cast<const KelScriptFunction&>(record);
+        std::string line = words("call", {r.funcNo});
+        for (int argument : r.argArray) {
+            line += ' ' + std::to_string(argument);
+        }
+        return line;
+    }
+    case ADV_DATA_KIND_CHARA_MOVE_WAIT: return "wait_moves";
+    case ADV_DATA_KIND_CHARA_ROT: {
+        const auto& r = static_cast<const KelScriptCharaRot&>(record);
+        return words("rotate", {r.id, r.time, r.r});
+    }
+    case ADV_DATA_KIND_CHARA_SCALE: {
+        const auto& r = static_cast<const KelScriptCharaScale&>(record);
+        return words("scale", {r.id, r.time, r.x, r.y});
+    }
+    default: return "# kind " + std::to_string(record.kind);
+    }
 }
 
 int TextIdNumber(const std::string& id) {

@@ -143,6 +143,10 @@ struct DecodedScript {
 // offset; the records before it are kept. Trailing bytes after the last whole word are ignored.
 DecodedScript DecodeScript(const std::vector<std::uint8_t>& bytes, const std::string& assetName);
 
+// A kept record in the words of the story source ("say 1 2", "move 1 400 -60 60"), as the story
+// compiler's dump writes it.
+std::string DescribeRecord(const ADV_DATA_CLASS& record);
+
 // The number of a text id: its last four characters as a decimal number; -1 when they are not four
 // digits.
 int TextIdNumber(const std::string& id);

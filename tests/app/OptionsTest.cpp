@@ -22,6 +22,10 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(options->screenshotFile, "s.png");
     EXPECT_EQ(options->bannerServer, "http://127.0.0.1:9/");
     EXPECT_EQ(options->language, "ja");
+
+    const auto story = ParseOptions({"--headless", "--story", "my.bin"}, error);
+    ASSERT_TRUE(story) << "a story ends the run by itself: " << error;
+    EXPECT_EQ(story->story, "my.bin");
 }
 
 TEST(Options, RejectsBadArgumentsWithAClearMessage) {
@@ -32,7 +36,8 @@ TEST(Options, RejectsBadArgumentsWithAClearMessage) {
         {{"--dt", "-1"}, "--dt needs a number of seconds above 0 and at most 1"},
         {{"--dt", "0.1x"}, "--dt needs a number of seconds above 0 and at most 1"},
         {{"--fast"}, "unknown option --fast"},
-        {{"--headless"}, "--headless needs --frames N or --replay FILE to know when to stop"},
+        {{"--headless"}, "--headless needs --frames N, --replay FILE or --story to know when to stop"},
+        {{"--story", "1", "--scene", "StoryDemo"}, "--story plays in place of the scenes: give it or --scene, not both"},
         {{"--screenshot", "s.png"}, "--screenshot works with --headless"},
     };
     for (const auto& [arguments, message] : cases) {

@@ -13,10 +13,11 @@ namespace {
 TEST(InputScript, ParsesEveryEventKindAndSkipsComments) {
     std::vector<kel::InputCommand> commands;
     std::string error;
-    ASSERT_TRUE(kel::ParseInputScript("# a session\n\n3 tap 10 20.5\n  7 tap Canvas/Start\n12 drag 1 2 3 4 5\r\n",
+    ASSERT_TRUE(kel::ParseInputScript("# a session\n\n3 tap 10 20.5\n  7 tap Canvas/Start\n12 drag 1 2 3 4 5\r\n"
+                                      "0 dt 0.0166666675\n20 down 5 6\n21 move 7.25 8 3\n22 up 9 10 -2\n30 dt 0.05\n40 end\n",
                                       commands, error))
         << error;
-    ASSERT_EQ(commands.size(), 3u);
+    ASSERT_EQ(commands.size(), 9u);
     EXPECT_EQ(commands[0].kind, kel::InputCommand::Kind::TapAt);
     EXPECT_EQ(commands[0].frame, 3u);
     EXPECT_EQ(commands[0].from, (kel::Vec2{10.0f, 20.5f}));
@@ -25,10 +26,24 @@ TEST(InputScript, ParsesEveryEventKindAndSkipsComments) {
     EXPECT_EQ(commands[2].kind, kel::InputCommand::Kind::Drag);
     EXPECT_EQ(commands[2].to, (kel::Vec2{3.0f, 4.0f}));
     EXPECT_EQ(commands[2].frames, 5);
+    EXPECT_EQ(commands[4].kind, kel::InputCommand::Kind::Down);
+    EXPECT_EQ(commands[4].pointer, kel::kMouseLeft);
+    EXPECT_EQ(commands[5].kind, kel::InputCommand::Kind::Move);
+    EXPECT_EQ(commands[5].from, (kel::Vec2{7.25f, 8.0f}));
+    EXPECT_EQ(commands[5].pointer, 3) << "finger 3";
+    EXPECT_EQ(commands[6].kind, kel::InputCommand::Kind::Up);
+    EXPECT_EQ(commands[6].pointer, kel::kMouseRight);
+    EXPECT_EQ(commands[8].kind, kel::InputCommand::Kind::End);
 
     std::vector<kel::InputCommand> again;
     ASSERT_TRUE(kel::ParseInputScript(kel::FormatInputScript(commands), again, error));
-    EXPECT_EQ(again, commands);
+    EXPECT_EQ(again, commands) << "numbers are written so that they read back exactly";
+
+    const kel::InputPlayer player(commands);
+    EXPECT_FLOAT_EQ(*player.FrameTime(29), 0.0166666675f);
+    EXPECT_FLOAT_EQ(*player.FrameTime(30), 0.05f) << "a dt line holds from its frame on";
+    EXPECT_FLOAT_EQ(*player.FrameTime(1000), 0.05f);
+    EXPECT_FALSE(kel::InputPlayer({}).FrameTime(0)) << "without dt lines the run keeps its own frame time";
 }
 
 TEST(InputScript, RejectsBadLinesWithTheirNumber) {
@@ -39,6 +54,10 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber) {
         {"1 drag 1 2 3 4 0", "line 1: drag X1 Y1 X2 Y2 N needs four numbers and a frame count of 1 or more"},
         {"1 swipe 1 2", "line 1: unknown event \"swipe\" or wrong number of values"},
         {"1 tap 1 nan", "line 1: tap X Y needs two numbers"},
+        {"1 move 1 2 x", "line 1: move X Y [POINTER] needs two numbers and a pointer from -3 to 255"},
+        {"1 down 1 2 -4", "line 1: down X Y [POINTER] needs two numbers and a pointer from -3 to 255"},
+        {"1 dt 1.5", "line 1: dt SECONDS needs a number from 0 to 1"},
+        {"1 end 2", "line 1: unknown event \"end\" or wrong number of values"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<kel::InputCommand> commands;
@@ -46,6 +65,22 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber) {
         EXPECT_FALSE(kel::ParseInputScript(text, commands, error)) << text;
         EXPECT_EQ(error, message) << text;
     }
+}
+
+TEST(InputScript, ARecorderWritesAQuickClickAsATapAndKeepsEverythingElseAsItCame) {
+    kel::InputRecorder recorder;
+    recorder.OnFrameTime(0, 0.02f);
+    recorder.OnPress(5, kel::kMouseLeft, {10.0f, 20.0f});
+    recorder.OnFrameTime(5, 0.03f);
+    recorder.OnRelease(6, kel::kMouseLeft, {10.0f, 20.0f});
+    recorder.OnFrameTime(6, 0.03f);
+    recorder.OnPress(8, 2, {1.0f, 2.0f}); // a finger: never a tap
+    recorder.OnRelease(9, 2, {1.0f, 2.0f});
+    recorder.OnPress(10, kel::kMouseLeft, {5.0f, 5.0f}); // held two frames
+    recorder.OnRelease(12, kel::kMouseLeft, {5.0f, 5.0f});
+    recorder.OnEnd(20);
+    EXPECT_EQ(recorder.Text(), "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | dt SECONDS | end\n"
+                               "0 dt 0.02\n5 tap 10 20\n5 dt 0.03\n8 down 1 2 2\n9 up 1 2 2\n10 down 5 5\n12 up 5 5\n20 end\n");
 }
 
 std::vector<std::string> g_events;
@@ -69,7 +104,7 @@ private:
 };
 
 // Plays a session into a recording engine, then replays the recording into a fresh one: both see
-// the same events on the same frames.
+// the same events on the same frames, a curved drag included.
 TEST(InputScript, RecordThenReplayGivesTheSameEvents) {
     test::TempFolder assets;
     assets.Write("scenes/Pad.json", R"({"nodes": [{"name": "Pad", "size": [540, 960],
@@ -102,14 +137,20 @@ TEST(InputScript, RecordThenReplayGivesTheSameEvents) {
         runner.Tap("Pad/Knob");
         runner.RunFrames(2);
         runner.Drag({300.0f, 300.0f}, {340.0f, 260.0f}, 4);
-        runner.RunFrames(1);
+        runner.Press({100.0f, 100.0f});
+        for (const kel::Vec2 at : {kel::Vec2{140.0f, 100.0f}, kel::Vec2{140.0f, 140.0f}, kel::Vec2{100.0f, 140.0f}}) {
+            runner.RunFrames(1);
+            runner.Move(at);
+        }
+        runner.Release({100.0f, 140.0f});
+        runner.RunFrames(2);
     });
     ASSERT_FALSE(played.empty());
 
     std::vector<kel::InputCommand> commands;
     std::string error;
     ASSERT_TRUE(kel::ParseInputScript(recording, commands, error)) << error;
-    EXPECT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands.size(), 13u) << "two taps, then each drag as its press, every move and its release";
     const auto [replayed, recordedAgain] = session([&](kel::HeadlessRunner& runner) {
         kel::InputPlayer player(commands);
         while (!player.Finished()) {

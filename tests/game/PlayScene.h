@@ -16,9 +16,10 @@ namespace test {
 struct PlaySceneTest : GameHostTest {
     // Boots with `save` written as the save file, continues from the title and runs the play
     // scene's start sequence until play (or, with `untilPlay` false, only until it exists).
-    void Enter(const SaveData& save = SaveWith({}), bool untilPlay = true) {
+    void Enter(const SaveData& save = SaveWith({}), bool untilPlay = true,
+               const std::filesystem::path& assets = GameAssets()) {
         WriteSave(data, save);
-        runner = std::make_unique<kel::HeadlessRunner>(GameAssets(), data.Path());
+        runner = std::make_unique<kel::HeadlessRunner>(assets, data.Path());
         runner->Platform().SetSystemLanguage("en");
         runner->SetFrameTime(0.05f);
         LoadHost();

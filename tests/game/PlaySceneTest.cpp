@@ -12,6 +12,7 @@
 #include "engine/UiText.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,41 @@ TEST_F(PlaySceneTest, TheSkipButtonRunsTheStoryOnByItself) {
     ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 300));
     Scene()->OnScriptSkip();
     EXPECT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }, 600));
+}
+
+// A story that cannot play (its file is missing, or it loops without a wait) still ends with its
+// effects, so that the game goes on past it.
+TEST_F(PlaySceneTest, AStoryThatCannotPlayEndsWithItsEffects) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Script error: adv2: the story cannot be read; the story ends"},
+        {"loop", "Script error: adv2: the records after label 1 run on for 10000 records without a wait or a text; the story ends"},
+    };
+    for (const auto& [loop, log] : cases) {
+        SCOPED_TRACE(log);
+        // The shipped assets, but story 2 is missing or a loop.
+        test::TempFolder assets;
+        for (const auto& entry : std::filesystem::directory_iterator(test::GameAssets())) {
+            if (entry.path().filename() != "manifest.json") {
+                std::filesystem::create_directory_symlink(entry.path(), assets.Path() / entry.path().filename());
+            }
+        }
+        auto manifest = nlohmann::json::parse(test::ReadFileBytes(test::GameAssets() / "manifest.json"));
+        manifest["adv2"] = "loop2.bin";
+        assets.Write("manifest.json", manifest.dump());
+        if (*loop) {
+            assets.Write("loop2.bin", std::string("\4\0\0\0\1\0\0\0\5\0\0\0\1\0\0\0", 16)); // label 1, goto 1
+        }
+        TearDown();
+        const test::GameState fresh; // each case from a fresh game
+        Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false), true, assets.Path());
+        Scene()->ChangeBG(12);
+        ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }, 10));
+        EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_002));
+        EXPECT_TRUE(runner->Platform().HasLogLine(log));
+        runner->RunFrames(2);
+        EXPECT_TRUE(HasFlag(SavedRecord(), GlobalData::FLAG_ID_SCRIPT_002)) << "and it is saved as played";
+        EXPECT_FALSE(Shown("StoryLayer/Story/Panel"));
+    }
 }
 
 TEST_F(PlaySceneTest, RoomEntryStoriesStartOnlyThroughARoomChangeAndOnlyOnce) {

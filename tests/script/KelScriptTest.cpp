@@ -38,7 +38,8 @@ struct KelScriptTest : ::testing::Test {
     std::vector<std::pair<int, int>> sounds;
     std::vector<int> flags = std::vector<int>(4, 0);
 
-    void Load(const std::string& bytes, bool withFlags = true) {
+    void Load(const std::string& bytes, bool withFlags = true, const std::string& story = "adv1",
+              const std::string& texts = "text1") {
         test::CopyGameAsset(assets, "fonts.json");
         assets.Write("story/adv1.bin", bytes);
         assets.Write("story/text1.json", R"([["", "EN"], ["ST_NAME0001", "Mio"], ["ST_TEXT0001", "Hello"],
@@ -58,6 +59,7 @@ struct KelScriptTest : ::testing::Test {
                             {"name": "Ruby", "size": [400, 16], "components": [{"type": "UiText", "fontSize": 12, "wrap": false}]}]},
               {"name": "Choices", "components": [{"type": "KelScriptSelectButton", "m_buttonText": ["Story/Choices/B0", "Story/Choices/B1"]}],
                "children": [{"name": "B0", "components": [{"type": "UiText"}]}, {"name": "B1", "components": [{"type": "UiText"}]}]}]}]})");
+        runner.reset(); // one engine at a time
         runner = std::make_unique<kel::HeadlessRunner>(assets.Path(), data.Path());
         runner->SetFrameTime(0.1f);
         kel::Scene* scene = runner->GetEngine().Scenes().LoadSceneNow("Story");
@@ -66,7 +68,7 @@ struct KelScriptTest : ::testing::Test {
         runner->RunFrames(1);
         script->SetCharaData(1, *scene->Root().FindPath("Story/Charas/Mio"));
         script->SetSeFunc([this](int kind, int value) { sounds.emplace_back(kind, value); });
-        script->SetScript("adv1", "text1", withFlags ? &flags : nullptr);
+        script->SetScript(story, texts, withFlags ? &flags : nullptr);
         ASSERT_TRUE(runner->RunUntil([&] { return script->IsScriptLoad(); }, 10));
         script->StartScript();
     }
@@ -157,6 +159,64 @@ TEST_F(KelScriptTest, FlagsWithoutAnArrayAreLogged) {
     Load(Words({10, 1, 1}), false);
     runner->RunFrames(1);
     EXPECT_TRUE(runner->Platform().HasLogLine("エラー FLAG USED"));
+}
+
+TEST_F(KelScriptTest, ALoopWithoutAWaitEndsTheStoryOnItsFrameWithALogLineNamingTheLabel) {
+    // CHARA 1, then label 7 and a jump back to it, for ever.
+    Load(Words({2, 1, 1, 0, 0, 4, 7, 5, 7, 3, 1, 1, 0, 0}));
+    runner->RunFrames(1);
+    EXPECT_TRUE(script->IsStop());
+    EXPECT_TRUE(script->IsBroken());
+    EXPECT_TRUE(script->Characters().empty()) << "ended as a story ends: the registries are emptied";
+    EXPECT_TRUE(runner->Platform().HasLogLine(
+        "Script error: adv1: the records after label 7 run on for 10000 records without a wait or a text; the story ends"));
+    EXPECT_EQ(Label("Story/Name"), "") << "the text after the loop never ran";
+}
+
+// A story that lacks a part loads at once as far as it can and then ends on its first frame, so
+// the scene that plays it goes on; an empty story is only logged.
+TEST_F(KelScriptTest, AStoryThatLacksAPartEndsAsSoonAsItStartsWithALogLine) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* story;
+        const char* texts;
+        const char* log;
+        bool broken;
+    };
+    const Case cases[] = {
+        {"no story", Words({3, 1, 1, 0, 0}), "adv9", "text1", "Script error: adv9: the story cannot be read; the story ends", true},
+        {"no text table", Words({3, 1, 1, 0, 0}), "adv1", "text9",
+         "Script error: adv1: its text table text9 cannot be read; the story ends", true},
+        {"no background", Words({12, 7, 3, 1, 1, 0, 0}), "adv1", "text1",
+         "Script error: adv1: the background bg7 cannot be made; the story ends", true},
+        {"no character", Words({13, 3, 3, 1, 1, 0, 0}), "adv1", "text1",
+         "Script error: adv1: the character chara3 cannot be made; the story ends", true},
+        {"an empty story", "", "adv1", "text1", "Script error: adv1: the story is empty", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.bytes, true, c.story, c.texts);
+        EXPECT_FALSE(script->IsStop());
+        runner->RunFrames(1);
+        EXPECT_TRUE(script->IsStop());
+        EXPECT_EQ(script->IsBroken(), c.broken);
+        EXPECT_TRUE(runner->Platform().HasLogLine(c.log));
+        EXPECT_EQ(Label("Story/Name"), "") << "nothing of the story was shown";
+        EXPECT_TRUE(script->Characters().empty());
+        EXPECT_TRUE(script->Backgrounds().empty());
+    }
+}
+
+TEST_F(KelScriptTest, TheTraceTellsEachRecordOnceInTheSourcesWordsAndEachTextShown) {
+    // CHARA 1 (y 60 down), MOVE to label 5, JUMP 5, CHARA_MOVE, CHARA_MOVE_WAIT, TEXT 1 with two choices.
+    Load(Words({2, 1, 4, 10, 60, 5, 5, 4, 5, 7, 1, 300, 20, 60, 16, 3, 1, 1, 0, 2, 2, 10, 3, 20}));
+    std::vector<std::string> lines;
+    script->SetTraceFunc([&](const std::string& line) { lines.push_back(line); });
+    runner->RunFrames(6);
+    EXPECT_EQ(lines, (std::vector<std::string>{"chara 1 4 10 60", "goto 5", "move 1 300 20 60", "wait_moves", "say 1 1 2->10 3->20",
+                                               "text: Mio: Hello", "choice 1: Left", "choice 2: Right"}));
+    EXPECT_TRUE(script->IsSelectWait());
 }
 
 } // namespace

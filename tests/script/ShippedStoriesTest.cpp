@@ -33,6 +33,31 @@ TEST(ShippedStories, CompileToTheirFilesAndBackAgain) {
     EXPECT_GT(stories, 0);
 }
 
+// The compiler refuses a story that the game would run round within one frame, naming the label
+// (line numbers count the text definition on line 1).
+TEST(StoryCompiler, RejectsJumpsThatCanLoopWithoutAWaitOrAText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"label 1\ngoto 1\n", "story: line 2: label 1 can be reached again without a wait or a text in between"},
+        {"label 1\nflag 3 1\nif_flag 3 1\nsay 0 1\n", "story: line 2: label 1 can be reached again without a wait or a text in between"},
+        {"goto 2\nlabel 1\nsay 1 0\nlabel 2\ncall 17 1\n", "story: line 5: label 2 can be reached again without a wait or a text in between"},
+        {"label 1\nsay 0 1\ngoto 1\n", ""},
+        {"label 1\nfade black_in 100\ngoto 1\n", ""},
+        {"label 1\ngoto 9\nsay 0 1\n", ""}, // a jump to no label goes on with the next record
+    };
+    test::TempFolder folder;
+    for (const auto& [source, message] : cases) {
+        SCOPED_TRACE(source);
+        folder.Write("s.story", std::string("text 1  EN: Hello\n") + source);
+        const auto path = [&](const char* name) { return (folder.Path() / name).string(); };
+        const std::string command = "python3 " + std::string(LANTERN_SOURCE_DIR) + "/tools/story.py compile " + path("s.story") +
+                                    " " + path("s.bin") + " " + path("s.json") + " 2> " + path("err.txt");
+        const int status = std::system(command.c_str());
+        const auto error = test::ReadFileBytes(folder.Path() / "err.txt");
+        EXPECT_EQ(std::string(error.begin(), error.end()), *message ? std::string(message) + "\n" : "");
+        EXPECT_EQ(status != 0, *message != '\0');
+    }
+}
+
 TEST(ShippedStories, TheDemoPlaysToItsEndWithAPlayerTappingThrough) {
     test::GameState state;
     test::TempFolder data;

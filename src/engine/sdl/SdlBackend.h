@@ -32,7 +32,8 @@ public:
     void Render(Engine& engine) override;
     void EndFrame(const FramePacing& pacing) override;
     void SetVBlankWait(int vblanks) override;
-    bool DeterministicLoads() const override { return false; }
+    bool DeterministicLoads() const override { return m_deterministicLoads; }
+    void SetDeterministicLoads(bool deterministic) { m_deterministicLoads = deterministic; }
 
 private:
     int FingerPointer(std::int64_t fingerId, bool allocate);
@@ -48,6 +49,7 @@ private:
     bool m_vsync = false;
     bool m_drew = false;
     bool m_presented = false;
+    bool m_deterministicLoads = false;
     int m_vblankWait = 2;
     std::uint64_t m_lastCounter = 0;
     std::uint64_t m_deadline = 0; // when the next frame is due, in performance-counter ticks
