@@ -1,13 +1,14 @@
-// A memo stroke of 200 moved frames with the largest pen: painting the dots and lines and updating
-// the drawing texture, per moved frame. Each iteration also runs 200 frames with the pointer held
-// still, and reports the difference, so the drawing of the rest of the screen does not count.
+// A memo stroke of 200 moved steps with the largest pen: the time of painting each step's line and
+// of putting its changed rows into the drawing texture, measured around those calls alone.
 #include "frame/GlobalData.h"
 #include "frame/KelFile.h"
 #include "memo/Memo.h"
 #include "support/GameState.h"
 #include "support/PlayEntry.h"
 
+#include "engine/UiImage.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "engine/render/Renderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-void BM_MemoStrokeEvent(benchmark::State& state) {
+void BM_MemoStrokeStep(benchmark::State& state) {
     test::GameState game;
     test::TempFolder data;
     test::WriteSave(data, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
@@ -26,39 +27,47 @@ void BM_MemoStrokeEvent(benchmark::State& state) {
         return;
     }
     test::FindComponent<GameMainScene>(runner, "GameMain")->MemoButtonClick();
+    runner.RunFrames(30);
     Memo& memo = *test::FindComponent<Memo>(runner, "MemoPad");
     memo.SetPen(2);
     memo.SetFullUploads(state.range(0) == 1);
-    runner.Backend().SetRenderEveryFrame(true);
-    runner.RunFrames(30);
-    const kel::Vec2 page = runner.GetEngine().Scenes().FindByPath("MemoPad/Panel/Page")->WorldPosition() + kel::Vec2{270.0f, 480.0f};
-    const auto at = [&](int step) {
+    kel::PixelTexture* page = test::FindComponent<kel::UiImage>(runner, "MemoPad/Panel/Page")->GetPixelTexture();
+    if (!page) {
+        state.SkipWithError("the memo page has no picture");
+        return;
+    }
+    kel::Renderer& renderer = runner.Backend().RendererFor(runner.GetEngine());
+    renderer.UploadPixels(*page);
+    const auto at = [](int step) {
         // Back and forth across the page, a little lower each pass.
         const int x = step % 64 < 32 ? step % 32 : 31 - step % 32;
-        return page + kel::Vec2{static_cast<float>(x * 10 - 160), static_cast<float>(180 - step * 2)};
+        return std::pair{20 + x * 10, 60 + step * 2};
     };
     using Clock = std::chrono::steady_clock;
+    double paint = 0.0;
+    double upload = 0.0;
+    std::int64_t steps = 0;
     for (auto _ : state) {
-        runner.Press(at(0));
-        runner.RunFrames(1);
-        const auto idleStart = Clock::now();
-        for (int frame = 0; frame < 200; ++frame) {
-            runner.RunFrames(1);
-        }
-        const auto strokeStart = Clock::now();
+        std::chrono::duration<double> spent{};
         for (int step = 1; step <= 200; ++step) {
-            runner.Move(at(step));
-            runner.RunFrames(1);
+            const auto [sx, sy] = at(step - 1);
+            const auto [ex, ey] = at(step);
+            const auto start = Clock::now();
+            memo.PaintStroke(sx, sy, ex, ey);
+            const auto painted = Clock::now();
+            renderer.UploadPixels(*page);
+            const auto uploaded = Clock::now();
+            paint += std::chrono::duration<double>(painted - start).count();
+            upload += std::chrono::duration<double>(uploaded - painted).count();
+            spent += uploaded - start;
         }
-        const auto strokeEnd = Clock::now();
-        runner.Release(at(200));
-        runner.RunFrames(1);
-        const std::chrono::duration<double> idle = strokeStart - idleStart;
-        const std::chrono::duration<double> stroke = strokeEnd - strokeStart;
-        state.SetIterationTime((stroke - idle).count() / 200.0);
+        steps += 200;
+        state.SetIterationTime(spent.count() / 200.0);
     }
+    state.counters["paint_us"] = paint / static_cast<double>(steps) * 1e6;
+    state.counters["upload_us"] = upload / static_cast<double>(steps) * 1e6;
     KelFile::WaitForAllJobs();
 }
-BENCHMARK(BM_MemoStrokeEvent)->Arg(0)->Arg(1)->ArgName("full_upload")->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoStrokeStep)->Arg(0)->Arg(1)->ArgName("full_upload")->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -309,10 +309,14 @@ void Memo::StrokeStep() {
     }
     const kel::Vec2 at = PagePosition(m_touchId);
     if (at.x != m_touchPos.x || at.y != m_touchPos.y) {
-        DrawLine(static_cast<int>(m_touchPos.x), static_cast<int>(m_touchPos.y), static_cast<int>(at.x), static_cast<int>(at.y));
-        RefreshTexture();
+        PaintStroke(static_cast<int>(m_touchPos.x), static_cast<int>(m_touchPos.y), static_cast<int>(at.x), static_cast<int>(at.y));
     }
     m_touchPos = at;
+}
+
+void Memo::PaintStroke(int sx, int sy, int ex, int ey) {
+    DrawLine(sx, sy, ex, ey);
+    RefreshTexture();
 }
 
 // --- Undo ----------------------------------------------------------------------------------------

@@ -71,6 +71,8 @@ public:
     // Painting, in page pixels.
     void SetColorDot(int cx, int cy);
     void SetColorLine(int sx, int sy, int ex, int ey);
+    // One moved step of a stroke: the line painted with the pen and its rows put in the texture.
+    void PaintStroke(int sx, int sy, int ex, int ey);
     void SetHintColorDot(int cx, int cy);
     void SetHintColorLine(int sx, int sy, int ex, int ey);
 

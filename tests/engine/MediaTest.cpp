@@ -466,6 +466,34 @@ TEST_F(RenderTest, AFixtureSceneDrawsLikeItsStoredPicture) {
     EXPECT_EQ(at(270 + 90, 630), (std::array<int, 3>{0xf1, 0xc4, 0x0f})) << "inside the mask";
 }
 
+TEST_F(RenderTest, TurnedPicturesKeptUprightDrawAsTheyDidWhenDrawnDirectly) {
+    for (int i = 0; i < 6; ++i) {
+        kel::SceneNode& node = Add(("Turned" + std::to_string(i)).c_str());
+        node.SetLocalPosition(kel::Vec2{static_cast<float>(i % 3) * 160.0f - 160.0f, static_cast<float>(i / 3) * 200.0f});
+        node.SetLocalRotation(kel::Vec3{0.0f, 0.0f, 12.5f + 33.0f * static_cast<float>(i)});
+        node.SetSize({110.0f, 70.0f});
+        auto& image = node.AddComponent<kel::UiImage>();
+        if (i % 2 == 0) {
+            image.SetSprite({"art/disc.svg"});
+        } else {
+            image.SetColor({0.9f, 0.4f, 0.1f, 0.7f});
+        }
+    }
+    std::vector<std::uint8_t> direct, kept;
+    int width = 0;
+    int height = 0;
+    // The first frame draws the turned pictures directly; from the second on they come from the cache.
+    ASSERT_TRUE(runner->Backend().CaptureScreen(runner->GetEngine(), direct, width, height));
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(runner->Backend().CaptureScreen(runner->GetEngine(), kept, width, height));
+    }
+    int differing = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+        differing += std::abs(int(direct[i]) - int(kept[i])) > 24 ? 1 : 0;
+    }
+    EXPECT_LT(differing, 200) << "only edge pixels may differ";
+}
+
 TEST_F(RenderTest, ACameraDrawsIntoATargetThatCanBeReadBack) {
     kel::Scene* fixture = runner->GetEngine().Scenes().LoadSceneNow("Fixture");
     kel::SceneNode& cameraNode = fixture->Root().CreateChild("Capture");

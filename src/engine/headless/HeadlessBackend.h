@@ -48,8 +48,10 @@ public:
     // Draws the current state now and returns the pixels, rows from the top, R G B A.
     bool CaptureScreen(Engine& engine, std::vector<std::uint8_t>& pixels, int& width, int& height);
 
-private:
+    // The renderer of the picture in memory, made on first use.
     Renderer& RendererFor(Engine& engine);
+
+private:
     void DropRenderer();
 
     HeadlessPlatform m_platform;

@@ -17,7 +17,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <sstream>
 #include <thread>
 
 namespace kel {
@@ -60,23 +59,19 @@ bool EndsWith(const std::string& text, const char* suffix) {
 // SVG pictures are rasterised at their size on screen, so that drawing them is a plain copy.
 int PixelSide(float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxTextureSide); }
 
-// Where a text's picture is rebuilt from: everything that changes what it looks like.
-std::string TextKey(const UiText& text, float pixelsPerUnit) {
-    const TextSettings settings = text.Settings();
-    const Color color = text.GetColor();
-    std::ostringstream key;
-    key << text.GetText() << '\x1f' << settings.font << '|' << settings.fontSize << '|'
-        << static_cast<int>(settings.alignment) << '|' << settings.lineSpacing << '|' << settings.richText << '|'
-        << settings.wrap << '|' << settings.box.x << 'x' << settings.box.y << '|' << color.r << ',' << color.g << ','
-        << color.b << '|' << std::lround(pixelsPerUnit * 100.0f);
-    // Not the alpha: it is applied when the picture is drawn.
-    return key.str();
+// Everything that changes what a text's picture looks like (not the alpha: it is applied when the
+// picture is drawn), compared field by field so that an unchanged text costs no string building.
+bool SameLook(const TextSettings& a, const TextSettings& b) {
+    return a.font == b.font && a.fontSize == b.fontSize && a.alignment == b.alignment && a.lineSpacing == b.lineSpacing &&
+           a.richText == b.richText && a.wrap == b.wrap && a.box.x == b.box.x && a.box.y == b.box.y;
 }
 
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, Engine& engine) : m_renderer(renderer), m_engine(engine) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
@@ -95,6 +90,9 @@ Renderer::~Renderer() {
         destroy(upload.texture);
     }
     for (auto& [camera, cached] : m_targets) {
+        destroy(cached);
+    }
+    for (auto& [key, cached] : m_turned) {
         destroy(cached);
     }
 }
@@ -228,7 +226,8 @@ const Renderer::CachedTexture* Renderer::PixelTextureFor(PixelTexture& pixels) {
     upload.texture.lastUsed = m_frame;
     if (inserted) {
         upload.owner = pixels.Lifetime();
-        upload.texture.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
+        // In the screen's format, so that drawing it is a plain copy.
+        upload.texture.texture = SDL_CreateTexture(m_renderer, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
                                                    pixels.Width(), pixels.Height());
         upload.texture.width = pixels.Width();
         upload.texture.height = pixels.Height();
@@ -241,19 +240,22 @@ const Renderer::CachedTexture* Renderer::PixelTextureFor(PixelTexture& pixels) {
     }
     const PixelTexture::DirtyRows rows = pixels.TakeDirtyRows();
     if (upload.texture.texture && rows.first < rows.end) {
-        // The texture's rows run from the top, the picture's from the bottom: upload flipped.
+        // The texture's rows run from the top, the picture's from the bottom: upload flipped, and
+        // from R G B A bytes into the screen's 32-bit A R G B.
         const int width = pixels.Width();
         const int count = rows.end - rows.first;
-        std::vector<std::uint8_t> flipped(static_cast<std::size_t>(width) * static_cast<std::size_t>(count) * 4);
+        m_upload.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(count));
         const auto& bytes = pixels.Bytes();
         for (int row = 0; row < count; ++row) {
-            const int source = rows.end - 1 - row;
-            std::copy_n(&bytes[static_cast<std::size_t>(source) * static_cast<std::size_t>(width) * 4],
-                        static_cast<std::size_t>(width) * 4,
-                        &flipped[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * 4]);
+            const std::uint8_t* source = &bytes[static_cast<std::size_t>(rows.end - 1 - row) * static_cast<std::size_t>(width) * 4];
+            std::uint32_t* target = &m_upload[static_cast<std::size_t>(row) * static_cast<std::size_t>(width)];
+            for (int x = 0; x < width; ++x, source += 4) {
+                target[x] = static_cast<std::uint32_t>(source[3]) << 24 | static_cast<std::uint32_t>(source[0]) << 16 |
+                            static_cast<std::uint32_t>(source[1]) << 8 | source[2];
+            }
         }
         const SDL_Rect rect{0, pixels.Height() - rows.end, width, count};
-        SDL_UpdateTexture(upload.texture.texture, &rect, flipped.data(), width * 4);
+        SDL_UpdateTexture(upload.texture.texture, &rect, m_upload.data(), width * 4);
         upload.texture.generation = ++m_generations;
     }
     return upload.texture.texture ? &upload.texture : nullptr;
@@ -321,25 +323,96 @@ void Renderer::Execute(const std::vector<DrawCommand>& commands) {
             SDL_RenderCopy(m_renderer, command.texture, nullptr, &rect);
             break;
         case DrawCommand::Kind::Geometry: {
-            if (command.texture) {
-                SDL_SetTextureBlendMode(command.texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureColorMod(command.texture, 255, 255, 255);
-                SDL_SetTextureAlphaMod(command.texture, 255);
-            } else {
-                SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+            if (m_software && DrawTurnedFromCache(command)) {
+                break;
             }
-            const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            SDL_Vertex vertices[4];
-            for (int i = 0; i < 4; ++i) {
-                vertices[i] = {{command.coords[2 * i], command.coords[2 * i + 1]}, {r, g, b, a}, uv[i]};
-            }
-            const int indices[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(m_renderer, command.texture, vertices, 4, indices, 6);
+            DrawGeometry(command, SDL_BLENDMODE_BLEND);
             break;
         }
         }
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
+}
+
+void Renderer::DrawGeometry(const DrawCommand& command, int blendMode) {
+    const auto blend = static_cast<SDL_BlendMode>(blendMode);
+    const std::uint8_t r = command.tint >> 24, g = command.tint >> 16 & 0xFF, b = command.tint >> 8 & 0xFF,
+                       a = command.tint & 0xFF;
+    if (command.texture) {
+        SDL_SetTextureBlendMode(command.texture, blend);
+        SDL_SetTextureColorMod(command.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(command.texture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(m_renderer, blend);
+    }
+    const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i] = {{command.coords[2 * i], command.coords[2 * i + 1]}, {r, g, b, a}, uv[i]};
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_renderer, command.texture, vertices, 4, indices, 6);
+}
+
+bool Renderer::DrawTurnedFromCache(const DrawCommand& command) {
+    // SDL's software triangles are slow: a turned picture that stays as it is is drawn once into a
+    // picture of its own, upright, and copied from then on.
+    float x0 = command.coords[0], y0 = command.coords[1], x1 = x0, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, command.coords[2 * i]);
+        x1 = std::max(x1, command.coords[2 * i]);
+        y0 = std::min(y0, command.coords[2 * i + 1]);
+        y1 = std::max(y1, command.coords[2 * i + 1]);
+    }
+    const float originX = std::floor(x0), originY = std::floor(y0);
+    const int width = static_cast<int>(std::ceil(x1 - originX)), height = static_cast<int>(std::ceil(y1 - originY));
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+        return false;
+    }
+    TurnedKey key{command.texture, command.generation, command.tint, {}};
+    for (int i = 0; i < 4; ++i) {
+        // Where the corners fall inside their box, to a sixteenth of a pixel.
+        key.corners[2 * i] = static_cast<std::int32_t>(std::lround((command.coords[2 * i] - originX) * 16.0f));
+        key.corners[2 * i + 1] = static_cast<std::int32_t>(std::lround((command.coords[2 * i + 1] - originY) * 16.0f));
+    }
+    auto it = m_turned.find(key);
+    if (it == m_turned.end()) {
+        // Only what was drawn the same way on the last frame too: an animated turn would not pay.
+        if (!m_turnedLastFrame.contains(key)) {
+            m_turnedSeen.insert(key);
+            return false;
+        }
+        CachedTexture picture;
+        picture.texture = SDL_CreateTexture(m_renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!picture.texture) {
+            return false;
+        }
+        SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+        SDL_Rect clip{};
+        const bool clipped = SDL_RenderIsClipEnabled(m_renderer) == SDL_TRUE;
+        SDL_RenderGetClipRect(m_renderer, &clip);
+        SDL_SetRenderTarget(m_renderer, picture.texture);
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+        SDL_RenderClear(m_renderer);
+        DrawCommand upright = command;
+        for (int i = 0; i < 4; ++i) {
+            upright.coords[2 * i] = static_cast<float>(key.corners[2 * i]) / 16.0f;
+            upright.coords[2 * i + 1] = static_cast<float>(key.corners[2 * i + 1]) / 16.0f;
+        }
+        // Written as it is, not blended onto the empty picture: the copy blends it later.
+        DrawGeometry(upright, SDL_BLENDMODE_NONE);
+        SDL_SetRenderTarget(m_renderer, previous);
+        SDL_RenderSetClipRect(m_renderer, clipped ? &clip : nullptr);
+        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+        picture.width = width;
+        picture.height = height;
+        it = m_turned.emplace(key, picture).first;
+    }
+    it->second.lastUsed = m_frame;
+    m_turnedSeen.insert(key);
+    const SDL_Rect rect{static_cast<int>(originX), static_cast<int>(originY), width, height};
+    SDL_RenderCopy(m_renderer, it->second.texture, nullptr, &rect);
+    return true;
 }
 
 void Renderer::DrawImage(const UiImage& image, const Affine2D& world, Vec2 size, const ViewTransform& view,
@@ -371,22 +444,26 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
         return;
     }
     const float pixelsPerUnit = std::max(0.05f, std::sqrt(std::fabs(world.Determinant())) * view.PixelsPerUnit());
-    const std::string key = TextKey(text, pixelsPerUnit);
+    const long scale = std::lround(pixelsPerUnit * 100.0f);
+    const TextSettings settings = text.Settings();
+    const Color textColor = text.GetColor();
     auto [it, inserted] = m_texts.try_emplace(&text);
     TextPicture& picture = it->second;
     if (!inserted && picture.owner.expired()) {
         inserted = true; // a new text where a destroyed one was
     }
     picture.picture.lastUsed = m_frame;
-    if (inserted || picture.key != key) {
+    const bool same = !inserted && picture.text == text.GetText() && SameLook(picture.settings, settings) &&
+                      picture.scale == scale && picture.color.r == textColor.r && picture.color.g == textColor.g &&
+                      picture.color.b == textColor.b;
+    if (!same) {
         if (picture.picture.texture) {
             SDL_DestroyTexture(picture.picture.texture);
         }
-        picture = TextPicture{text.Lifetime(), key, {}, {}, pixelsPerUnit};
+        picture = TextPicture{text.Lifetime(), text.GetText(), settings, textColor, scale, {}, {}, pixelsPerUnit};
         picture.picture.lastUsed = m_frame;
         FontLibrary& fonts = m_engine.Fonts();
         const TextLayout layout = text.LayOut(pixelsPerUnit);
-        const TextSettings settings = text.Settings();
         // The picture's extent: every glyph's box, its top at baseline + ascent.
         float left = 1e9f, right = -1e9f, top = -1e9f, bottom = 1e9f;
         struct Placed {
@@ -537,8 +614,8 @@ void Renderer::RenderCameraTarget(Camera& camera, const DrawOrder& order) {
         if (cached.texture) {
             SDL_DestroyTexture(cached.texture);
         }
-        cached.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
-                                           target.Width(), target.Height());
+        cached.texture = SDL_CreateTexture(m_renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, target.Width(),
+                                           target.Height());
         cached.width = target.Width();
         cached.height = target.Height();
     }
@@ -580,6 +657,15 @@ void Renderer::PushClear(const Color& color, bool withAlpha) {
 bool Renderer::RenderFrame(const Color& background, bool onlyIfChanged) {
     ++m_frame;
     const DrawOrder& order = m_engine.CollectDrawOrder();
+    // A camera that went lets its target go.
+    std::erase_if(m_targets, [&](auto& item) {
+        const auto& cameras = m_engine.Cameras();
+        if (std::find(cameras.begin(), cameras.end(), item.first) != cameras.end()) {
+            return false;
+        }
+        SDL_DestroyTexture(item.second.texture);
+        return true;
+    });
     for (Camera* camera : m_engine.Cameras()) {
         if (camera->Target() && camera->IsActiveAndEnabled()) {
             RenderCameraTarget(*camera, order);
@@ -590,6 +676,8 @@ bool Renderer::RenderFrame(const Color& background, bool onlyIfChanged) {
     SDL_GetRendererOutputSize(m_renderer, &width, &height);
     const Camera* main = m_engine.MainCamera();
     std::swap(m_screen, m_lastScreen);
+    std::swap(m_turnedSeen, m_turnedLastFrame);
+    m_turnedSeen.clear();
     m_screen.clear();
     m_commands = &m_screen;
     PrepareSprites(order, m_engine.View());
@@ -619,6 +707,13 @@ void Renderer::Forget(std::uint64_t olderThan) {
             ++it;
         }
     }
+    std::erase_if(m_turned, [&](auto& item) {
+        if (old(item.second)) {
+            SDL_DestroyTexture(item.second.texture);
+            return true;
+        }
+        return false;
+    });
     std::erase_if(m_texts, [&](auto& item) {
         if (old(item.second.picture) || item.second.owner.expired()) {
             SDL_DestroyTexture(item.second.picture.texture);

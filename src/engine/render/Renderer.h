@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Math.h"
+#include "../UiText.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct SDL_Renderer;
@@ -40,6 +42,8 @@ public:
     // `onlyIfChanged` the screen is left alone when it would come out as the last frame did; the
     // result says whether the screen was drawn.
     bool RenderFrame(const Color& background, bool onlyIfChanged = false);
+    // Puts a picture's changed rows into its texture (drawing does it when needed).
+    void UploadPixels(PixelTexture& pixels) { PixelTextureFor(pixels); }
     // The next frame is drawn even if nothing changed (the window lost its content).
     void Invalidate();
     // The pixels of what was drawn last, rows from the top, R G B A.
@@ -57,7 +61,11 @@ private:
     };
     struct TextPicture {
         std::weak_ptr<void> owner;
-        std::string key;
+        // What the picture was made from.
+        std::string text;
+        TextSettings settings;
+        Color color;
+        long scale = 0; // pixels per unit, in hundredths
         CachedTexture picture;
         Vec2 origin; // the picture's top-left corner, in units from the text box's centre
         float pixelsPerUnit = 1.0f;
@@ -76,7 +84,27 @@ private:
         bool operator==(const DrawCommand&) const = default;
     };
 
+    // A turned picture as SDL draws it, and the same kept upright in a picture of its own.
+    struct TurnedKey {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t generation = 0;
+        std::uint32_t tint = 0;
+        std::int32_t corners[8] = {};
+        bool operator==(const TurnedKey&) const = default;
+    };
+    struct TurnedHash {
+        std::size_t operator()(const TurnedKey& key) const {
+            std::size_t hash = std::hash<const void*>{}(key.texture) ^ (key.generation * 0x9E3779B97F4A7C15ull) ^ key.tint;
+            for (std::int32_t corner : key.corners) {
+                hash = hash * 31 + static_cast<std::size_t>(corner);
+            }
+            return hash;
+        }
+    };
+
     void Execute(const std::vector<DrawCommand>& commands);
+    void DrawGeometry(const DrawCommand& command, int blendMode);
+    bool DrawTurnedFromCache(const DrawCommand& command);
     void PushClear(const Color& color, bool withAlpha);
     void DrawScene(const DrawOrder& order, const ViewTransform& view, Vec2 target, const SceneNode* only);
     void DrawImage(const UiImage& image, const Affine2D& world, Vec2 size, const ViewTransform& view, Vec2 target);
@@ -115,6 +143,10 @@ private:
     std::vector<DrawCommand> m_lastScreen;
     std::vector<DrawCommand> m_targetCommands;
     bool m_screenValid = false;
+    bool m_software = false; // SDL's software renderer, which the caches of turned pictures are for
+    std::unordered_map<TurnedKey, CachedTexture, TurnedHash> m_turned;
+    std::unordered_set<TurnedKey, TurnedHash> m_turnedSeen;      // drawn turned this frame
+    std::unordered_set<TurnedKey, TurnedHash> m_turnedLastFrame; // and the frame before
     std::map<std::string, CachedTexture> m_sprites;
     std::unordered_map<const UiText*, TextPicture> m_texts;
     struct PixelUpload {
@@ -123,6 +155,7 @@ private:
     };
     std::unordered_map<const PixelTexture*, PixelUpload> m_pixels;
     std::unordered_map<const Camera*, CachedTexture> m_targets;
+    std::vector<std::uint32_t> m_upload; // rows of a picture on their way into its texture
 };
 
 } // namespace kel
