@@ -1,0 +1,407 @@
+"""The one look of the whole house: a summer festival at night. Flat shapes with a dark ink outline,
+a night palette, soft glows made of translucent circles and simple two-tone shading.
+
+Every primitive returns an SVG fragment in drawing coordinates (top-left origin, y down), so a room
+is drawn in the same units as its 540 x 540 background; `spot` turns such a rectangle into the room
+units that hotspots and objects use. The builders at the end (`wheel_lock`, `text_lock`,
+`button_lock`, `chest_room`) make the rooms every area shares in one layout.
+"""
+
+import math
+
+from . import Obj, Room
+
+SIZE = 540
+
+# Palette.
+INK = "#1d1a2b"
+SKY_TOP = "#15112e"
+SKY = "#2a1f4d"
+PLUM = "#4a2a5e"
+DUSK = "#6b3a6b"
+MOON = "#f6efc9"
+STAR = "#fff6d8"
+LANTERN_RED = "#d9412b"
+LANTERN_ORANGE = "#f28a2e"
+LANTERN_GLOW = "#ffb347"
+LANTERN_LIGHT = "#ffe2a0"
+UNLIT = "#5b4a5e"
+VERMILION = "#d8452c"
+VERMILION_DARK = "#9e2c1d"
+WOOD = "#8a5a3b"
+WOOD_DARK = "#5e3a26"
+WOOD_LIGHT = "#b07a4f"
+PAPER = "#f3e6c8"
+PAPER_SHADE = "#d9c59c"
+GOLD = "#e8b64a"
+GOLD_DARK = "#a97b22"
+STONE = "#8c8aa0"
+STONE_DARK = "#5d5b72"
+IRON = "#3a3748"
+WATER = "#3f78a8"
+WATER_LIGHT = "#7fb6da"
+LEAF = "#4f8a4a"
+WHITE = "#fbf7ee"
+NIGHT_GROUND = "#2b2238"
+
+LINE = 4
+
+
+def ink(width=LINE):
+    return f' stroke="{INK}" stroke-width="{width:g}" stroke-linejoin="round" stroke-linecap="round"'
+
+
+def _paint(fill, outline, opacity):
+    out = f' fill="{fill}"'
+    if outline:
+        out += ink(outline)
+    if opacity is not None:
+        out += f' opacity="{opacity:g}"'
+    return out
+
+
+# Shapes: `outline` is the ink width (0 for none).
+
+def rect(x, y, w, h, fill, rx=0, outline=LINE, opacity=None):
+    corner = f' rx="{rx:g}"' if rx else ""
+    return f'<rect x="{x:g}" y="{y:g}" width="{w:g}" height="{h:g}"{corner}{_paint(fill, outline, opacity)}/>'
+
+
+def circle(cx, cy, r, fill, outline=LINE, opacity=None):
+    return f'<circle cx="{cx:g}" cy="{cy:g}" r="{r:g}"{_paint(fill, outline, opacity)}/>'
+
+
+def ellipse(cx, cy, rx, ry, fill, outline=LINE, opacity=None):
+    return f'<ellipse cx="{cx:g}" cy="{cy:g}" rx="{rx:g}" ry="{ry:g}"{_paint(fill, outline, opacity)}/>'
+
+
+def poly(points, fill, outline=LINE, opacity=None):
+    text = " ".join(f"{x:g},{y:g}" for x, y in points)
+    return f'<polygon points="{text}"{_paint(fill, outline, opacity)}/>'
+
+
+def path(d, fill, outline=LINE, opacity=None):
+    return f'<path d="{d}"{_paint(fill, outline, opacity)}/>'
+
+
+def line(x1, y1, x2, y2, width=LINE, colour=INK, opacity=None):
+    alpha = f' opacity="{opacity:g}"' if opacity is not None else ""
+    return (f'<line x1="{x1:g}" y1="{y1:g}" x2="{x2:g}" y2="{y2:g}" stroke="{colour}" stroke-width="{width:g}" '
+            f'stroke-linecap="round"{alpha}/>')
+
+
+def stroke(d, width=LINE, colour=INK, opacity=None):
+    """An open line along path `d`."""
+    alpha = f' opacity="{opacity:g}"' if opacity is not None else ""
+    return (f'<path d="{d}" fill="none" stroke="{colour}" stroke-width="{width:g}" stroke-linecap="round" '
+            f'stroke-linejoin="round"{alpha}/>')
+
+
+def star_shape(cx, cy, r, fill, points=5, inner=0.45, outline=LINE):
+    corners = []
+    for i in range(points * 2):
+        radius = r if i % 2 == 0 else r * inner
+        angle = math.pi * i / points - math.pi / 2
+        corners.append((cx + radius * math.cos(angle), cy + radius * math.sin(angle)))
+    return poly(corners, fill, outline)
+
+
+def gradient(ident, stops, x2=0, y2=1):
+    """A linear gradient definition (top to bottom by default); use fill="url(#ident)"."""
+    colours = "".join(f'<stop offset="{offset:g}" stop-color="{colour}"/>' for offset, colour in stops)
+    return (f'<defs><linearGradient id="{ident}" x1="0" y1="0" x2="{x2:g}" y2="{y2:g}">{colours}'
+            f'</linearGradient></defs>')
+
+
+def spot(x, y, w, h):
+    """A drawing rectangle (top-left, y down) as a room rectangle (centre, y up)."""
+    return (x + w / 2 - SIZE / 2, SIZE / 2 - y - h / 2, w, h)
+
+
+def inside(parent, x, y, w, h):
+    """A drawing rectangle as a child rectangle, relative to its parent object's room rectangle."""
+    px, py, _, _ = parent
+    cx, cy, _, _ = spot(x, y, w, h)
+    return (cx - px, cy - py, w, h)
+
+
+# Night scenery.
+
+def sky(top=SKY_TOP, bottom=PLUM, ident="sky", height=SIZE):
+    return gradient(ident, [(0, top), (1, bottom)]) + rect(0, 0, SIZE, height, f"url(#{ident})", outline=0)
+
+
+def stars(seed, count=24, height=220):
+    """Small stars at places that follow from `seed`, so each room has its own sky."""
+    out = []
+    for i in range(count):
+        x = (seed * 97 + i * 211) % SIZE
+        y = (seed * 53 + i * 137) % height
+        out.append(circle(x, y, 1.5 + (i % 3) * 0.8, STAR, outline=0, opacity=0.5 + (i % 4) * 0.12))
+    return "".join(out)
+
+
+def moon(cx, cy, r=34):
+    return glow(cx, cy, r * 2.2, MOON, 0.12) + circle(cx, cy, r, MOON, outline=3) + \
+        circle(cx - r * 0.3, cy - r * 0.2, r * 0.22, "#e6dcae", outline=0)
+
+
+def glow(cx, cy, r, colour=LANTERN_GLOW, strength=0.18, rings=3):
+    """A soft light: translucent discs, largest and faintest outside."""
+    return "".join(circle(cx, cy, r * (1 - i / (rings + 1)), colour, outline=0, opacity=strength)
+                   for i in range(rings))
+
+
+def ground(top, colour=NIGHT_GROUND, edge=None):
+    out = rect(-10, top, SIZE + 20, SIZE - top + 10, colour, outline=0)
+    if edge:
+        out += rect(-10, top, SIZE + 20, 10, edge, outline=0)
+    return out + line(-10, top, SIZE + 10, top)
+
+
+# Festival pieces.
+
+def lantern(cx, cy, w=44, h=56, colour=LANTERN_RED, lit=True, mark=""):
+    """A paper chochin: ribbed body between black caps; lit ones glow. `mark` is drawn on its belly."""
+    body = colour if lit else UNLIT
+    out = glow(cx, cy, h * 1.3, LANTERN_GLOW, 0.16) if lit else ""
+    out += line(cx, cy - h / 2 - 14, cx, cy - h / 2, 3)
+    out += ellipse(cx, cy, w / 2, h / 2, body)
+    if lit:
+        out += ellipse(cx - w * 0.12, cy - h * 0.05, w * 0.22, h * 0.32, LANTERN_LIGHT, outline=0, opacity=0.45)
+    for k in (-1, 1):
+        out += stroke(f"M{cx - w * 0.46:g} {cy + k * h * 0.2:g} Q{cx:g} {cy + k * h * 0.28:g} "
+                      f"{cx + w * 0.46:g} {cy + k * h * 0.2:g}", 2, INK, 0.6)
+    out += rect(cx - w * 0.3, cy - h / 2 - 5, w * 0.6, 9, INK, 2, outline=0)
+    out += rect(cx - w * 0.3, cy + h / 2 - 4, w * 0.6, 9, INK, 2, outline=0)
+    return out + mark
+
+
+def lantern_string(x1, y1, x2, y2, count, colours=(LANTERN_RED, LANTERN_ORANGE), sag=30, size=1.0, lit=True):
+    """A sagging rope with lanterns hanging from it."""
+    mx, my = (x1 + x2) / 2, (y1 + y2) / 2 + sag
+    out = stroke(f"M{x1:g} {y1:g} Q{mx:g} {my:g} {x2:g} {y2:g}", 3)
+    for i in range(count):
+        t = (i + 0.5) / count
+        x = (1 - t) ** 2 * x1 + 2 * t * (1 - t) * mx + t * t * x2
+        y = (1 - t) ** 2 * y1 + 2 * t * (1 - t) * my + t * t * y2
+        out += lantern(x, y + 14 + 28 * size, 34 * size, 42 * size, colours[i % len(colours)], lit)
+    return out
+
+
+def stall_roof(x, y, w, h, colour=VERMILION, stripe=PAPER, stripes=6):
+    """A striped awning with a scalloped lower edge."""
+    out = rect(x, y, w, h, colour)
+    step = w / (stripes * 2)
+    for i in range(stripes):
+        out += rect(x + (2 * i + 1) * step, y + 2, step, h - 4, stripe, outline=0)
+    scallops = "".join(f"A{step / 2:g} {step / 2:g} 0 0 0 {x + (i + 1) * step:g} {y + h:g} " for i in range(stripes * 2))
+    out += path(f"M{x:g} {y + h:g} {scallops}Z", colour, outline=3)
+    return out + rect(x, y, w, h, "none")
+
+
+def stall(x, y, w, h, roof=VERMILION, stripe=PAPER, inside_colour="#3a2740", counter=WOOD):
+    """A booth seen from the front: posts, awning, a shaded inside and a counter. Returns the SVG;
+    the inside spans (x + 14, y + 0.24 h) to (x + w - 14, y + 0.7 h)."""
+    roof_h = h * 0.22
+    out = rect(x + 4, y + roof_h, 14, h - roof_h, WOOD_DARK) + rect(x + w - 18, y + roof_h, 14, h - roof_h, WOOD_DARK)
+    out += rect(x + 14, y + roof_h, w - 28, h * 0.5, inside_colour)
+    out += rect(x + 14, y + roof_h, w - 28, h * 0.08, INK, outline=0, opacity=0.35)
+    out += stall_roof(x - 8, y, w + 16, roof_h, roof, stripe)
+    out += wood_panel(x, y + h * 0.7, w, h * 0.3, counter)
+    return out
+
+
+def wood_panel(x, y, w, h, tone=WOOD, grain=3, rx=4):
+    """Boards with a lighter top edge and a few grain lines."""
+    shade = {WOOD: WOOD_DARK, WOOD_LIGHT: WOOD, WOOD_DARK: "#3e2718"}.get(tone, WOOD_DARK)
+    out = rect(x, y, w, h, tone, rx)
+    out += rect(x + 3, y + h * 0.72, w - 6, h * 0.26, shade, outline=0, opacity=0.55)
+    for i in range(grain):
+        gy = y + h * (i + 1) / (grain + 1)
+        out += stroke(f"M{x + w * 0.08:g} {gy:g} Q{x + w * 0.5:g} {gy - 5:g} {x + w * 0.92:g} {gy:g}", 2, shade, 0.8)
+    return out + rect(x, y, w, h, "none", rx)
+
+
+def paper_panel(x, y, w, h, rx=8, fill=PAPER):
+    """Cream paper on a thin shadow: signboards, notes, the riddle."""
+    return rect(x + 6, y + 6, w, h, INK, rx, outline=0, opacity=0.35) + rect(x, y, w, h, fill, rx) + \
+        stroke(f"M{x + 10:g} {y + h - 10:g} H{x + w - 10:g}", 3, PAPER_SHADE)
+
+
+def closeup_frame(fill=PAPER, wall=PLUM, seed=0):
+    """The backdrop of a close-up: a dim wall and a large panel in front of it."""
+    return rect(0, 0, SIZE, SIZE, wall, outline=0) + stars(seed, 10, 40) + \
+        wood_panel(20, 40, 500, 480, WOOD_DARK, 0, 16) + rect(44, 64, 452, 432, fill, 10)
+
+
+# Locks and chests.
+
+def padlock(x, y, w, h, colour=GOLD):
+    """A small padlock: the mark of a lock still shut."""
+    out = stroke(f"M{x + w * 0.25:g} {y + h * 0.45:g} V{y + h * 0.3:g} A{w * 0.25:g} {w * 0.25:g} 0 0 1 "
+                 f"{x + w * 0.75:g} {y + h * 0.3:g} V{y + h * 0.45:g}", max(w * 0.12, 3), INK)
+    out += rect(x + w * 0.08, y + h * 0.42, w * 0.84, h * 0.56, colour, w * 0.1)
+    out += circle(x + w / 2, y + h * 0.64, w * 0.09, INK, outline=0)
+    return out + rect(x + w * 0.46, y + h * 0.64, w * 0.08, h * 0.2, INK, outline=0)
+
+
+def wheel_frame(x, y, w, h):
+    """The window of one wheel: a recessed slot with a notch above and below, hinting it turns."""
+    out = rect(x - 8, y - 8, w + 16, h + 16, IRON, 12)
+    out += rect(x, y, w, h, WHITE, 8, outline=3)
+    out += rect(x + 4, y + h * 0.82, w - 8, h * 0.14, PAPER_SHADE, 5, outline=0)
+    out += poly([(x + w / 2 - 9, y - 10), (x + w / 2 + 9, y - 10), (x + w / 2, y - 2)], GOLD, 2)
+    return out
+
+
+def lock_plate(icon, seed=0):
+    """A lock room's backdrop: a riveted wooden plate, with a brass badge at the top showing what the
+    lock guards (`icon` is drawn in the 120 x 96 badge at (210, 52))."""
+    out = rect(0, 0, SIZE, SIZE, SKY_TOP, outline=0) + stars(seed, 14, SIZE)
+    out += rect(34, 40 + 8, 472, 470, INK, 26, outline=0, opacity=0.4)
+    out += wood_panel(30, 36, 480, 468, WOOD_DARK, 4, 26)
+    out += rect(52, 170, 436, 250, "#2e2233", 18)
+    for cx, cy in ((58, 64), (482, 64), (58, 476), (482, 476)):
+        out += circle(cx, cy, 9, GOLD)
+    out += rect(198, 44, 144, 116, GOLD, 14) + rect(210, 52, 120, 96, PAPER, 8, outline=3)
+    out += f'<g transform="translate(210 52)">{icon}</g>'
+    out += circle(270, 462, 20, IRON) + rect(265, 462, 10, 22, INK, outline=0)
+    return out
+
+
+def wheel_row(count, top=200, height=190, margin=70, gap=14):
+    """The drawing rectangles of `count` wheels or buttons side by side on a lock plate."""
+    width = min(96, (SIZE - 2 * margin - gap * (count - 1)) / count)
+    h = min(height, width * 1.5)
+    left = SIZE / 2 - (count * width + gap * (count - 1)) / 2
+    return [(left + i * (width + gap), top + (height - h) / 2, width, h) for i in range(count)]
+
+
+def wheel_lock(icon, pictures, count, seed=0, extra=""):
+    """A lock of `count` picture wheels; `pictures` are functions (w, h) -> SVG, value k is picture
+    k. Each wheel is a node whose children pic0.. are its pictures, the first one shown."""
+    boxes = wheel_row(count)
+    background = lock_plate(icon, seed) + "".join(wheel_frame(*box) for box in boxes) + extra
+    objects = []
+    for i, box in enumerate(boxes):
+        x, y, w, h = box
+        size = w - 10
+        wheel = spot(*box)
+        pics = [Obj(f"pic{k}", inside(wheel, x + 5, y + (h - size) / 2 - h * 0.06, size, size), draw(size, size),
+                    active=(k == 0)) for k, draw in enumerate(pictures)]
+        objects.append(Obj(f"wheel{i}", wheel, children=pics))
+    return Room(background, [spot(*box) for box in boxes], objects)
+
+
+def text_lock(icon, count, first="0", seed=0, extra=""):
+    """A lock of `count` digit or letter wheels, each a text label the rules fill."""
+    boxes = wheel_row(count)
+    background = lock_plate(icon, seed) + "".join(wheel_frame(*box) for box in boxes) + extra
+    size = round(min(boxes[0][2], boxes[0][3]) * 0.62)
+    objects = [Obj(f"wheel{i}", spot(*box), text={"content": first, "size": size, "color": INK})
+               for i, box in enumerate(boxes)]
+    return Room(background, [spot(*box) for box in boxes], objects)
+
+
+def button_lock(icon, faces, seed=0, extra=""):
+    """A lock of round push buttons, at most three to a row; `faces` are functions (w, h) -> SVG
+    drawn on each button."""
+    count = len(faces)
+    rows = (count + 2) // 3
+    per_row = (count + rows - 1) // rows
+    boxes = []
+    for row in range(rows):
+        in_row = min(per_row, count - row * per_row)
+        top = 295 - rows * 62 + row * 124
+        boxes += wheel_row(in_row, top=top, height=110, margin=90, gap=36)
+    art = lock_plate(icon, seed) + extra
+    for (x, y, w, h), face in zip(boxes, faces):
+        r = min(w, h) / 2
+        cx, cy = x + w / 2, y + h / 2
+        art += circle(cx, cy + 6, r + 6, IRON) + circle(cx, cy, r, VERMILION)
+        art += circle(cx - r * 0.25, cy - r * 0.3, r * 0.3, WHITE, outline=0, opacity=0.3)
+        art += f'<g transform="translate({cx - r * 0.6:g} {cy - r * 0.6:g})">{face(r * 1.2, r * 1.2)}</g>'
+    return Room(art, [spot(*box) for box in boxes])
+
+
+# The two chest layouts: drawing rectangles of the drawers, in hotspot order.
+CHEST5 = [(60, 70, 205, 88), (275, 70, 205, 88), (60, 172, 420, 88), (60, 274, 420, 88), (60, 376, 420, 88)]
+CHEST4 = [(60, 70, 205, 190), (275, 70, 205, 190), (60, 274, 205, 190), (275, 274, 205, 190)]
+
+
+def drawer_front(x, y, w, h, tone=WOOD):
+    """A closed drawer: a board with an iron pull."""
+    out = wood_panel(x, y, w, h, tone, 1, 6)
+    cx, cy = x + w / 2, y + h / 2
+    out += rect(cx - 22, cy - 8, 44, 16, IRON, 6, 3)
+    return out + stroke(f"M{cx - 14:g} {cy + 4:g} Q{cx:g} {cy + 18:g} {cx + 14:g} {cy + 4:g}", 4, GOLD)
+
+
+def chest_icon(layout, index):
+    """A little chest for a lock's badge (120 x 96), the drawer it opens lit up."""
+    out = rect(18, 8, 84, 80, WOOD_DARK, 6, 3)
+    for i, (x, y, w, h) in enumerate(layout):
+        sx, sy = 18 + (x - 40) / 460 * 84, 8 + (y - 50) / 430 * 80
+        fill = LANTERN_GLOW if i == index else WOOD_LIGHT
+        out += rect(sx + 2, sy + 1, w / 460 * 84 - 4, h / 430 * 80 - 3, fill, 2, 2)
+    return out
+
+
+def chest(layout, tone=WOOD, seed=0):
+    """A storehouse tansu on its floor, all drawers closed."""
+    out = rect(0, 0, SIZE, SIZE, "#221a33", outline=0) + stars(seed, 8, 30)
+    out += wood_panel(0, 470, SIZE, 70, WOOD_DARK, 2, 0)
+    out += rect(46, 56, 460, 440, INK, 14, outline=0, opacity=0.4)
+    out += wood_panel(40, 50, 460, 430, WOOD_DARK, 0, 14)
+    for cx, cy in ((40, 50), (500, 50), (40, 480), (500, 480)):
+        out += rect(cx - 18, cy - 18, 36, 36, IRON, 6, 3)
+    for box in layout:
+        out += drawer_front(*box, tone)
+    return out
+
+
+def open_drawer(w, h):
+    """The look of a pulled-out drawer, in a box of w x h: its dark inside above its front."""
+    front = h * 0.4
+    out = poly([(8, h - front), (w - 8, h - front), (w - 20, 10), (20, 10)], "#3a2418")
+    out += poly([(20, 10), (w - 20, 10), (w - 26, 24), (26, 24)], WOOD_LIGHT, 2)
+    out += drawer_front(2, h - front - 2, w - 4, front, WOOD_LIGHT)
+    return out
+
+
+def chest_room(layout, contents, tone=WOOD, seed=0):
+    """A drawer chest: drawers in `layout`, each with (item picture, card picture or None) from
+    `contents` (functions (w, h) -> SVG, or None for an empty slot). Objects: the open looks
+    hikidashiN with their contents as children, then the lock marks qN."""
+    objects, marks = [], []
+    for i, ((x, y, w, h), (item, card)) in enumerate(zip(layout, contents)):
+        ox, oy, ow, oh = x - 8, y - 20, w + 16, h + 64
+        box = spot(ox, oy, ow, oh)
+        size = min(ow * 0.5, (oh - (oh * 0.4)) * 0.9)
+        slot = inside(box, ox + (ow - size) / 2, oy + 10 + (oh * 0.6 - 10 - size) / 2, size, size)
+        kids = [Obj(f"hikidashiItem{i}", slot, item(size, size) if item else "")]
+        kids.append(Obj(f"hikidashiCard{i}", slot, card(size, size) if card else "", active=False))
+        objects.append(Obj(f"hikidashi{i}", box, open_drawer(ow, oh), active=False, children=kids))
+        marks.append(Obj(f"q{i}", spot(x + w - 46, y + 8, 36, 44), padlock(0, 0, 36, 44)))
+    # Marks first, so that an open drawer covers the marks of the drawers below it.
+    return Room(chest(layout, tone, seed), [spot(*box) for box in layout], marks + objects)
+
+
+# Things several areas hold.
+
+def glass_ball(w, h, colour=WATER_LIGHT, mark=None):
+    """One of the altar's glass balls; `mark` (SVG in the same box) tells the three apart."""
+    r = min(w, h) / 2 - 4
+    out = glow(w / 2, h / 2, r * 1.4, colour, 0.2, 2) + circle(w / 2, h / 2, r, colour)
+    out += ellipse(w / 2 - r * 0.35, h / 2 - r * 0.4, r * 0.28, r * 0.18, WHITE, outline=0, opacity=0.8)
+    return out + (mark or "")
+
+
+def lucky_card(w, h):
+    """A second-night lucky card: cream card with a vermilion border and a gold star."""
+    cw, ch = min(w, h * 0.72), min(h, w / 0.72)
+    x, y = (w - cw) / 2, (h - ch) / 2
+    return rect(x + 3, y + 3, cw - 6, ch - 6, PAPER, 8) + rect(x + 10, y + 10, cw - 20, ch - 20, "none", 5, 3) + \
+        rect(x + 10, y + 10, cw - 20, ch - 20, VERMILION, 5, 0, 0.18) + \
+        star_shape(w / 2, h / 2, min(cw, ch) * 0.28, GOLD, outline=3)
