@@ -113,6 +113,16 @@ def gradient(ident, stops, x2=0, y2=1):
             f'</linearGradient></defs>')
 
 
+def place(x, y, w, h, draw):
+    """Picture function `draw` (w, h) -> SVG drawn into the drawing rectangle (x, y, w, h)."""
+    return f'<g transform="translate({x:g} {y:g})">{draw(w, h)}</g>'
+
+
+def obj(name, x, y, w, h, draw, **options):
+    """An object whose picture `draw` fills the drawing rectangle (x, y, w, h)."""
+    return Obj(name, spot(x, y, w, h), draw(w, h), **options)
+
+
 def spot(x, y, w, h):
     """A drawing rectangle (top-left, y down) as a room rectangle (centre, y up)."""
     return (x + w / 2 - SIZE / 2, SIZE / 2 - y - h / 2, w, h)
@@ -338,9 +348,22 @@ def drawer_front(x, y, w, h, tone=WOOD):
     return out + stroke(f"M{cx - 14:g} {cy + 4:g} Q{cx:g} {cy + 18:g} {cx + 14:g} {cy + 4:g}", 4, GOLD)
 
 
-def chest_icon(layout, index):
+# The three chests of the house, told apart by their wood and by the emblem on their top rail.
+CHESTS = {"A": (CHEST5, WOOD, "circle"), "B": (CHEST5, "#8a3f32", "diamond"), "C": (CHEST4, "#6f6a3a", "triangle")}
+
+
+def emblem(cx, cy, r, kind):
+    if kind == "circle":
+        return circle(cx, cy, r, GOLD, 3)
+    if kind == "diamond":
+        return poly([(cx, cy - r * 1.2), (cx + r * 1.2, cy), (cx, cy + r * 1.2), (cx - r * 1.2, cy)], GOLD, 3)
+    return poly([(cx, cy - r * 1.2), (cx + r * 1.2, cy + r), (cx - r * 1.2, cy + r)], GOLD, 3)
+
+
+def chest_icon(name, index):
     """A little chest for a lock's badge (120 x 96), the drawer it opens lit up."""
-    out = rect(18, 8, 84, 80, WOOD_DARK, 6, 3)
+    layout, tone, kind = CHESTS[name]
+    out = rect(18, 8, 84, 80, tone, 6, 3) + emblem(60, 8, 7, kind)
     for i, (x, y, w, h) in enumerate(layout):
         sx, sy = 18 + (x - 40) / 460 * 84, 8 + (y - 50) / 430 * 80
         fill = LANTERN_GLOW if i == index else WOOD_LIGHT
@@ -348,8 +371,9 @@ def chest_icon(layout, index):
     return out
 
 
-def chest(layout, tone=WOOD, seed=0):
+def chest(name, seed=0):
     """A storehouse tansu on its floor, all drawers closed."""
+    layout, tone, kind = CHESTS[name]
     out = rect(0, 0, SIZE, SIZE, "#221a33", outline=0) + stars(seed, 8, 30)
     out += wood_panel(0, 470, SIZE, 70, WOOD_DARK, 2, 0)
     out += rect(46, 56, 460, 440, INK, 14, outline=0, opacity=0.4)
@@ -358,7 +382,7 @@ def chest(layout, tone=WOOD, seed=0):
         out += rect(cx - 18, cy - 18, 36, 36, IRON, 6, 3)
     for box in layout:
         out += drawer_front(*box, tone)
-    return out
+    return out + emblem(270, 50, 16, kind)
 
 
 def open_drawer(w, h):
@@ -370,10 +394,11 @@ def open_drawer(w, h):
     return out
 
 
-def chest_room(layout, contents, tone=WOOD, seed=0):
-    """A drawer chest: drawers in `layout`, each with (item picture, card picture or None) from
+def chest_room(name, contents, seed=0):
+    """A drawer chest: the drawers of chest `name`, each with (item picture, card picture or None) from
     `contents` (functions (w, h) -> SVG, or None for an empty slot). Objects: the open looks
     hikidashiN with their contents as children, then the lock marks qN."""
+    layout = CHESTS[name][0]
     objects, marks = [], []
     for i, ((x, y, w, h), (item, card)) in enumerate(zip(layout, contents)):
         ox, oy, ow, oh = x - 8, y - 20, w + 16, h + 64
@@ -385,17 +410,44 @@ def chest_room(layout, contents, tone=WOOD, seed=0):
         objects.append(Obj(f"hikidashi{i}", box, open_drawer(ow, oh), active=False, children=kids))
         marks.append(Obj(f"q{i}", spot(x + w - 46, y + 8, 36, 44), padlock(0, 0, 36, 44)))
     # Marks first, so that an open drawer covers the marks of the drawers below it.
-    return Room(chest(layout, tone, seed), [spot(*box) for box in layout], marks + objects)
+    return Room(chest(name, seed), [spot(*box) for box in layout], marks + objects)
 
 
 # Things several areas hold.
 
-def glass_ball(w, h, colour=WATER_LIGHT, mark=None):
-    """One of the altar's glass balls; `mark` (SVG in the same box) tells the three apart."""
-    r = min(w, h) / 2 - 4
-    out = glow(w / 2, h / 2, r * 1.4, colour, 0.2, 2) + circle(w / 2, h / 2, r, colour)
-    out += ellipse(w / 2 - r * 0.35, h / 2 - r * 0.4, r * 0.28, r * 0.18, WHITE, outline=0, opacity=0.8)
-    return out + (mark or "")
+# The three glass balls of the altar: colour and the number of light specks inside.
+BALL_COLOURS = ["#f59a3c", "#4fc1b5", "#f2d45c"]
+
+
+def glass_ball(number):
+    """Picture function of glass ball `number` (1 to 3), which lights one of the dark views."""
+    colour = BALL_COLOURS[number - 1]
+
+    def draw(w, h):
+        r = min(w, h) / 2 - 4
+        cx, cy = w / 2, h / 2
+        out = glow(cx, cy, r * 1.4, colour, 0.2, 2) + circle(cx, cy, r, colour)
+        out += circle(cx, cy, r * 0.62, WHITE, outline=0, opacity=0.25)
+        for k in range(number):
+            angle = 2 * math.pi * k / number + 0.6
+            out += star_shape(cx + r * 0.32 * math.cos(angle) * (number > 1), cy + r * 0.32 * math.sin(angle) * (number > 1) + r * 0.1,
+                              r * 0.22, WHITE, 4, 0.4, 0)
+        return out + ellipse(cx - r * 0.4, cy - r * 0.45, r * 0.26, r * 0.15, WHITE, outline=0, opacity=0.85)
+    return draw
+
+
+def position_mark(cx, cy, index, count, r=9):
+    """Which place of a clue this is: `count` small rings in a row with ring `index` filled."""
+    out = ""
+    for k in range(count):
+        x = cx + (k - (count - 1) / 2) * r * 3
+        out += circle(x, cy, r, GOLD if k == index else PAPER, 3)
+    return out
+
+
+def order_dots(cx, cy, count, r=7, colour=INK):
+    """Count dots in a row: the place of a picture in its clue (1 dot = first)."""
+    return "".join(circle(cx + (k - (count - 1) / 2) * r * 2.8, cy, r, colour, 0) for k in range(count))
 
 
 def lucky_card(w, h):
