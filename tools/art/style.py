@@ -457,3 +457,34 @@ def lucky_card(w, h):
     return rect(x + 3, y + 3, cw - 6, ch - 6, PAPER, 8) + rect(x + 10, y + 10, cw - 20, ch - 20, "none", 5, 3) + \
         rect(x + 10, y + 10, cw - 20, ch - 20, VERMILION, 5, 0, 0.18) + \
         star_shape(w / 2, h / 2, min(cw, ch) * 0.28, GOLD, outline=3)
+
+
+# Animations (assets/anim format).
+
+def track(node, prop, *keys):
+    return {"node": node, "property": prop, "keys": [list(key) for key in keys]}
+
+
+def appear(node, y, drop=30, duration=0.5):
+    """Tracks that make a hidden node at height `y` drop into place while it fades in."""
+    return [track(node, "active", (0, True)), track(node, "alpha", (0, 0), (duration, 1)),
+            track(node, "positionY", (0, y + drop), (duration, y))]
+
+
+def controller(triggers=None, loops=None):
+    """A controller with an idle state, one state per trigger (name -> (duration, tracks)) that
+    returns to idle when done, and one looping state per bool parameter (name -> (duration,
+    tracks)) that runs while the parameter is set."""
+    parameters, states, transitions = [], [{"name": "Idle"}], []
+    for name, (duration, tracks) in (triggers or {}).items():
+        parameters.append({"name": name, "type": "trigger"})
+        states.append({"name": name, "duration": duration, "tracks": tracks})
+        transitions.append({"from": "Idle", "to": name, "conditions": [{"parameter": name, "mode": "trigger"}]})
+        transitions.append({"from": name, "to": "Idle", "exitTime": 1})
+    for name, (duration, tracks) in (loops or {}).items():
+        parameters.append({"name": name, "type": "bool"})
+        states.append({"name": name, "duration": duration, "loop": True, "tracks": tracks})
+        transitions.append({"from": "Idle", "to": name, "conditions": [{"parameter": name, "mode": "true"}]})
+        transitions.append({"from": name, "to": "Idle", "conditions": [{"parameter": name, "mode": "false"}]})
+    return {"parameters": parameters,
+            "layers": [{"name": "Base", "default": "Idle", "states": states, "transitions": transitions}]}
