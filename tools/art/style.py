@@ -288,10 +288,18 @@ def wheel_row(count, top=200, height=190, margin=70, gap=14):
     return [(left + i * (width + gap), top + (height - h) / 2, width, h) for i in range(count)]
 
 
+def wheel_boxes(count):
+    """Wheels in one row, or in two rows when there are more than five (so each stays large)."""
+    if count <= 5:
+        return wheel_row(count)
+    first = (count + 1) // 2
+    return wheel_row(first, top=180, height=112) + wheel_row(count - first, top=300, height=112)
+
+
 def wheel_lock(icon, pictures, count, seed=0, extra=""):
     """A lock of `count` picture wheels; `pictures` are functions (w, h) -> SVG, value k is picture
     k. Each wheel is a node whose children pic0.. are its pictures, the first one shown."""
-    boxes = wheel_row(count)
+    boxes = wheel_boxes(count)
     background = lock_plate(icon, seed) + "".join(wheel_frame(*box) for box in boxes) + extra
     objects = []
     for i, box in enumerate(boxes):
@@ -306,7 +314,7 @@ def wheel_lock(icon, pictures, count, seed=0, extra=""):
 
 def text_lock(icon, count, first="0", seed=0, extra=""):
     """A lock of `count` digit or letter wheels, each a text label the rules fill."""
-    boxes = wheel_row(count)
+    boxes = wheel_boxes(count)
     background = lock_plate(icon, seed) + "".join(wheel_frame(*box) for box in boxes) + extra
     size = round(min(boxes[0][2], boxes[0][3]) * 0.62)
     objects = [Obj(f"wheel{i}", spot(*box), text={"content": first, "size": size, "color": INK})
@@ -329,8 +337,7 @@ def button_lock(icon, faces, seed=0, extra=""):
     for (x, y, w, h), face in zip(boxes, faces):
         r = min(w, h) / 2
         cx, cy = x + w / 2, y + h / 2
-        art += circle(cx, cy + 6, r + 6, IRON) + circle(cx, cy, r, VERMILION)
-        art += circle(cx - r * 0.25, cy - r * 0.3, r * 0.3, WHITE, outline=0, opacity=0.3)
+        art += circle(cx, cy + 6, r + 6, IRON) + circle(cx, cy, r, VERMILION) + circle(cx, cy, r * 0.8, PAPER, 3)
         art += f'<g transform="translate({cx - r * 0.6:g} {cy - r * 0.6:g})">{face(r * 1.2, r * 1.2)}</g>'
     return Room(art, [spot(*box) for box in boxes])
 
@@ -416,7 +423,7 @@ def chest_room(name, contents, seed=0):
 # Things several areas hold.
 
 # The three glass balls of the altar: colour and the number of light specks inside.
-BALL_COLOURS = ["#f59a3c", "#4fc1b5", "#f2d45c"]
+BALL_COLOURS = ["#3498db", "#e74c3c", "#27ae60"]  # as the inventory shows them
 
 
 def glass_ball(number):
@@ -451,12 +458,12 @@ def order_dots(cx, cy, count, r=7, colour=INK):
 
 
 def lucky_card(w, h):
-    """A second-night lucky card: cream card with a vermilion border and a gold star."""
+    """A second-night lucky card, as the inventory shows it: a gold card with a red star."""
     cw, ch = min(w, h * 0.72), min(h, w / 0.72)
     x, y = (w - cw) / 2, (h - ch) / 2
-    return rect(x + 3, y + 3, cw - 6, ch - 6, PAPER, 8) + rect(x + 10, y + 10, cw - 20, ch - 20, "none", 5, 3) + \
-        rect(x + 10, y + 10, cw - 20, ch - 20, VERMILION, 5, 0, 0.18) + \
-        star_shape(w / 2, h / 2, min(cw, ch) * 0.28, GOLD, outline=3)
+    return glow(w / 2, h / 2, min(w, h) * 0.6, LANTERN_LIGHT, 0.15, 2) + rect(x + 3, y + 3, cw - 6, ch - 6, "#f4d35e", 8) + \
+        rect(x + 10, y + 10, cw - 20, ch - 20, "none", 5, 3) + \
+        star_shape(w / 2, h / 2, min(cw, ch) * 0.3, LANTERN_RED, outline=3)
 
 
 # Animations (assets/anim format).
