@@ -398,6 +398,21 @@ def stone_lantern(cx, base, scale=1.0, lit=True):
     return out + poly([(cx - 36 * k, base - 96 * k), (cx, base - 122 * k), (cx + 36 * k, base - 96 * k)], s.STONE_DARK)
 
 
+def tower(x, y, w, h):
+    """The lantern tower: a braced wooden frame with a ladder up the middle under a red roof."""
+    roof = h * 0.2
+    out = rect(x, y + roof, w, h - roof, s.WOOD_DARK)
+    step = (h - roof) / 5
+    for k in range(5):
+        top = y + roof + k * step
+        out += line(x + 6, top + 6, x + w - 6, top + step - 6, 5, s.WOOD) + line(x + w - 6, top + 6, x + 6, top + step - 6, 5, s.WOOD)
+    out += rect(x + w * 0.35, y + roof + 10, w * 0.3, h - roof - 10, "#2e1c28", 0, 3)
+    out += "".join(line(x + w * 0.38, y + roof + 24 + k * 28, x + w * 0.62, y + roof + 24 + k * 28, 4, s.WOOD_LIGHT)
+                   for k in range(int((h - roof - 30) / 28)))
+    out += poly([(x - w * 0.15, y + roof + 6), (x + w / 2, y), (x + w * 1.15, y + roof + 6)], s.VERMILION_DARK)
+    return out + s.lantern_string(x, y + roof + 4, x + w, y + roof + 4, 4, (s.LANTERN_RED, s.GOLD), 12, w / 330)
+
+
 def tray(x, y, w, h):
     """An iron baking tray with a rim."""
     return rect(x + 6, y + 8, w, h, INK, 14, 0, 0.4) + rect(x, y, w, h, s.IRON, 14) + rect(x + 14, y + 12, w - 28, h - 24, "#55506a", 8, 3)
@@ -498,13 +513,13 @@ def back_room():
         out += barrel(w * 0.1, h * 0.62, w * 0.38, h * 0.34) + barrel(w * 0.52, h * 0.62, w * 0.38, h * 0.34)
         return out + curtain(w, h * 0.6)
 
-    def perch(w, h):
-        return line(w * 0.1, h * 0.3, w * 0.9, h * 0.3, 5, s.WOOD_LIGHT) + \
-            "".join(poly([(w * fx - 8, h * 0.3), (w * fx + 8, h * 0.3), (w * fx, h * 0.55)], s.LANTERN_RED, 2)
-                    for fx in (0.2, 0.4, 0.6, 0.8)) + rect(w * 0.44, 0, w * 0.12, h * 0.3, s.WOOD, 0, 3)
+    def feeder(w, h):
+        """The second night's bird feeder under the window."""
+        return rect(w * 0.1, h * 0.45, w * 0.8, h * 0.4, s.WOOD, 4) + ellipse(w / 2, h * 0.45, w * 0.36, h * 0.12, s.GOLD, 3) + \
+            "".join(circle(w * fx, h * 0.42, 3, s.WOOD_DARK, 0) for fx in (0.35, 0.45, 0.55, 0.65))
 
     objects += [s.obj("img1", 222, 176, 120, 214, lit_door, active=False), s.obj("img2", 222, 176, 120, 214, curtain),
-                s.obj("clearImg", 372, 150, 140, 40, perch, active=False)]
+                s.obj("clearImg", 382, 336, 120, 50, feeder, active=False)]
     # The bird's letters appear on the window, with the bird's shadow beside them (second night).
     letters = ["", "F", "E", "S", "T"]
     for i, letter in enumerate(letters):
@@ -547,7 +562,7 @@ def sauce_stall():
     art += "".join(place(398 + k * 38, 226, 36, 48, JARS[value]) for k, value in enumerate(LOCK67[:3]))
     art += rect(400, 300, 104, 30, s.PAPER_SHADE, 6) + rect(404, 170, 60, 40, s.STONE_DARK, 6, 3)
     # The stall's sign: a big sauce bottle.
-    art += rect(200, 150, 140, 110, s.PAPER, 10) + place(226, 152, 90, 106, sauce)
+    art += rect(210, 172, 120, 100, s.PAPER, 10) + place(230, 174, 80, 96, sauce)
     objects = []
     for k, x in enumerate((50, 220)):
         # Before the story: covered empty barrels; after it, filled with sauce and marked.
@@ -564,7 +579,7 @@ def sauce_stall():
 
     def lanterns(w, h):
         return s.lantern_string(0, 10, w, 10, 5, (s.LANTERN_RED, s.GOLD), 20, 0.6)
-    objects.append(s.obj("clearImg", 150, 110, 230, 100, lanterns, active=False))
+    objects.append(s.obj("clearImg", 150, 100, 230, 70, lanterns, active=False))
     objects += [s.obj(f"tori{i}", x, y, 56, 40, bird(), active=False) for i, (x, y) in enumerate(BIRD_SPOTS)]
     spots = [spot(24, 100, 190, 370), spot(220, 300, 150, 170), spot(392, 150, 120, 190)]
     anim = s.controller({"Start": (1.2, [s.track("img2_0", "alpha", (0, 1), (0.5, 0)), s.track("img2_1", "alpha", (0, 1), (0.5, 0)),
@@ -747,9 +762,7 @@ def shrine_approach():
     art += torii(270, 380, 250, 230)
     art += stone_lantern(180, 430, 0.8) + stone_lantern(360, 430, 0.8)
     # The lantern tower on the left, the bakery tent on the right.
-    art += rect(30, 120, 110, 260, s.WOOD_DARK) + poly([(16, 124), (85, 70), (154, 124)], s.VERMILION_DARK)
-    art += "".join(line(34, 160 + k * 50, 136, 200 + k * 50, 4, s.WOOD) for k in range(4))
-    art += s.lantern(85, 150, 40, 50, s.LANTERN_RED)
+    art += tower(34, 70, 110, 310)
     art += poly([(400, 370), (470, 210), (540, 370)], s.PAPER) + poly([(400, 370), (470, 210), (436, 370)], s.PAPER_SHADE)
     art += rect(445, 300, 50, 70, "#3a2418") + s.glow(470, 330, 40, s.LANTERN_GLOW, 0.2)
 
@@ -764,11 +777,7 @@ def shrine_approach():
 @drawing(44)
 def lantern_tower():
     art = night(44, 470, s.SKY_TOP, "#3b2a55", (90, 80, 26))
-    art += rect(170, 120, 200, 350, s.WOOD_DARK) + poly([(140, 126), (270, 40), (400, 126)], s.VERMILION_DARK)
-    for k in range(5):
-        art += line(178, 150 + k * 64, 362, 200 + k * 64, 5, s.WOOD) + line(362, 150 + k * 64, 178, 200 + k * 64, 5, s.WOOD)
-    art += rect(240, 140, 60, 330, "#2e1c28", 0, 3) + "".join(line(246, 160 + k * 30, 294, 160 + k * 30, 4, s.WOOD_LIGHT) for k in range(10))
-    art += s.lantern_string(170, 120, 370, 120, 4, (s.LANTERN_RED, s.GOLD), 16, 0.6)
+    art += tower(170, 40, 200, 430)
     art += s.lantern_string(0, 200, 170, 150, 3, (s.LANTERN_ORANGE,), 18, 0.6) + s.lantern_string(370, 150, 540, 200, 3, (s.LANTERN_ORANGE,), 18, 0.6)
     return Room(art, [spot(170, 40, 200, 430)])
 
