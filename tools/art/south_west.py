@@ -31,9 +31,9 @@ def text(name, x, y, w, h, content, size, colour=INK, **options):
     return Obj(name, spot(x, y, w, h), text={"content": content, "size": size, "color": colour}, **options)
 
 
-def tag(cx, cy, count, w=None):
+def tag(cx, cy, count, w=None, rows=None):
     """A little paper tag with `count` order dots: the place of a picture in its clue."""
-    rows = 1 if count <= 3 else 2
+    rows = rows or (1 if count <= 3 else 2)
     per_row = (count + rows - 1) // rows
     w = w or max(34, per_row * 17 + 14)
     h = 30 if rows == 1 else 50
@@ -784,7 +784,7 @@ def lantern_tower():
 
 # Room 45: lanterns 1 and 2 hang in the room; 3 and 4 hang at its very edges, where they still show
 # around the opened menu.
-EDGE_LANTERNS = [(0, 70, 36, 110), (504, 70, 36, 110)]
+EDGE_LANTERNS = [(0, 70, 30, 48), (510, 70, 30, 48)]
 
 
 @drawing(45)
@@ -796,13 +796,13 @@ def tower_top():
         x = 150 + k * 140
         art += line(x + 50, 30, x + 50, 120, 3) + place(x, 110, 100, 160, TOWER_LANTERNS[LOCK59[k]]) + tag(x + 50, 300, k + 1)
     for k, (x, y, w, h) in enumerate(EDGE_LANTERNS):
-        art += place(x, y, w, h, tower_lantern(LOCK59[k + 2], lit=False)) + tag(x + w / 2 + (12 if k == 0 else -12), 15, k + 3, 40)
+        art += place(x, y, w, h, tower_lantern(LOCK59[k + 2], lit=False)) + tag(60 if k == 0 else 480, 15, k + 3, rows=1)
     art += line(0, 400, 0, 400)
 
     def lit_edges(w, h):
         out = ""
         for k, (x, y, lw, lh) in enumerate(EDGE_LANTERNS):
-            out += place(x, y, lw, lh, TOWER_LANTERNS[LOCK59[k + 2]]) + s.glow(x + lw / 2, y + lh / 2, 60, s.LANTERN_GLOW, 0.2)
+            out += s.glow(x + lw / 2, y + lh / 2, 50, s.LANTERN_GLOW, 0.25) + place(x, y, lw, lh, TOWER_LANTERNS[LOCK59[k + 2]])
         return out
     return Room(art, [], [s.obj("menuBg", 0, 0, SIZE, SIZE, lit_edges, active=False)])
 
