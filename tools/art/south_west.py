@@ -553,9 +553,8 @@ def sauce_stall():
     art += s.stall(20, 30, 500, 450, "#6b3516", s.PAPER, "#2e1c28", s.WOOD)
     # The perch pole with its four pegs, by the left post.
     art += rect(36, 90, 10, 300, s.WOOD_LIGHT, 3, 3)
-    for k, (x, y) in enumerate(BIRD_SPOTS[1:]):
-        px = 46 if x < 100 else 46
-        art += line(px, y + 30, x + 28, y + 30, 5, s.WOOD_LIGHT)
+    for x, y in BIRD_SPOTS[1:]:
+        art += line(46, y + 30, x + 28, y + 30, 5, s.WOOD_LIGHT)
     # The jar shelf at the back right.
     art += rect(392, 150, 120, 190, s.WOOD_DARK, 4)
     art += line(392, 274, 512, 274, 5, s.WOOD_LIGHT) + line(392, 334, 512, 334, 5, s.WOOD_LIGHT)
@@ -602,7 +601,7 @@ def jar_shelf():
     return Room(art, [])
 
 
-def barrel_closeup(no, first):
+def barrel_closeup(first):
     """Rooms 35 and 36: one barrel, its two crests numbered (lock 58, places `first` and `first` + 1)."""
     art = rect(0, 0, SIZE, SIZE, "#2e1c28", outline=0) + s.wood_panel(0, 450, SIZE, 90, s.WOOD, 2, 0)
     art += s.glow(270, 250, 260, s.LANTERN_GLOW, 0.08)
@@ -615,8 +614,8 @@ def barrel_closeup(no, first):
     return Room(art, [])
 
 
-ROOMS[35] = lambda: barrel_closeup(35, 0)
-ROOMS[36] = lambda: barrel_closeup(36, 2)
+ROOMS[35] = lambda: barrel_closeup(0)
+ROOMS[36] = lambda: barrel_closeup(2)
 
 
 @drawing(37)
@@ -625,9 +624,8 @@ def perch():
     art += rect(0, 0, 30, SIZE, s.WOOD_DARK, 0, 0) + rect(510, 0, 30, SIZE, s.WOOD_DARK, 0, 0)
     art += rect(60, 60, 20, 460, s.WOOD_LIGHT, 4)
     objects = []
-    for k, (y, right) in enumerate(((420, True), (330, False), (240, True), (150, False))):
-        x1, x2 = (80, 300) if right else (80, 300)
-        art += rect(x1, y, x2 - x1, 14, s.WOOD_LIGHT, 6) + tag(x2 + 50, y + 8, k + 1)
+    for k, y in enumerate((420, 330, 240, 150)):
+        art += rect(80, y, 220, 14, s.WOOD_LIGHT, 6) + tag(350, y + 8, k + 1)
         objects.append(s.obj(f"img{k}", 170, y - 84, 110, 84, bird(), active=False))
     return Room(art, [], objects)
 
@@ -797,7 +795,6 @@ def tower_top():
         art += line(x + 50, 30, x + 50, 120, 3) + place(x, 110, 100, 160, TOWER_LANTERNS[LOCK59[k]]) + tag(x + 50, 300, k + 1)
     for k, (x, y, w, h) in enumerate(EDGE_LANTERNS):
         art += place(x, y, w, h, tower_lantern(LOCK59[k + 2], lit=False)) + tag(60 if k == 0 else 480, 15, k + 3, rows=1)
-    art += line(0, 400, 0, 400)
 
     def lit_edges(w, h):
         out = ""
@@ -895,18 +892,15 @@ def oven():
     for k in range(3):
         art += tray(382, 110 + k * 110, 106, 60) + tag(435, 186 + k * 110, k + 1)
 
-    def baked(w, h):
-        return cake_picture(0)(w, h)
-
     def flare(w, h):
         return s.glow(w / 2, h / 2, w / 2, s.LANTERN_GLOW, 0.35)
-    objects = [s.obj("fire", 90, 200, 200, 250, flare, alpha=0), s.obj("cake", 130, 330, 120, 110, baked, active=False)]
+    objects = [s.obj("fire", 90, 200, 200, 250, flare, alpha=0), s.obj("cake", 130, 330, 120, 110, cake_picture(0), active=False)]
     anim = s.controller({"Start": (1.6, [s.track("fire", "alpha", (0, 0), (0.6, 1), (1.6, 0))] +
                                    s.appear("cake", spot(130, 330, 120, 110)[1], 20, 1.2))})
     return Room(art, [spot(376, 100, 118, 90), spot(376, 210, 118, 90), spot(376, 320, 118, 90)], objects, anim)
 
 
-def tray_room(no, index):
+def tray_room(index):
     """Rooms 76 to 78: one oven tray with its candles (lock 65)."""
     art = rect(0, 0, SIZE, SIZE, ["#2a1a24", "#24192e", "#2e1d1d"][index], outline=0)
     art += s.wood_panel(0, 420, SIZE, 120, s.WOOD, 2, 0)
@@ -925,8 +919,8 @@ def tray_room(no, index):
     return Room(art, [])
 
 
-for _index, _no in enumerate((76, 77, 78)):
-    ROOMS[_no] = (lambda index, no: lambda: tray_room(no, index))(_index, _no)
+for _index in range(3):
+    ROOMS[76 + _index] = (lambda index: lambda: tray_room(index))(_index)
 
 
 @drawing(50)
@@ -962,7 +956,7 @@ def fox_looking(cup):
         x0, y0, x1, y1 = 440, 250, CUPS[cup], 418
         for k in range(1, 6):
             f = k / 6
-            out += star_shape(x0 + (x1 - x0) * f, y0 + (y1 - y0) * f - math.sin(f * math.pi) * 60, 7, s.LANTERN_LIGHT, 4, 0.4, 2)
+            out += star_shape(x0 + (x1 - x0) * f, y0 + (y1 - y0) * f - math.sin(f * math.pi) * 60, 11, s.LANTERN_LIGHT, 4, 0.4, 2)
         return out + s.glow(x1, 424, 46, s.LANTERN_LIGHT, 0.3) + star_shape(x1, 402, 16, s.LANTERN_LIGHT, 4, 0.4, 3)
     return draw
 
