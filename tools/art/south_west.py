@@ -1041,11 +1041,11 @@ def lock72():
     legend = [(48, 60, 46, story_choice(False)), (48, 106, 46, story_choice(True))]
     legend += [(354, 52 + k * 26, 26, speed(k)) for k in range(4)]
     legend += [(52 + (k % 2) * 224, 430 + (k // 2) * 34, 32, speed(k)) for k in range(4)]
-    labels = ["ST_MENU026", "ST_MENU027"] + [f"ST_MENU0{15 + k}" for k in range(4)] * 2
+    # The rules fill the labels from the string table: Show, Skip, then the four frame rates twice.
     objects = []
-    for i, ((x, y, size, draw), ident) in enumerate(zip(legend, labels)):
+    for i, (x, y, size, draw) in enumerate(legend):
         art += place(x, y, size, size, draw)
         width = 100 if i < 6 else 184
         objects.append(Obj(f"label{i}", spot(x + size + 4, y, width, size),
-                           text={"id": ident, "content": "", "size": 18 if i < 2 else 13, "color": INK, "alignment": "MiddleLeft"}))
+                           text={"content": "", "size": 18 if i < 2 else 13, "color": INK, "alignment": "MiddleLeft"}))
     return Room(art, spots, wheels + numbers + objects)
