@@ -1045,7 +1045,7 @@ def lock72():
     objects = []
     for i, (x, y, size, draw) in enumerate(legend):
         art += place(x, y, size, size, draw)
-        width = 100 if i < 6 else 184
-        objects.append(Obj(f"label{i}", spot(x + size + 4, y, width, size),
-                           text={"content": "", "size": 18 if i < 2 else 13, "color": INK, "alignment": "MiddleLeft"}))
+        width = 100 if i < 2 else 116 if i < 6 else 184
+        objects.append(Obj(f"label{i}", spot(x + size + 3, y, width, size),
+                           text={"content": "", "size": 18 if i < 2 else 12, "color": INK, "alignment": "MiddleLeft"}))
     return Room(art, spots, wheels + numbers + objects)
