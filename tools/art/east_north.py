@@ -263,8 +263,9 @@ def _syrup(kind):
         out = rect(cx - r * 0.18, top, r * 0.36, r * 0.5, s.WHITE, 3)
         out += path(f"M{cx - r * 0.18:g} {top + r * 0.5:g} L{cx - r * 0.55:g} {top + r * 0.85:g} V{bottom:g} "
                     f"H{cx + r * 0.55:g} V{top + r * 0.85:g} L{cx + r * 0.18:g} {top + r * 0.5:g} Z", colours[kind])
-        ly = top + r * 1.3
-        out += circle(cx, ly, r * 0.34, s.WHITE, 3)
+        ly = top + r * 1.32
+        out += circle(cx, ly, r * 0.46, s.WHITE, 3)
+        r *= 1.35  # the fruit marks fill the label
         if kind == 0:  # strawberry
             out += path(f"M{cx - r * 0.2:g} {ly - r * 0.1:g} Q{cx:g} {ly + r * 0.45:g} {cx + r * 0.2:g} {ly - r * 0.1:g} Z",
                         colours[0], 2)
@@ -567,11 +568,13 @@ def _room10():
         bg += line(60, 140 + k * 70, 480, 140 + k * 70, 2, s.INK, 0.25)
     bg += s.glow(270, 280, 240, s.LANTERN_GLOW, 0.06, 2)
     bg += rect(430, 20, 60, 120, s.WOOD_LIGHT, 8) + rect(448, 120, 24, 90, "#cfd3da", 4)
+    # The batter bowl and the cabbage wait for the egg.
+    bg += ellipse(120, 470, 90, 40, s.WHITE) + ellipse(120, 456, 72, 20, "#e9d3a0", 3)
+    bg += circle(420, 470, 46, "#9ccc65") + stroke("M392 462 q28 -20 56 0 M398 482 q22 -14 44 0", 3, s.LEAF)
     okonomi = s.obj("okonomi", 40, 190, 460, 190, okonomiyaki, active=False)
     cracked = s.obj("egg", 236, 110, 68, 80, egg, active=False)
     anim = s.controller({"Start": (1.2, s.appear("egg", cracked.rect[1], 50, 0.4) +
-                                   [s.track("egg", "alpha", (0.4, 1), (0.8, 0)),
-                                    s.track("okonomi", "active", (0, False), (0.6, True)),
+                                   [s.track("okonomi", "active", (0, False), (0.6, True)),
                                     s.track("okonomi", "alpha", (0.6, 0), (1.2, 1))])})
     return Room(bg, [spot(40, 100, 460, 360)], [okonomi, cracked], anim)
 
@@ -582,9 +585,9 @@ ROOMS.update({1: _room1, 2: _room2, 3: _room3, 4: _room4, 5: _room5, 6: _room6, 
 
 # The east: the lantern alley, its booths and the storehouse.
 
-# The alley's lanterns: rows of (x, y, width, height) that get smaller towards the storehouse.
-ALLEY_LANTERNS = [(40 + k * 460 / 7 * (1 - depth * 0.18) + depth * 46, 120 + depth * 52 + abs(k - 3) * (6 - depth * 2),
-                   44 - depth * 10, 54 - depth * 12) for depth in range(3) for k in range(8)]
+# The alley's lanterns: three ropes of them, smaller towards the storehouse at the alley's end.
+ALLEY_LANTERNS = [(270 + (k - 2.5) * (88 - depth * 26), 86 + depth * 36 + abs(k - 2.5) * (5 - depth), 40 - depth * 11,
+                   50 - depth * 14) for depth in range(3) for k in range(6)]
 
 
 def _alley_lanterns(lit):
@@ -600,22 +603,37 @@ def _storehouse_front(x, y, w, h):
         line(x + w * 0.5, y + h * 0.45, x + w * 0.5, y + h, 3)
 
 
+def _side_booths(side, roof, pictures):
+    """A row of booths along one side of the alley, drawn in perspective (side -1 left, 1 right)."""
+    def x(t):
+        return 270 + side * (270 - t * 190)
+    out = poly([(x(0), 130), (x(1), 232), (x(1), 320), (x(0), 500)], "#3a2740")
+    out += poly([(x(0), 110), (x(1), 222), (x(1), 238), (x(0), 170)], roof)
+    for k in range(4):
+        t0, t1 = k / 4 + 0.06, k / 4 + 0.14
+        out += poly([(x(t0), 110 + t0 * 112), (x(t1), 110 + t1 * 112), (x(t1), 170 + t1 * 68), (x(t0), 170 + t0 * 68)],
+                    s.PAPER, 0)
+    out += poly([(x(0), 390), (x(1), 300), (x(1), 320), (x(0), 430)], s.WOOD)
+    for k, draw in enumerate(pictures):
+        size = 84 - k * 26
+        px = x(0.24 + k * 0.3) - size / 2
+        out += place(px, 300 - k * 32 - size / 2, size, size, draw)
+    return out
+
+
 def _room11():
-    """The lantern alley: booths on the left, food stalls on the right, the storehouse at its end."""
-    bg = _night(11, (470, 56, 24)) + s.ground(300, "#3a2c3c")
+    """The lantern alley: game booths on the left, food stalls on the right, the storehouse at its end."""
+    bg = _night(11, (470, 50, 22)) + s.ground(300, "#3a2c3c")
     bg += poly([(230, 300), (310, 300), (470, 540), (70, 540)], "#5a4650", 0)
-    bg += _storehouse_front(215, 200, 110, 100)
-    bg += poly([(0, 160), (190, 250), (190, 330), (0, 470)], "#3a2740") + poly([(0, 150), (200, 240), (190, 250), (0, 175)],
-                                                                                 s.WATER)
-    bg += poly([(540, 160), (350, 250), (350, 330), (540, 470)], "#3a2740") + poly([(540, 150), (340, 240), (350, 250),
-                                                                                     (540, 175)], s.LANTERN_RED)
-    bg += place(40, 300, 70, 70, GOLDFISH[0]) + place(120, 290, 50, 50, PRIZES[1])
-    bg += place(430, 300, 70, 70, SAUCES[0]) + place(370, 290, 50, 50, BOWLS[0])
+    bg += _storehouse_front(200, 170, 140, 130)
+    bg += _side_booths(-1, s.WATER, (GOLDFISH[0], PRIZES[1], _rings_sign))
+    bg += _side_booths(1, s.LANTERN_RED, (SAUCES[0], BOWLS[0], _steam))
     for depth in range(3):
-        bg += stroke(f"M0 {96 + depth * 52:g} Q270 {136 + depth * 40:g} 540 {96 + depth * 52:g}", 3)
+        bg += stroke(f"M{270 - (300 - depth * 80):g} {60 + depth * 38:g} Q270 {96 + depth * 38:g} "
+                     f"{270 + (300 - depth * 80):g} {60 + depth * 38:g}", 3)
     bg += _alley_lanterns(True)
     kage = Obj("kage", (0, 0, 540, 540), rect(0, 0, 540, 540, "#0b0918", outline=0, opacity=0.72) + _alley_lanterns(False))
-    return Room(bg, [spot(0, 160, 190, 300), spot(350, 160, 190, 300), spot(205, 190, 130, 120)], [kage])
+    return Room(bg, [spot(0, 120, 190, 380), spot(350, 120, 190, 380), spot(200, 170, 140, 130)], [kage])
 
 
 def _booth_sign(x, y, draw):
@@ -753,7 +771,8 @@ def _room19():
     bowls = Obj("bowls", spot(20, 300, 500, 90), children=[
         Obj(f"bowl{k}", (-210 + k * 84, 0, 80, 80), BOWLS[bowl](80, 80)) for k, bowl in enumerate((1, 3, 2, 1, 3, 0))],
         active=False)
-    anim = s.controller({"Start": (0.6, s.appear("bowls", bowls.rect[1], 30, 0.6))})
+    faded = [f"bowls/{bowl.name}" for bowl in bowls.children]
+    anim = s.controller({"Start": (0.6, s.appear("bowls", bowls.rect[1], 30, 0.6, faded))})
     return Room(bg, [spot(170, 200, 200, 170)], [box, bowls], anim)
 
 
@@ -770,7 +789,7 @@ def _room20():
     yaki = Obj("yaki", (0, 0, 540, 540), children=[
         Obj("balls", spot(60, 60, 420, 260), _takoyaki_balls(420, 260, 3, 5)),
         Obj("paper", (0, -130, 470, 190), _riddle_paper(470, 190), children=[riddle])], active=False)
-    anim = s.controller({"Start": (0.8, [s.track("yaki", "active", (0, True)), s.track("yaki", "alpha", (0, 0), (0.8, 1))])})
+    anim = s.controller({"Start": (0.8, s.appear("yaki", 0, 0, 0.8, ["yaki/balls", "yaki/paper", "yaki/paper/riddle"]))})
     return Room(bg, [spot(30, 40, 480, 300)], [yaki], anim)
 
 

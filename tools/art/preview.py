@@ -5,6 +5,7 @@ Text labels are drawn as SVG text here, which the game's own renderer does not u
 
     tools/art/preview.py OUT_DIR ROOM...               a sheet of the rooms, OUT_DIR/sheet.png
     options: --show=PATH   also shows a hidden object (dotted path, e.g. hikidashi0.hikidashiCard0)
+             --show=-PATH  hides a shown object
              --spots       outlines the hotspots
              --grey        in greyscale, for the colour-blind check
 """
@@ -22,7 +23,7 @@ SIZE = 540
 def placed(obj, cx, cy, shown, path):
     """The SVG of an object and its children centred at drawing point (cx, cy)."""
     name = f"{path}{obj.name}"
-    if not obj.active and name not in shown:
+    if (not obj.active and name not in shown) or f"-{name}" in shown:
         return ""
     x, y, w, h = obj.rect
     left, top = cx + x - w / 2, cy - y - h / 2

@@ -472,10 +472,11 @@ def track(node, prop, *keys):
     return {"node": node, "property": prop, "keys": [list(key) for key in keys]}
 
 
-def appear(node, y, drop=30, duration=0.5):
-    """Tracks that make a hidden node at height `y` drop into place while it fades in."""
-    return [track(node, "active", (0, True)), track(node, "alpha", (0, 0), (duration, 1)),
-            track(node, "positionY", (0, y + drop), (duration, y))]
+def appear(node, y, drop=30, duration=0.5, faded=None):
+    """Tracks that make a hidden node at height `y` drop into place while it fades in. Only a node's
+    own picture fades, so a group names the child paths to fade in `faded`."""
+    return [track(node, "active", (0, True)), track(node, "positionY", (0, y + drop), (duration, y))] + \
+        [track(path, "alpha", (0, 0), (duration, 1)) for path in (faded or [node])]
 
 
 def controller(triggers=None, loops=None):
