@@ -426,15 +426,20 @@ def _room1():
     bg += s.stall(20, 190, 150, 210, s.LANTERN_RED)
     for k in range(3):
         bg += place(38 + k * 40, 245, 36, 40, MASKS[k % 2])
-    bg += rect(236, 200, 68, 130, s.WOOD_DARK) + poly([(224, 200), (316, 200), (300, 176), (240, 176)], s.VERMILION)
-    bg += place(246, 214, 48, 48, DRUMS[1])
+    bg += rect(226, 220, 88, 110, s.WOOD_DARK) + poly([(212, 222), (328, 222), (306, 192), (234, 192)], s.VERMILION)
+    bg += place(236, 234, 68, 68, DRUMS[1]) + rect(222, 300, 96, 30, s.PAPER, 0) + rect(246, 300, 24, 30, s.VERMILION, 0, 0)
+    bg += rect(294, 300, 24, 30, s.VERMILION, 0, 0) + rect(222, 300, 96, 30, "none")
     bg += s.stall(370, 190, 150, 210, "#2f6f8f")
     bg += s.ellipse(445, 268, 50, 14, s.IRON) + circle(430, 262, 10, "#c98a3e", 3) + circle(458, 262, 10, "#c98a3e", 3)
     # The festival gate: the landmark of the north view.
     bg += rect(190, 120, 22, 300, s.VERMILION) + rect(328, 120, 22, 300, s.VERMILION)
     bg += path("M150 104 Q270 84 390 104 L384 122 Q270 104 156 122 Z", s.VERMILION_DARK)
     bg += rect(172, 140, 196, 14, s.VERMILION) + rect(256, 122, 28, 30, s.PAPER, 3)
-    bg += s.lantern(270, 190, 40, 52, s.LANTERN_RED)
+    # Stone lanterns stand either side of the path in front.
+    for x in (70, 470):
+        bg += rect(x - 12, 440, 24, 70, s.STONE) + rect(x - 30, 510, 60, 16, s.STONE_DARK, 3)
+        bg += rect(x - 24, 408, 48, 34, s.STONE, 4) + rect(x - 12, 416, 24, 18, s.LANTERN_LIGHT, 2, 3)
+        bg += poly([(x - 34, 410), (x + 34, 410), (x, 384)], s.STONE_DARK) + s.glow(x, 425, 40, s.LANTERN_GLOW, 0.15, 2)
     objects = [s.obj("omen1", 178, 226, 46, 52, fox_mask, active=False),
                s.obj("omen2", 316, 226, 46, 52, fox_mask, active=False),
                s.obj("egg", 426, 338, 38, 46, egg, active=False)]
