@@ -49,54 +49,48 @@ def fox_mask(w, h):
 MASKS = [_smiling_mask, fox_mask]
 
 
-def _crest(kind):
+def _crest(kind, cx, cy, r):
     """Drum crests in gold on a dark disc: they differ by shape alone."""
-    def draw(w, h):
-        cx, cy, r = w / 2, h / 2, min(w, h) / 2 - 4
-        out = circle(cx, cy, r, s.INK, 0) + circle(cx, cy, r * 0.9, s.GOLD, 3)
-        if kind == 0:  # three commas chasing each other
-            for k in range(3):
-                a = 2 * math.pi * k / 3
-                x, y = cx + r * 0.35 * math.cos(a), cy + r * 0.35 * math.sin(a)
-                out += circle(x, y, r * 0.24, INK, 0)
-                out += stroke(f"M{x:g} {y + r * 0.24:g} Q{x + r * 0.5 * math.cos(a + 2):g} {y + r * 0.5 * math.sin(a + 2):g} "
-                              f"{cx + r * 0.6 * math.cos(a + 1.4):g} {cy + r * 0.6 * math.sin(a + 1.4):g}", r * 0.12)
-        elif kind == 1:  # a plum blossom of five petals
-            for k in range(5):
-                a = 2 * math.pi * k / 5 - math.pi / 2
-                out += circle(cx + r * 0.4 * math.cos(a), cy + r * 0.4 * math.sin(a), r * 0.26, INK, 0)
-            out += circle(cx, cy, r * 0.16, s.GOLD, 0)
-        elif kind == 2:  # three waves
-            for k in range(3):
-                y = cy - r * 0.35 + k * r * 0.32
-                out += stroke(f"M{cx - r * 0.6:g} {y:g} q{r * 0.3:g} {-r * 0.3:g} {r * 0.6:g} 0 t{r * 0.6:g} 0", r * 0.12)
-        else:  # nested diamonds
-            for size, fill in ((0.62, INK), (0.36, s.GOLD), (0.16, INK)):
-                out += poly([(cx, cy - r * size), (cx + r * size, cy), (cx, cy + r * size), (cx - r * size, cy)], fill, 0)
-        return out
-    return draw
+    out = circle(cx, cy, r, s.INK, 0) + circle(cx, cy, r * 0.9, s.GOLD, 3)
+    if kind == 0:  # three commas chasing each other
+        for k in range(3):
+            a = 2 * math.pi * k / 3
+            x, y = cx + r * 0.35 * math.cos(a), cy + r * 0.35 * math.sin(a)
+            out += circle(x, y, r * 0.24, INK, 0)
+            out += stroke(f"M{x:g} {y + r * 0.24:g} Q{x + r * 0.5 * math.cos(a + 2):g} {y + r * 0.5 * math.sin(a + 2):g} "
+                          f"{cx + r * 0.6 * math.cos(a + 1.4):g} {cy + r * 0.6 * math.sin(a + 1.4):g}", r * 0.12)
+    elif kind == 1:  # a plum blossom of five petals
+        for k in range(5):
+            a = 2 * math.pi * k / 5 - math.pi / 2
+            out += circle(cx + r * 0.4 * math.cos(a), cy + r * 0.4 * math.sin(a), r * 0.26, INK, 0)
+        out += circle(cx, cy, r * 0.16, s.GOLD, 0)
+    elif kind == 2:  # three waves
+        for k in range(3):
+            y = cy - r * 0.35 + k * r * 0.32
+            out += stroke(f"M{cx - r * 0.6:g} {y:g} q{r * 0.3:g} {-r * 0.3:g} {r * 0.6:g} 0 t{r * 0.6:g} 0", r * 0.12)
+    else:  # nested diamonds
+        for size, fill in ((0.62, INK), (0.36, s.GOLD), (0.16, INK)):
+            out += poly([(cx, cy - r * size), (cx + r * size, cy), (cx, cy + r * size), (cx - r * size, cy)], fill, 0)
+    return out
 
 
 # Lock 55: the four drum crests.
-CRESTS = [_crest(k) for k in range(4)]
+CRESTS = s.picture_set(_crest, range(4))
 
 
-def _topping(full):
+def _topping(full, cx, cy, r):
     """A topping slot on the okonomiyaki: an empty ring, or a shrimp on a leaf."""
-    def draw(w, h):
-        cx, cy, r = w / 2, h / 2, min(w, h) / 2 - 4
-        if not full:
-            return circle(cx, cy, r * 0.8, "#c98a3e", 3) + circle(cx, cy, r * 0.45, "none", 3)
-        out = circle(cx, cy, r * 0.8, s.LEAF, 3)
-        out += path(f"M{cx - r * 0.45:g} {cy + r * 0.1:g} A{r * 0.45:g} {r * 0.45:g} 0 1 1 {cx + r * 0.3:g} {cy + r * 0.4:g} "
-                    f"L{cx + r * 0.1:g} {cy + r * 0.1:g} A{r * 0.2:g} {r * 0.2:g} 0 1 0 {cx - r * 0.2:g} {cy + r * 0.05:g} Z",
-                    "#f48a6a", 3)
-        return out
-    return draw
+    if not full:
+        return circle(cx, cy, r * 0.8, "#c98a3e", 3) + circle(cx, cy, r * 0.45, "none", 3)
+    out = circle(cx, cy, r * 0.8, s.LEAF, 3)
+    out += path(f"M{cx - r * 0.45:g} {cy + r * 0.1:g} A{r * 0.45:g} {r * 0.45:g} 0 1 1 {cx + r * 0.3:g} {cy + r * 0.4:g} "
+                f"L{cx + r * 0.1:g} {cy + r * 0.1:g} A{r * 0.2:g} {r * 0.2:g} 0 1 0 {cx - r * 0.2:g} {cy + r * 0.05:g} Z",
+                "#f48a6a", 3)
+    return out
 
 
 # Lock 56: the topping slots, 0 empty, 1 full.
-TOPPINGS = [_topping(False), _topping(True)]
+TOPPINGS = s.picture_set(_topping, (False, True))
 
 
 def _passage_lantern(lit):
@@ -114,190 +108,173 @@ def _passage_lantern(lit):
 LANTERNS = [_passage_lantern(True), _passage_lantern(False)]
 
 
-def _goldfish(kind):
+def _goldfish(kind, cx, cy, r):
     """Three goldfish that differ by body shape and marks as well as colour."""
-    def draw(w, h):
-        cx, cy, r = w / 2, h / 2, min(w, h) / 2 - 4
-        if kind == 0:  # slim red fish with a forked tail
-            out = poly([(cx + r * 0.3, cy), (cx + r * 0.95, cy - r * 0.5), (cx + r * 0.8, cy), (cx + r * 0.95, cy + r * 0.5)],
-                       s.LANTERN_RED, 3)
-            out += ellipse(cx - r * 0.15, cy, r * 0.6, r * 0.32, s.LANTERN_RED)
-        elif kind == 1:  # round black fish with bulging eyes
-            out = path(f"M{cx + r * 0.3:g} {cy:g} Q{cx + r:g} {cy - r * 0.8:g} {cx + r * 0.9:g} {cy:g} "
-                       f"Q{cx + r:g} {cy + r * 0.8:g} {cx + r * 0.3:g} {cy:g} Z", "#3a3550", 3)
-            out += circle(cx - r * 0.1, cy, r * 0.5, "#3a3550")
-            out += circle(cx - r * 0.45, cy - r * 0.35, r * 0.2, s.WHITE, 3) + circle(cx - r * 0.45, cy - r * 0.35, r * 0.08, INK, 0)
-            return out
-        else:  # white and orange spotted fish with a fan tail
-            out = path(f"M{cx + r * 0.3:g} {cy:g} L{cx + r:g} {cy - r * 0.7:g} Q{cx + r * 0.75:g} {cy:g} {cx + r:g} {cy + r * 0.7:g} Z",
-                       s.WHITE, 3)
-            out += ellipse(cx - r * 0.1, cy, r * 0.55, r * 0.4, s.WHITE)
-            out += circle(cx - r * 0.05, cy - r * 0.1, r * 0.18, s.LANTERN_ORANGE, 0)
-            out += circle(cx + r * 0.25, cy + r * 0.15, r * 0.13, s.LANTERN_ORANGE, 0)
-            out += circle(cx - r * 0.3, cy + r * 0.18, r * 0.1, s.LANTERN_ORANGE, 0)
-        return out + circle(cx - r * 0.48, cy - r * 0.08, r * 0.08, INK, 0)
-    return draw
+    if kind == 0:  # slim red fish with a forked tail
+        out = poly([(cx + r * 0.3, cy), (cx + r * 0.95, cy - r * 0.5), (cx + r * 0.8, cy), (cx + r * 0.95, cy + r * 0.5)],
+                   s.LANTERN_RED, 3)
+        out += ellipse(cx - r * 0.15, cy, r * 0.6, r * 0.32, s.LANTERN_RED)
+    elif kind == 1:  # round black fish with bulging eyes
+        out = path(f"M{cx + r * 0.3:g} {cy:g} Q{cx + r:g} {cy - r * 0.8:g} {cx + r * 0.9:g} {cy:g} "
+                   f"Q{cx + r:g} {cy + r * 0.8:g} {cx + r * 0.3:g} {cy:g} Z", "#3a3550", 3)
+        out += circle(cx - r * 0.1, cy, r * 0.5, "#3a3550")
+        out += circle(cx - r * 0.45, cy - r * 0.35, r * 0.2, s.WHITE, 3) + circle(cx - r * 0.45, cy - r * 0.35, r * 0.08, INK, 0)
+        return out
+    else:  # white and orange spotted fish with a fan tail
+        out = path(f"M{cx + r * 0.3:g} {cy:g} L{cx + r:g} {cy - r * 0.7:g} Q{cx + r * 0.75:g} {cy:g} {cx + r:g} {cy + r * 0.7:g} Z",
+                   s.WHITE, 3)
+        out += ellipse(cx - r * 0.1, cy, r * 0.55, r * 0.4, s.WHITE)
+        out += circle(cx - r * 0.05, cy - r * 0.1, r * 0.18, s.LANTERN_ORANGE, 0)
+        out += circle(cx + r * 0.25, cy + r * 0.15, r * 0.13, s.LANTERN_ORANGE, 0)
+        out += circle(cx - r * 0.3, cy + r * 0.18, r * 0.1, s.LANTERN_ORANGE, 0)
+    return out + circle(cx - r * 0.48, cy - r * 0.08, r * 0.08, INK, 0)
 
 
 # Lock 60: the goldfish.
-GOLDFISH = [_goldfish(k) for k in range(3)]
+GOLDFISH = s.picture_set(_goldfish, range(3))
 
 
-def _prize(kind):
+def _prize(kind, cx, cy, r):
     """The lottery's prizes: a daruma, a pinwheel, a spinning top and a paper fan."""
-    def draw(w, h):
-        cx, cy, r = w / 2, h / 2, min(w, h) / 2 - 4
-        if kind == 0:
-            out = ellipse(cx, cy + r * 0.1, r * 0.75, r * 0.85, s.VERMILION)
-            out += ellipse(cx, cy - r * 0.05, r * 0.42, r * 0.36, s.PAPER, 3)
-            out += circle(cx - r * 0.16, cy - r * 0.08, r * 0.09, INK, 0) + circle(cx + r * 0.16, cy - r * 0.08, r * 0.09, INK, 0)
-            return out + stroke(f"M{cx - r * 0.3:g} {cy + r * 0.5:g} h{r * 0.6:g}", 4, s.GOLD)
-        if kind == 1:
-            out = line(cx, cy, cx, cy + r, 5, s.WOOD_DARK)
-            for k, colour in enumerate((s.LANTERN_ORANGE, s.WATER_LIGHT, s.GOLD, s.LEAF)):
-                a = math.pi / 2 * k
-                out += poly([(cx, cy), (cx + r * 0.8 * math.cos(a), cy + r * 0.8 * math.sin(a)),
-                             (cx + r * 0.8 * math.cos(a + 1.2), cy + r * 0.8 * math.sin(a + 1.2))], colour, 3)
-            return out + circle(cx, cy, r * 0.1, INK, 0)
-        if kind == 2:
-            out = poly([(cx - r * 0.8, cy - r * 0.1), (cx + r * 0.8, cy - r * 0.1), (cx, cy + r * 0.85)], s.WOOD_LIGHT)
-            out += rect(cx - r * 0.8, cy - r * 0.3, r * 1.6, r * 0.22, s.VERMILION, 4, 3)
-            return out + rect(cx - r * 0.08, cy - r * 0.8, r * 0.16, r * 0.52, s.WOOD_DARK, 2, 3)
-        out = rect(cx - r * 0.08, cy + r * 0.2, r * 0.16, r * 0.75, s.WOOD_DARK, 2, 3)
-        out += circle(cx, cy - r * 0.15, r * 0.62, s.WATER_LIGHT)
-        for k in range(-2, 3):
-            out += line(cx, cy + r * 0.3, cx + k * r * 0.26, cy - r * 0.62, 2, INK, 0.6)
-        return out
-    return draw
+    if kind == 0:
+        out = ellipse(cx, cy + r * 0.1, r * 0.75, r * 0.85, s.VERMILION)
+        out += ellipse(cx, cy - r * 0.05, r * 0.42, r * 0.36, s.PAPER, 3)
+        out += circle(cx - r * 0.16, cy - r * 0.08, r * 0.09, INK, 0) + circle(cx + r * 0.16, cy - r * 0.08, r * 0.09, INK, 0)
+        return out + stroke(f"M{cx - r * 0.3:g} {cy + r * 0.5:g} h{r * 0.6:g}", 4, s.GOLD)
+    if kind == 1:
+        out = line(cx, cy, cx, cy + r, 5, s.WOOD_DARK)
+        for k, colour in enumerate((s.LANTERN_ORANGE, s.WATER_LIGHT, s.GOLD, s.LEAF)):
+            a = math.pi / 2 * k
+            out += poly([(cx, cy), (cx + r * 0.8 * math.cos(a), cy + r * 0.8 * math.sin(a)),
+                         (cx + r * 0.8 * math.cos(a + 1.2), cy + r * 0.8 * math.sin(a + 1.2))], colour, 3)
+        return out + circle(cx, cy, r * 0.1, INK, 0)
+    if kind == 2:
+        out = poly([(cx - r * 0.8, cy - r * 0.1), (cx + r * 0.8, cy - r * 0.1), (cx, cy + r * 0.85)], s.WOOD_LIGHT)
+        out += rect(cx - r * 0.8, cy - r * 0.3, r * 1.6, r * 0.22, s.VERMILION, 4, 3)
+        return out + rect(cx - r * 0.08, cy - r * 0.8, r * 0.16, r * 0.52, s.WOOD_DARK, 2, 3)
+    out = rect(cx - r * 0.08, cy + r * 0.2, r * 0.16, r * 0.75, s.WOOD_DARK, 2, 3)
+    out += circle(cx, cy - r * 0.15, r * 0.62, s.WATER_LIGHT)
+    for k in range(-2, 3):
+        out += line(cx, cy + r * 0.3, cx + k * r * 0.26, cy - r * 0.62, 2, INK, 0.6)
+    return out
 
 
 # Lock 62: the prizes of the lottery board.
-PRIZES = [_prize(k) for k in range(4)]
+PRIZES = s.picture_set(_prize, range(4))
 
 
-def _panel_sign(kind):
+def _panel_sign(kind, cx, cy, r):
     """The carvings of the altar panels: sun, moon, mountain and cloud."""
-    def draw(w, h):
-        cx, cy, r = w / 2, h / 2, min(w, h) / 2 - 4
-        if kind == 0:
-            out = "".join(line(cx + r * 0.55 * math.cos(a), cy + r * 0.55 * math.sin(a), cx + r * 0.9 * math.cos(a),
-                               cy + r * 0.9 * math.sin(a), 6, s.GOLD_DARK) for a in (k * math.pi / 4 for k in range(8)))
-            return out + circle(cx, cy, r * 0.45, s.GOLD)
-        if kind == 1:
-            return path(f"M{cx + r * 0.2:g} {cy - r * 0.8:g} A{r * 0.8:g} {r * 0.8:g} 0 1 0 {cx + r * 0.2:g} {cy + r * 0.8:g} "
-                        f"A{r:g} {r:g} 0 0 1 {cx + r * 0.2:g} {cy - r * 0.8:g} Z", s.MOON)
-        if kind == 2:
-            out = poly([(cx - r * 0.9, cy + r * 0.6), (cx - r * 0.1, cy - r * 0.7), (cx + r * 0.9, cy + r * 0.6)], s.STONE)
-            return out + poly([(cx - r * 0.36, cy - r * 0.3), (cx - r * 0.1, cy - r * 0.7), (cx + r * 0.18, cy - r * 0.3)], s.WHITE, 3)
-        return path(f"M{cx - r * 0.8:g} {cy + r * 0.35:g} a{r * 0.3:g} {r * 0.3:g} 0 0 1 {r * 0.25:g} {-r * 0.55:g} "
-                    f"a{r * 0.4:g} {r * 0.4:g} 0 0 1 {r * 0.7:g} {-r * 0.15:g} a{r * 0.35:g} {r * 0.35:g} 0 0 1 {r * 0.6:g} "
-                    f"{r * 0.3:g} a{r * 0.3:g} {r * 0.3:g} 0 0 1 {-r * 0.05:g} {r * 0.4:g} Z", s.WATER_LIGHT)
-    return draw
+    if kind == 0:
+        out = "".join(line(cx + r * 0.55 * math.cos(a), cy + r * 0.55 * math.sin(a), cx + r * 0.9 * math.cos(a),
+                           cy + r * 0.9 * math.sin(a), 6, s.GOLD_DARK) for a in (k * math.pi / 4 for k in range(8)))
+        return out + circle(cx, cy, r * 0.45, s.GOLD)
+    if kind == 1:
+        return path(f"M{cx + r * 0.2:g} {cy - r * 0.8:g} A{r * 0.8:g} {r * 0.8:g} 0 1 0 {cx + r * 0.2:g} {cy + r * 0.8:g} "
+                    f"A{r:g} {r:g} 0 0 1 {cx + r * 0.2:g} {cy - r * 0.8:g} Z", s.MOON)
+    if kind == 2:
+        out = poly([(cx - r * 0.9, cy + r * 0.6), (cx - r * 0.1, cy - r * 0.7), (cx + r * 0.9, cy + r * 0.6)], s.STONE)
+        return out + poly([(cx - r * 0.36, cy - r * 0.3), (cx - r * 0.1, cy - r * 0.7), (cx + r * 0.18, cy - r * 0.3)], s.WHITE, 3)
+    return path(f"M{cx - r * 0.8:g} {cy + r * 0.35:g} a{r * 0.3:g} {r * 0.3:g} 0 0 1 {r * 0.25:g} {-r * 0.55:g} "
+                f"a{r * 0.4:g} {r * 0.4:g} 0 0 1 {r * 0.7:g} {-r * 0.15:g} a{r * 0.35:g} {r * 0.35:g} 0 0 1 {r * 0.6:g} "
+                f"{r * 0.3:g} a{r * 0.3:g} {r * 0.3:g} 0 0 1 {-r * 0.05:g} {r * 0.4:g} Z", s.WATER_LIGHT)
 
 
 # Lock 66: the panel carvings.
-PANEL_SIGNS = [_panel_sign(k) for k in range(4)]
+PANEL_SIGNS = s.picture_set(_panel_sign, range(4))
 
 
-def _bowl(kind):
+BOWL_COLOURS = [s.VERMILION, s.WATER, s.LEAF, s.GOLD]
+
+
+def _bowl(kind, cx, cy, r):
     """The stall bowls and the buttons of lock 54: a colour and a pattern each."""
-    colours = [s.VERMILION, s.WATER, s.LEAF, s.GOLD]
-
-    def draw(w, h):
-        cx, cy, r = w / 2, h / 2, min(w, h) / 2 - 4
-        out = path(f"M{cx - r:g} {cy - r * 0.2:g} H{cx + r:g} A{r:g} {r * 0.9:g} 0 0 1 {cx - r:g} {cy - r * 0.2:g} Z",
-                   colours[kind])
-        band = cy + r * 0.2
-        if kind == 0:  # stripes
-            out += "".join(line(cx + k * r * 0.3, band - r * 0.25, cx + k * r * 0.3 + r * 0.12, band + r * 0.25, 4, s.WHITE)
-                           for k in range(-2, 3))
-        elif kind == 1:  # dots
-            out += "".join(circle(cx + k * r * 0.36, band, r * 0.1, s.WHITE, 0) for k in range(-2, 3))
-        elif kind == 2:  # a zigzag
-            out += stroke(f"M{cx - r * 0.8:g} {band:g} " + " ".join(
-                f"L{cx - r * 0.8 + (k + 1) * r * 0.32:g} {band + (r * 0.2 if k % 2 == 0 else -r * 0.2):g}"
-                for k in range(5)), 4, s.WHITE)
-        else:  # a ring of rings
-            out += "".join(circle(cx + k * r * 0.45, band, r * 0.14, "none", 3) for k in range(-1, 2))
-        return out + ellipse(cx, cy - r * 0.2, r, r * 0.2, "#3a2418", 3)
-    return draw
+    out = path(f"M{cx - r:g} {cy - r * 0.2:g} H{cx + r:g} A{r:g} {r * 0.9:g} 0 0 1 {cx - r:g} {cy - r * 0.2:g} Z",
+               BOWL_COLOURS[kind])
+    band = cy + r * 0.2
+    if kind == 0:  # stripes
+        out += "".join(line(cx + k * r * 0.3, band - r * 0.25, cx + k * r * 0.3 + r * 0.12, band + r * 0.25, 4, s.WHITE)
+                       for k in range(-2, 3))
+    elif kind == 1:  # dots
+        out += "".join(circle(cx + k * r * 0.36, band, r * 0.1, s.WHITE, 0) for k in range(-2, 3))
+    elif kind == 2:  # a zigzag
+        out += stroke(f"M{cx - r * 0.8:g} {band:g} " + " ".join(
+            f"L{cx - r * 0.8 + (k + 1) * r * 0.32:g} {band + (r * 0.2 if k % 2 == 0 else -r * 0.2):g}"
+            for k in range(5)), 4, s.WHITE)
+    else:  # a ring of rings
+        out += "".join(circle(cx + k * r * 0.45, band, r * 0.14, "none", 3) for k in range(-1, 2))
+    return out + ellipse(cx, cy - r * 0.2, r, r * 0.2, "#3a2418", 3)
 
 
 # Lock 54: the four bowl patterns, in button order.
-BOWLS = [_bowl(k) for k in range(4)]
+BOWLS = s.picture_set(_bowl, range(4))
 
 
-def _sauce(kind):
+def _sauce(kind, cx, cy, r):
     """Takoyaki on a boat plate, dressed with one of three sauces."""
-    def draw(w, h):
-        cx, cy, r = w / 2, h / 2, min(w, h) / 2 - 4
-        out = poly([(cx - r, cy - r * 0.1), (cx + r, cy - r * 0.1), (cx + r * 0.8, cy + r * 0.5), (cx - r * 0.8, cy + r * 0.5)],
-                   s.WOOD_LIGHT, 3)
-        for k in (-1, 0, 1):
-            out += circle(cx + k * r * 0.55, cy - r * 0.15, r * 0.3, "#c98a3e", 3)
-        if kind == 0:  # brown sauce in thick waves
-            out += stroke(f"M{cx - r * 0.8:g} {cy - r * 0.25:g} q{r * 0.27:g} {-r * 0.3:g} {r * 0.53:g} 0 "
-                          f"t{r * 0.53:g} 0 t{r * 0.53:g} 0", r * 0.16, "#5a2d16")
-        elif kind == 1:  # mayonnaise in a fine zigzag
-            out += stroke(f"M{cx - r * 0.8:g} {cy - r * 0.3:g} " + " ".join(
-                f"L{cx - r * 0.8 + (k + 1) * r * 0.27:g} {cy - r * (0.05 if k % 2 == 0 else 0.35):g}" for k in range(6)),
-                r * 0.08, s.WHITE)
-        else:  # green nori flakes
-            out += "".join(rect(cx + k * r * 0.3 - r * 0.07, cy - r * 0.3 + (k % 2) * r * 0.15, r * 0.14, r * 0.14,
-                                s.LEAF, 0, 2) for k in range(-2, 3))
-        return out
-    return draw
+    out = poly([(cx - r, cy - r * 0.1), (cx + r, cy - r * 0.1), (cx + r * 0.8, cy + r * 0.5), (cx - r * 0.8, cy + r * 0.5)],
+               s.WOOD_LIGHT, 3)
+    for k in (-1, 0, 1):
+        out += circle(cx + k * r * 0.55, cy - r * 0.15, r * 0.3, "#c98a3e", 3)
+    if kind == 0:  # brown sauce in thick waves
+        out += stroke(f"M{cx - r * 0.8:g} {cy - r * 0.25:g} q{r * 0.27:g} {-r * 0.3:g} {r * 0.53:g} 0 "
+                      f"t{r * 0.53:g} 0 t{r * 0.53:g} 0", r * 0.16, "#5a2d16")
+    elif kind == 1:  # mayonnaise in a fine zigzag
+        out += stroke(f"M{cx - r * 0.8:g} {cy - r * 0.3:g} " + " ".join(
+            f"L{cx - r * 0.8 + (k + 1) * r * 0.27:g} {cy - r * (0.05 if k % 2 == 0 else 0.35):g}" for k in range(6)),
+            r * 0.08, s.WHITE)
+    else:  # green nori flakes
+        out += "".join(rect(cx + k * r * 0.3 - r * 0.07, cy - r * 0.3 + (k % 2) * r * 0.15, r * 0.14, r * 0.14,
+                            s.LEAF, 0, 2) for k in range(-2, 3))
+    return out
 
 
 # Lock 69: the three sauces.
-SAUCES = [_sauce(k) for k in range(3)]
+SAUCES = s.picture_set(_sauce, range(3))
 
 
-def _syrup(kind):
+SYRUP_COLOURS = ["#e0434f", "#5cb85c", "#f2d45c", "#4aa3df", "#8e5bb5"]
+
+
+def _syrup(kind, cx, cy, r):
     """A syrup bottle: colour and the fruit on its label."""
-    colours = ["#e0434f", "#5cb85c", "#f2d45c", "#4aa3df", "#8e5bb5"]
-
-    def draw(w, h):
-        cx, r = w / 2, min(w, h) / 2 - 4
-        top, bottom = h / 2 - r, h / 2 + r
-        out = rect(cx - r * 0.18, top, r * 0.36, r * 0.5, s.WHITE, 3)
-        out += path(f"M{cx - r * 0.18:g} {top + r * 0.5:g} L{cx - r * 0.55:g} {top + r * 0.85:g} V{bottom:g} "
-                    f"H{cx + r * 0.55:g} V{top + r * 0.85:g} L{cx + r * 0.18:g} {top + r * 0.5:g} Z", colours[kind])
-        ly = top + r * 1.32
-        out += circle(cx, ly, r * 0.46, s.WHITE, 3)
-        r *= 1.35  # the fruit marks fill the label
-        if kind == 0:  # strawberry
-            out += path(f"M{cx - r * 0.2:g} {ly - r * 0.1:g} Q{cx:g} {ly + r * 0.45:g} {cx + r * 0.2:g} {ly - r * 0.1:g} Z",
-                        colours[0], 2)
-        elif kind == 1:  # melon slice
-            out += path(f"M{cx - r * 0.24:g} {ly - r * 0.05:g} A{r * 0.24:g} {r * 0.24:g} 0 0 0 {cx + r * 0.24:g} {ly - r * 0.05:g} Z",
-                        colours[1], 2)
-        elif kind == 2:  # lemon
-            out += ellipse(cx, ly, r * 0.24, r * 0.15, colours[2], 2)
-        elif kind == 3:  # a wave of blue sea
-            out += stroke(f"M{cx - r * 0.24:g} {ly:g} q{r * 0.12:g} {-r * 0.15:g} {r * 0.24:g} 0 t{r * 0.24:g} 0", 3, colours[3])
-        else:  # grapes
-            out += "".join(circle(cx + dx * r, ly + dy * r, r * 0.08, colours[4], 1.5)
-                           for dx, dy in ((-0.12, -0.1), (0.12, -0.1), (0, 0.02), (-0.12, 0.12), (0.12, 0.12), (0, 0.22)))
-        return out
-    return draw
+    colour = SYRUP_COLOURS[kind]
+    top, bottom = cy - r, cy + r
+    out = rect(cx - r * 0.18, top, r * 0.36, r * 0.5, s.WHITE, 3)
+    out += path(f"M{cx - r * 0.18:g} {top + r * 0.5:g} L{cx - r * 0.55:g} {top + r * 0.85:g} V{bottom:g} "
+                f"H{cx + r * 0.55:g} V{top + r * 0.85:g} L{cx + r * 0.18:g} {top + r * 0.5:g} Z", colour)
+    ly = top + r * 1.32
+    out += circle(cx, ly, r * 0.46, s.WHITE, 3)
+    r *= 1.35  # the fruit marks fill the label
+    if kind == 0:  # strawberry
+        out += path(f"M{cx - r * 0.2:g} {ly - r * 0.1:g} Q{cx:g} {ly + r * 0.45:g} {cx + r * 0.2:g} {ly - r * 0.1:g} Z",
+                    colour, 2)
+    elif kind == 1:  # melon slice
+        out += path(f"M{cx - r * 0.24:g} {ly - r * 0.05:g} A{r * 0.24:g} {r * 0.24:g} 0 0 0 {cx + r * 0.24:g} {ly - r * 0.05:g} Z",
+                    colour, 2)
+    elif kind == 2:  # lemon
+        out += ellipse(cx, ly, r * 0.24, r * 0.15, colour, 2)
+    elif kind == 3:  # a wave of blue sea
+        out += stroke(f"M{cx - r * 0.24:g} {ly:g} q{r * 0.12:g} {-r * 0.15:g} {r * 0.24:g} 0 t{r * 0.24:g} 0", 3, colour)
+    else:  # grapes
+        out += "".join(circle(cx + dx * r, ly + dy * r, r * 0.08, colour, 1.5)
+                       for dx, dy in ((-0.12, -0.1), (0.12, -0.1), (0, 0.02), (-0.12, 0.12), (0.12, 0.12), (0, 0.22)))
+    return out
 
 
 # Lock 74: the syrup bottles.
-SYRUPS = [_syrup(k) for k in range(5)]
+SYRUPS = s.picture_set(_syrup, range(5))
 
 
-def _drum(big):
-    def draw(w, h):
-        cx, cy, r = w / 2, h / 2, (min(w, h) / 2 - 4) * (1 if big else 0.6)
-        out = rect(cx - r, cy - r * 0.5, r * 2, r * 1.1, s.VERMILION_DARK, 6)
-        out += ellipse(cx, cy - r * 0.5, r, r * 0.32, s.PAPER)
-        return out + "".join(circle(cx + k * r * 0.45, cy + r * 0.2, r * 0.08, s.GOLD, 0) for k in range(-2, 3))
-    return draw
+def _drum(big, cx, cy, r):
+    r *= 1 if big else 0.6
+    out = rect(cx - r, cy - r * 0.5, r * 2, r * 1.1, s.VERMILION_DARK, 6)
+    out += ellipse(cx, cy - r * 0.5, r, r * 0.32, s.PAPER)
+    return out + "".join(circle(cx + k * r * 0.45, cy + r * 0.2, r * 0.08, s.GOLD, 0) for k in range(-2, 3))
 
 
 # Lock 68: the drums of the stage, 0 the small one, 1 the big one.
-DRUMS = [_drum(False), _drum(True)]
+DRUMS = s.picture_set(_drum, (False, True))
 
 
 # The four symbols of the second night's mask stall, uncovered with the memo pad. Each is a list of
@@ -317,17 +294,14 @@ MEMO_SYMBOLS = [
 MEMO_COLOUR = "#c0392b"
 
 
-def _memo_symbol(kind):
-    def draw(w, h):
-        scale = (min(w, h) - 8) / 60
-        d = " ".join("M" + " L".join(f"{w / 2 + x * scale:g} {h / 2 + y * scale:g}" for x, y in ring) + " Z"
-                     for ring in MEMO_SYMBOLS[kind])
-        return f'<path d="{d}" fill="{MEMO_COLOUR}" fill-rule="evenodd"{s.ink(3)}/>'
-    return draw
+def _memo_symbol(kind, cx, cy, r):
+    scale = r / 30
+    d = " ".join("M" + " L".join(f"{cx + x * scale:g} {cy + y * scale:g}" for x, y in ring) + " Z" for ring in MEMO_SYMBOLS[kind])
+    return f'<path d="{d}" fill="{MEMO_COLOUR}" fill-rule="evenodd"{s.ink(3)}/>'
 
 
 # Lock 70: the memo pad's symbols.
-SYMBOLS = [_memo_symbol(k) for k in range(4)]
+SYMBOLS = s.picture_set(_memo_symbol, range(4))
 
 
 ROOMS = {}

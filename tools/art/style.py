@@ -118,6 +118,12 @@ def place(x, y, w, h, draw):
     return f'<g transform="translate({x:g} {y:g})">{draw(w, h)}</g>'
 
 
+def picture_set(draw, kinds):
+    """Picture functions (w, h) -> SVG, one for each of `kinds`, from `draw(kind, cx, cy, r)` that
+    draws that kind centred at (cx, cy) within radius r of its box."""
+    return [lambda w, h, kind=kind: draw(kind, w / 2, h / 2, min(w, h) / 2 - 4) for kind in kinds]
+
+
 def obj(name, x, y, w, h, draw, **options):
     """An object whose picture `draw` fills the drawing rectangle (x, y, w, h)."""
     return Obj(name, spot(x, y, w, h), draw(w, h), **options)
