@@ -483,6 +483,9 @@ def _room6():
         bg += rect(60 + k * 70, 420, 35, 60, s.VERMILION, 0, 0)
     bg += rect(60, 420, 420, 60, "none")
     bg += circle(270, 250, 26, "#f2c49b") + rect(238, 276, 64, 104, s.WATER, 10) + rect(232, 232, 76, 12, s.WHITE, 4, 3)
+    # The drummer's arms and sticks, raised over both drums.
+    bg += line(244, 292, 214, 262, 12, "#f2c49b") + line(214, 262, 196, 222, 6, s.WOOD_LIGHT)
+    bg += line(296, 292, 326, 272, 12, "#f2c49b") + line(326, 272, 348, 244, 6, s.WOOD_LIGHT)
     big, small = s.obj("bigDrum", 84, 200, 170, 170, DRUMS[1]), s.obj("smallDrum", 310, 250, 140, 120, DRUMS[0])
     glows = [s.obj(f"{name}Beat", x, y, 190, 190, lambda w, h: s.glow(w / 2, h / 2, w / 2, s.LANTERN_LIGHT, 0.3, 3), alpha=0)
              for name, x, y in (("big", 74, 190), ("small", 285, 215))]

@@ -25,7 +25,7 @@ LANTERN_RED = "#d9412b"
 LANTERN_ORANGE = "#f28a2e"
 LANTERN_GLOW = "#ffb347"
 LANTERN_LIGHT = "#ffe2a0"
-UNLIT = "#5b4a5e"
+UNLIT = "#463a4c"
 VERMILION = "#d8452c"
 VERMILION_DARK = "#9e2c1d"
 WOOD = "#8a5a3b"
@@ -344,7 +344,7 @@ def button_lock(icon, faces, seed=0, extra=""):
         r = min(w, h) / 2
         cx, cy = x + w / 2, y + h / 2
         art += circle(cx, cy + 6, r + 6, IRON) + circle(cx, cy, r, VERMILION) + circle(cx, cy, r * 0.8, PAPER, 3)
-        art += f'<g transform="translate({cx - r * 0.6:g} {cy - r * 0.6:g})">{face(r * 1.2, r * 1.2)}</g>'
+        art += f'<g transform="translate({cx - r * 0.75:g} {cy - r * 0.75:g})">{face(r * 1.5, r * 1.5)}</g>'
     return Room(art, [spot(*box) for box in boxes])
 
 
