@@ -510,7 +510,7 @@ def _drum_close(seed, crests, first, body):
     for k in range(9):
         bg += circle(80 + k * 47.5, 150, 7, s.GOLD, 2) + circle(80 + k * 47.5, 440, 7, s.GOLD, 2)
     for k, crest in enumerate(crests):
-        bg += place(100 + k * 200, 210, 140, 140, CRESTS[crest]) + s.order_dots(170 + k * 200, 385, first + k, 9, s.GOLD)
+        bg += place(100 + k * 200, 200, 140, 140, CRESTS[crest]) + s.order_dots(170 + k * 200, 385, first + k, 13, s.GOLD)
     return bg
 
 
@@ -693,7 +693,7 @@ def _room16():
     bg += s.wood_panel(60, 30, 420, 480, s.WOOD_DARK, 0, 16) + rect(80, 50, 380, 440, s.PAPER, 10)
     for k, prize in enumerate((0, 1, 3, 2)):
         y = 64 + k * 106
-        bg += s.order_dots(170, y + 48, k + 1, 9, s.VERMILION) + line(240, y + 48, 300, y + 48, 4, s.PAPER_SHADE)
+        bg += s.order_dots(165, y + 48, k + 1, 12, s.VERMILION) + line(240, y + 48, 300, y + 48, 4, s.PAPER_SHADE)
         bg += place(320, y, 100, 96, PRIZES[prize])
         if k < 3:
             bg += line(100, y + 102, 440, y + 102, 3, s.PAPER_SHADE)
