@@ -828,10 +828,22 @@ ALTAR_LOCK = (195, 380, 150, 100)
 PANEL_ORDER = (3, 0, 2, 1)  # lock 66, one wheel per panel
 
 
+def _sacred_rope():
+    """The twisted straw rope across the top of the altar."""
+    out = path("M0 20 Q270 58 540 20 L540 44 Q270 82 0 44 Z", "#d9c27a")
+    for k in range(12):
+        x = 22 + k * 45
+        out += stroke(f"M{x} {30 + 20 * math.sin(math.pi * x / 540):g} l16 18", 3, s.GOLD_DARK)
+    return out
+
+
 def _room23():
     """The altar: carved panels, the glass-ball slots, and the button panel below."""
     bg = rect(0, 0, 540, 540, "#24162b", outline=0) + rect(10, 30, 520, 500, s.VERMILION_DARK, 12)
-    bg += rect(0, 14, 540, 30, s.VERMILION) + rect(20, 200, 500, 160, "#5b1d16", 8, 3)
+    bg += _sacred_rope() + rect(20, 200, 500, 160, "#5b1d16", 8, 3)
+    for x in (80, 460):  # candles beside the button panel
+        bg += rect(x - 24, 470, 48, 20, s.GOLD_DARK, 4) + rect(x - 10, 400, 20, 72, s.WHITE, 3)
+        bg += s.glow(x, 388, 40, s.LANTERN_GLOW, 0.2, 2) + path(f"M{x} 372 q12 16 0 28 q-12 -12 0 -28 Z", s.LANTERN_LIGHT, 2)
     for k, (x, y, w, h) in enumerate(ALTAR_PANELS):
         bg += s.wood_panel(x, y, w, h, s.WOOD_LIGHT, 0) + place(x + 22, y + 10, 60, 60, PANEL_SIGNS[PANEL_ORDER[k]])
         bg += s.order_dots(x + w / 2, y + 90, k + 1, 5)
