@@ -798,6 +798,11 @@ def _room21():
     bg += rect(0, 0, 540, 40, s.WOOD_DARK, 0) + s.wood_panel(0, 380, 540, 160, s.WOOD, 3, 0)
     bg += rect(205, 150, 130, 240, s.IRON, 6) + rect(220, 165, 100, 225, "#1a1422", 4)
     bg += s.lantern(270, 110, 40, 50, s.LANTERN_ORANGE)
+    for x in (60, 380):  # barred windows with the night outside
+        bg += rect(x, 62, 100, 56, s.SKY_TOP, 4) + (s.moon(410, 84, 12) if x == 380 else "")
+        bg += "".join(line(x + 20 * k, 64, x + 20 * k, 116, 5, s.WOOD_DARK) for k in range(1, 5))
+    for x in (40, 420):  # straw rice bags on the floor
+        bg += ellipse(x + 40, 470, 46, 34, "#d9c27a") + line(x + 6, 470, x + 74, 470, 3, s.GOLD_DARK)
     marks = []
     for side, (name, x) in enumerate((("A", 20), ("B", 345))):
         art, boxes = _mini_chest(x, 150, 175, 250, name)
