@@ -53,12 +53,13 @@ def _crest(kind, cx, cy, r):
     """Drum crests in gold on a dark disc: they differ by shape alone."""
     out = circle(cx, cy, r, s.INK, 0) + circle(cx, cy, r * 0.9, s.GOLD, 3)
     if kind == 0:  # three commas chasing each other
+        def at(radius, angle):
+            return f"{cx + r * radius * math.cos(angle):g} {cy + r * radius * math.sin(angle):g}"
         for k in range(3):
             a = 2 * math.pi * k / 3
-            x, y = cx + r * 0.35 * math.cos(a), cy + r * 0.35 * math.sin(a)
-            out += circle(x, y, r * 0.24, INK, 0)
-            out += stroke(f"M{x:g} {y + r * 0.24:g} Q{x + r * 0.5 * math.cos(a + 2):g} {y + r * 0.5 * math.sin(a + 2):g} "
-                          f"{cx + r * 0.6 * math.cos(a + 1.4):g} {cy + r * 0.6 * math.sin(a + 1.4):g}", r * 0.12)
+            # A round head, then a tail that tapers along the rim towards the next comma.
+            out += path(f"M{at(0.58, a)} A{r * 0.27:g} {r * 0.27:g} 0 1 1 {at(0.04, a)} Q{at(0.3, a + 1.3)} {at(0.7, a + 2.1)} "
+                        f"Q{at(0.78, a + 0.9)} {at(0.58, a)} Z", INK, 0)
     elif kind == 1:  # a plum blossom of five petals
         for k in range(5):
             a = 2 * math.pi * k / 5 - math.pi / 2
@@ -723,12 +724,15 @@ def _room17():
     bg = _night(17) + s.ground(430) + s.lantern_string(0, 36, 540, 36, 8, sag=18, size=0.7)
     for k, roof in enumerate((s.LANTERN_ORANGE, s.LANTERN_RED, "#2f6f8f")):
         bg += s.stall(12 + k * 176, 110, 164, 360, roof)
-    bg += rect(36, 300, 116, 36, s.PAPER, 6)
+    # The takoyaki stall keeps its bamboo blind down until the second night.
+    bg += rect(26, 189, 136, 175, "#c8a860", 0, 3) + "".join(line(28, 196 + k * 14, 160, 196 + k * 14, 2, s.GOLD_DARK)
+                                                           for k in range(12))
     bg += rect(220, 290, 100, 50, s.WOOD_LIGHT, 6) + rect(376, 300, 124, 44, s.IRON, 8)
     bg += place(386, 296, 104, 30, lambda w, h: _takoyaki_balls(w, h, 1, 4, cooked=False))
     lock_sign = Obj("q", spot(240, 200, 60, 80), s.padlock(0, 0, 60, 80))
-    tako = s.obj("tako", 30, 250, 120, 80, lambda w, h: place(0, 0, w / 2, h, SAUCES[0]) + place(w / 2, 0, w / 2, h, SAUCES[1]),
-                 active=False)
+    tako = s.obj("tako", 26, 189, 136, 175, lambda w, h: rect(0, 0, w, h, "#3a2740", 0, 3) + s.lantern(w / 2, 40, 36, 44) +
+                 rect(6, 110, w - 12, 40, s.PAPER, 6) + place(4, 90, w / 2 - 4, 70, SAUCES[0]) +
+                 place(w / 2, 90, w / 2 - 4, 70, SAUCES[1]), active=False)
     yaki = s.obj("yaki", 376, 190, 124, 140, lambda w, h: _steam(w, h * 0.7) + place(
         10, h * 0.7, w - 20, h * 0.3, lambda bw, bh: _takoyaki_balls(bw, bh, 1, 4)), active=False)
     return Room(bg, [spot(12 + k * 176, 110, 164, 360) for k in range(3)], [lock_sign, tako, yaki])
