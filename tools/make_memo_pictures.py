@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Draws the memo pad's two page-sized pictures as PNG: the blank page (faintly ruled paper) and the
 hint picture of the mask stall on the second night (transparent but for four symbols, numbered by
-dots, that scribbling on the page uncovers). The page size, 360 x 480, fixes the memo file size.
+dots, that scribbling on the page uncovers: the pictures of the wheels of the lock they open).
+The page size, 360 x 480, fixes the memo file size.
 
     tools/make_memo_pictures.py
 """
 
 import pathlib
 import struct
+import sys
 import zlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from art.east_north import MEMO_COLOUR, MEMO_SYMBOLS  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 WIDTH, HEIGHT = 360, 480
@@ -32,24 +37,24 @@ def paper(x, y):
     return (255, 253, 246, 255)
 
 
-SYMBOL_COLOUR = (192, 57, 43, 255)
+SYMBOL_COLOUR = tuple(int(MEMO_COLOUR[i:i + 2], 16) for i in (1, 3, 5)) + (255,)
 
 
 def symbol(kind, x, y):
-    """The four symbols of the hint, each in a 60 x 60 box centred on the origin."""
-    if kind == 0:  # a ring
-        return 18 * 18 <= x * x + y * y <= 28 * 28
-    if kind == 1:  # a triangle, point up
-        return -26 <= y <= 22 and abs(x) <= (y + 26) * 0.6
-    if kind == 2:  # a square frame
-        return max(abs(x), abs(y)) <= 26 and max(abs(x), abs(y)) >= 16
-    return abs(x) + abs(y) <= 28 and (abs(x) <= 6 or abs(y) <= 6)  # a cross
+    """Whether (x, y), y down from the symbol's centre, is inside symbol `kind`: the symbols are
+    polygons filled even-odd, the same shapes that lock 70's wheels show."""
+    inside = False
+    for ring in MEMO_SYMBOLS[kind]:
+        for (x1, y1), (x2, y2) in zip(ring, ring[1:] + ring[:1]):
+            if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+                inside = not inside
+    return inside
 
 
 def hint(x, y):
     for index in range(4):
         cx, cy = 60 + 80 * index, 200
-        if symbol(index, x - cx, cy - y):
+        if symbol(index, x - cx, y - cy):
             return SYMBOL_COLOUR
         # the order: index + 1 dots under each symbol
         for dot in range(index + 1):
