@@ -72,6 +72,8 @@ void TitleScene::ChangeSetLang() {
     }
 }
 
+bool TitleScene::g_titleShownBefore = false;
+
 void TitleScene::Start() {
     ParentScene::Start();
     if (m_omakeImg) {
@@ -104,7 +106,9 @@ void TitleScene::Update() {
         if (!IsBGMPlay()) {
             BGMPlay(BGM_TITLE);
         }
-        BWIn(0.5f);
+        // Straight after the boot the player has waited for the game to start: a quick fade.
+        BWIn(g_titleShownBefore ? 0.5f : kFirstFadeSeconds);
+        g_titleShownBefore = true;
         if (!m_otherMat || !m_otherMat->IsActiveSelf()) {
             StartTitleAnimation();
         }

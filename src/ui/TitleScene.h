@@ -40,6 +40,8 @@ public:
     void OnTitleStart();
     void ChangeSetLang();
     int Phase() const { return m_phase; }
+    // A new run: the next title is its first appearance.
+    static void ResetForTests() { g_titleShownBefore = false; }
 
     static void Reflect(kel::TypeBuilder& type);
 
@@ -56,6 +58,10 @@ private:
     std::vector<kel::UiText*> m_otherNoText2;
     std::vector<kel::UiText*> m_btnText;
     int m_phase = TITLE_SCENE_LOAD_WAIT_PHASE;
+    // The fade-in of the title's first appearance in a run; later ones take the usual half second.
+    static constexpr float kFirstFadeSeconds = 0.15f;
+    static bool g_titleShownBefore;
+
     int m_btnNo = 0;
     bool m_shownLogged = false;
     kel::AnimController* m_anim = nullptr;

@@ -4,6 +4,7 @@
 #include "frame/KelFile.h"
 #include "frame/KelTouch.h"
 #include "text/KelLanguage.h"
+#include "ui/TitleScene.h"
 
 namespace test {
 
@@ -23,6 +24,7 @@ private:
     static void Reset() {
         GlobalData::ResetForTests();
         CameraAwake::ResetForTests();
+        TitleScene::ResetForTests();
         KelLanguage::g_platformLanguage = [] { return -1; };
     }
 };
