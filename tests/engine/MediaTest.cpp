@@ -11,6 +11,7 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/headless/HeadlessRunner.h"
+#include "engine/render/Renderer.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -492,6 +493,42 @@ TEST_F(RenderTest, TurnedPicturesKeptUprightDrawAsTheyDidWhenDrawnDirectly) {
         differing += std::abs(int(direct[i]) - int(kept[i])) > 24 ? 1 : 0;
     }
     EXPECT_LT(differing, 200) << "only edge pixels may differ";
+}
+
+TEST(StretchSvgToBox, ScalesTheContentToTheBoxOnlyWhenItsShapeDiffers) {
+    const std::string square = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="32" height="64"/></svg>)";
+    EXPECT_EQ(kel::StretchSvgToBox(square, 128, 128), "") << "the same shape";
+    EXPECT_EQ(kel::StretchSvgToBox(square, 256, 64),
+              R"x(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="64" viewBox="0 0 256 64">)x"
+              R"x(<g transform="matrix(4 0 0 1 0 0)"><rect width="32" height="64"/></g></svg>)x");
+    const std::string boxed = R"(<svg viewBox="10 20 100 50"><circle r="5"/></svg>)";
+    EXPECT_EQ(kel::StretchSvgToBox(boxed, 100, 100),
+              R"x(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)x"
+              R"x(<g transform="matrix(1 0 0 2 -10 -40)"><circle r="5"/></g></svg>)x");
+    for (const char* broken : {"", "<svg", "<svg width=\"10\">", "<svg/>", "<svg width=\"a\" height=\"1\"></svg>"}) {
+        EXPECT_EQ(kel::StretchSvgToBox(broken, 10, 20), "") << broken;
+    }
+}
+
+TEST_F(RenderTest, AnSvgInABoxOfAnotherShapeIsDrawnSharp) {
+    assets.Write("art/halves.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+                                   R"(<rect width="32" height="64" fill="#ff0000"/><rect x="32" width="32" height="64" fill="#0000ff"/></svg>)");
+    kel::SceneNode& node = Add("Halves");
+    node.SetSize({512.0f, 64.0f});
+    node.AddComponent<kel::UiImage>().SetSprite({"art/halves.svg"});
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(runner->Backend().CaptureScreen(runner->GetEngine(), pixels, width, height));
+    // Along the middle row, the colours change from red to blue within a pixel or two, not over the
+    // eight pixels a stretched 64-pixel picture would blur them across.
+    const int y = height / 2;
+    int between = 0;
+    for (int x = width / 2 - 40; x < width / 2 + 40; ++x) {
+        const std::uint8_t* p = &pixels[static_cast<std::size_t>((y * width + x) * 4)];
+        between += (p[0] > 40 && p[0] < 215) ? 1 : 0;
+    }
+    EXPECT_LE(between, 2);
 }
 
 TEST_F(RenderTest, ACameraDrawsIntoATargetThatCanBeReadBack) {

@@ -17,6 +17,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <sstream>
+#include <string_view>
 #include <thread>
 
 namespace kel {
@@ -66,7 +69,61 @@ bool SameLook(const TextSettings& a, const TextSettings& b) {
            a.richText == b.richText && a.wrap == b.wrap && a.box.x == b.box.x && a.box.y == b.box.y;
 }
 
+// The number in attribute `name` of an SVG start tag, if there is one.
+std::optional<std::vector<float>> SvgNumbers(std::string_view tag, std::string_view name) {
+    const std::string key = " " + std::string(name) + "=\"";
+    const std::size_t at = tag.find(key);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t start = at + key.size();
+    const std::size_t end = tag.find('"', start);
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string value(tag.substr(start, end - start));
+    std::replace(value.begin(), value.end(), ',', ' ');
+    std::istringstream in(value);
+    std::vector<float> numbers;
+    for (float number = 0.0f; in >> number;) {
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
 } // namespace
+
+std::string StretchSvgToBox(std::string_view svg, int width, int height) {
+    // SDL_image keeps an SVG's aspect when it rasterises it at a size; a picture drawn into a box of
+    // another shape would be stretched afterwards and come out soft. Its content is put in a group
+    // scaled to the box instead, so that it is rasterised at the box's exact size.
+    const std::size_t open = svg.find("<svg");
+    const std::size_t openEnd = open == std::string_view::npos ? open : svg.find('>', open);
+    const std::size_t close = svg.rfind("</svg>");
+    if (openEnd == std::string_view::npos || close == std::string_view::npos || close < openEnd || width <= 0 ||
+        height <= 0) {
+        return {};
+    }
+    const std::string_view tag = svg.substr(open, openEnd - open);
+    float vx = 0.0f, vy = 0.0f, vw = 0.0f, vh = 0.0f;
+    if (const auto box = SvgNumbers(tag, "viewBox"); box && box->size() == 4) {
+        vx = (*box)[0], vy = (*box)[1], vw = (*box)[2], vh = (*box)[3];
+    } else if (const auto w = SvgNumbers(tag, "width"), h = SvgNumbers(tag, "height"); w && h && w->size() == 1 && h->size() == 1) {
+        vw = (*w)[0], vh = (*h)[0];
+    }
+    if (vw <= 0.0f || vh <= 0.0f || tag.ends_with('/')) {
+        return {};
+    }
+    const float sx = static_cast<float>(width) / vw, sy = static_cast<float>(height) / vh;
+    if (std::fabs(sx - sy) <= 0.01f * std::max(sx, sy)) {
+        return {}; // the same shape: nothing to do
+    }
+    std::ostringstream out;
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+        << "\" viewBox=\"0 0 " << width << ' ' << height << "\"><g transform=\"matrix(" << sx << " 0 0 " << sy << ' '
+        << 0.0f - vx * sx << ' ' << 0.0f - vy * sy << ")\">" << svg.substr(openEnd + 1, close - openEnd - 1) << "</g></svg>";
+    return out.str();
+}
 
 Renderer::Renderer(SDL_Renderer* renderer, Engine& engine) : m_renderer(renderer), m_engine(engine) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
@@ -118,7 +175,18 @@ SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& e
         error = "Sprite missing: " + request.key;
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    std::string stretched;
+    const void* data = bytes->data();
+    std::size_t size = bytes->size();
+    if (request.svg) {
+        stretched = StretchSvgToBox(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                                    request.width, request.height);
+        if (!stretched.empty()) {
+            data = stretched.data();
+            size = stretched.size();
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* surface = request.svg ? IMG_LoadSizedSVG_RW(rw, request.width, request.height) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (!surface) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -26,6 +27,10 @@ class SceneNode;
 class UiImage;
 class UiText;
 struct ViewTransform;
+
+// An SVG document whose content is scaled to fill a box of `width` x `height` exactly, or empty when
+// it already has that shape (or cannot be read as an SVG).
+std::string StretchSvgToBox(std::string_view svg, int width, int height);
 
 // Draws the scenes with an SDL renderer: the window's in the real game, a software renderer on a
 // picture in headless runs, so both draw the same frame. Pictures are loaded on first use and kept:
