@@ -60,6 +60,8 @@ TEST(KelNumberImage, ShowsDigitsAlignedAndClamped) {
         {3, true, KEL_NUMBER_IMAGE_ALIGN_CENTER, 2, false, 7, 7, {22, 0, -22}},
         {2, false, KEL_NUMBER_IMAGE_ALIGN_RIGHT, 4, true, 12, 12, {-10, -34}},
         {2, false, KEL_NUMBER_IMAGE_ALIGN_RIGHT, 4, false, 12, 12, {-10, -29}},
+        // More places than an int holds nines: held at nine, so the largest number cannot overflow.
+        {40, false, KEL_NUMBER_IMAGE_ALIGN_RIGHT, 0, true, 1000000, 1000000, {-10, -30, -50, -70, -90, -110, -130}},
     };
     int index = 0;
     for (const NumberCase& c : cases) {
