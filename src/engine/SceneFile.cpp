@@ -40,14 +40,15 @@ void CollectTemplateKeys(const json& description, std::vector<std::string>& keys
     }
 }
 
+LoadError CannotBeRead(const std::string& relativePath) { return {relativePath, relativePath + ": cannot be read"}; }
+
 bool ReadParsed(const AssetLoader& assets, const std::string& relativePath, ParsedFile& out, LoadError& error) {
     const auto text = assets.ReadFileText(relativePath);
     if (!text) {
-        error = {relativePath, relativePath + ": cannot be read"};
+        error = CannotBeRead(relativePath);
         return false;
     }
-    out.name = relativePath;
-    out.document = ParseDocument(*text, relativePath, error);
+    out = {relativePath, ParseDocument(*text, relativePath, error)};
     return out.document != nullptr;
 }
 
@@ -399,8 +400,19 @@ bool TreeBuilder::BuildTemplate(BuiltNodes& out, LoadError& error) {
 } // namespace
 
 FileBundle ReadFileBundle(const AssetLoader& assets, const std::string& relativePath) {
+    const auto text = assets.ReadFileText(relativePath);
+    if (!text) {
+        FileBundle bundle;
+        bundle.error = CannotBeRead(relativePath);
+        return bundle;
+    }
+    return ReadFileBundle(assets, relativePath, *text);
+}
+
+FileBundle ReadFileBundle(const AssetLoader& assets, const std::string& relativePath, const std::string& text) {
     FileBundle bundle;
-    if (!ReadParsed(assets, relativePath, bundle.main, bundle.error)) {
+    bundle.main = {relativePath, ParseDocument(text, relativePath, bundle.error)};
+    if (!bundle.main.document) {
         return bundle;
     }
     std::vector<std::string> pending;

@@ -37,6 +37,8 @@ struct FileBundle {
 
 // Reads and parses `relativePath` and every template it includes. Safe on a worker thread.
 FileBundle ReadFileBundle(const AssetLoader& assets, const std::string& relativePath);
+// The same for a main file whose text is at hand.
+FileBundle ReadFileBundle(const AssetLoader& assets, const std::string& relativePath, const std::string& text);
 
 // The nodes and components made from a bundle. Components are not awake yet.
 struct BuiltNodes {
