@@ -21,6 +21,9 @@ std::shared_ptr<const json> ParseDocument(const std::string& text, const std::st
     } catch (const json::parse_error& e) {
         error = {name, name + ": malformed JSON at byte " + std::to_string(e.byte)};
         return nullptr;
+    } catch (const json::out_of_range&) {
+        error = {name, name + ": a number too large to read"};
+        return nullptr;
     }
 }
 

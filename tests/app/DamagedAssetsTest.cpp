@@ -13,6 +13,7 @@
 #include "support/PlayEntry.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -45,12 +46,18 @@ void LieInTheWavChunks(const fs::path& file) {
 
 // The fonts file pointing at a copy of the game's first font cut down to its first kilobyte.
 void TruncateTheFont(const fs::path& assets) {
+    const auto bytes = test::ReadFileBytes(assets / "fonts.json");
+    const auto fonts = nlohmann::json::parse(bytes.begin(), bytes.end());
+    const std::string file = fonts["faces"]["sans"][0];
     const fs::path folder = assets / "fonts";
     fs::create_directories(folder);
-    fs::copy_file("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", folder / "NotoSans-Regular.ttf");
-    Truncate(folder / "NotoSans-Regular.ttf", 1024);
-    std::ofstream(assets / "fonts.json") << R"({"folders": [")" + folder.string() +
-                                                R"("], "faces": {"sans": ["NotoSans-Regular.ttf"]}})";
+    for (const std::string system : fonts["folders"]) {
+        if (fs::exists(fs::path(system) / file)) {
+            fs::copy_file(fs::path(system) / file, folder / file);
+        }
+    }
+    Truncate(folder / file, 1024);
+    std::ofstream(assets / "fonts.json") << nlohmann::json{{"folders", {folder.string()}}, {"faces", {{"sans", {file}}}}};
 }
 
 struct DamagedAsset {

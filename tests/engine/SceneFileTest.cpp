@@ -214,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"huge position", R"({"nodes": [{"name": "A", "position": [1e39, 0]}]})",
                 "scenes/Test.json: A: \"position\": expected a number from -1000000 to 1000000, found 1e+39",
                 "scenes/Test.json"},
+        BadFile{"number too large to read", R"({"nodes": [{"name": "A", "position": [1e400, 0]}]})",
+                "scenes/Test.json: a number too large to read", "scenes/Test.json"},
         BadFile{"path to nothing", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_target": "A/Gone"}]}]})",
                 "scenes/Test.json: A: EveryField: field \"m_target\": no node at path \"A/Gone\"", "scenes/Test.json"},
         BadFile{"wrong component", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_image": "A"}]}]})",
