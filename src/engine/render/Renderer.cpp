@@ -219,6 +219,7 @@ void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view)
                 for (std::size_t i = next++; i < missing.size(); i = next++) {
                     surfaces[i] = DecodeSprite(missing[i], errors[i]);
                 }
+                SDL_TLSCleanup(); // a picture that failed left SDL's error text in this thread's storage
             });
         }
     }
