@@ -109,11 +109,11 @@ int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hook
         return 1;
     }
 
-    if (engine.Assets().ReadFileText("scenes/" + options.startScene + ".json")) {
-        engine.Scenes().LoadSceneAsync(options.startScene);
-    } else {
-        kel::DevLog("No scene \"" + options.startScene + "\" in " + assets.string() + "; starting an empty host");
-    }
+    engine.Scenes().LoadSceneAsync(options.startScene, [&engine](kel::Scene* scene) {
+        if (!scene) {
+            engine.GetPlatform().Quit(1); // the log says why; without it there is nothing to show
+        }
+    });
 
     while (!engine.GetPlatform().QuitRequested()) {
         if (options.frames && engine.FrameCount() >= *options.frames) {
@@ -152,7 +152,7 @@ int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hook
             return 1;
         }
     }
-    return 0;
+    return engine.GetPlatform().ExitStatus(); // not 0 when the game stopped on an error
 }
 
 } // namespace
@@ -164,6 +164,7 @@ int RunGame(const Options& options) {
                                                                 : options.dataFolder);
         backend.SetFrameTime(options.frameTime);
         backend.Headless().SetEchoLog(true);
+        backend.Headless().SetUnattended(true);
         if (!options.language.empty()) {
             backend.Headless().SetSystemLanguage(options.language);
         }

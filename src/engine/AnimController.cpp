@@ -108,6 +108,10 @@ constexpr PropertyName kProperties[] = {
     {"scaleY", Property::ScaleY, 1},     {"size", Property::Size, 2},          {"alpha", Property::Alpha, 1},
     {"color", Property::Color, 4},       {"active", Property::Active, 0},      {"sprite", Property::Sprite, 0}};
 
+// Numbers of the file, held within the limit of scene data so that no sum or conversion overflows.
+bool IsNumber(const json& value) { return value.is_number() && IsSceneNumber(value.get<double>()); }
+bool IsWholeNumber(const json& value) { return value.is_number_integer() && IsNumber(value); }
+
 // Reads JSON by hand with messages that say where a problem is.
 class Reader {
 public:
@@ -145,8 +149,9 @@ public:
         if (!object.contains(key)) {
             return true;
         }
-        if (!object[key].is_number() || object[key].get<float>() < 0.0f) {
-            return Fail(where, std::string("\"") + key + "\" must be a number of 0 or more");
+        if (!IsNumber(object[key]) || object[key].get<float>() < 0.0f) {
+            return Fail(where, std::string("\"") + key + "\" must be a number from 0 to " +
+                                   std::to_string(kSceneNumberLimit));
         }
         out = object[key].get<float>();
         return true;
@@ -154,7 +159,7 @@ public:
 };
 
 bool ReadKey(Reader& r, const json& k, const PropertyName& property, Key& key, const std::string& where) {
-    if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
+    if (!k.is_array() || k.size() != 2 || !IsNumber(k[0])) {
         return r.Fail(where, "a key is [time, value]");
     }
     key.time = k[0].get<float>();
@@ -169,13 +174,14 @@ bool ReadKey(Reader& r, const json& k, const PropertyName& property, Key& key, c
             return r.Fail(where, "a \"sprite\" key needs an asset key");
         }
         key.text = value.get<std::string>();
-    } else if (value.is_number() && (property.numbers == 1 || property.property == Property::Scale)) {
+    } else if (IsNumber(value) && (property.numbers == 1 || property.property == Property::Scale)) {
         key.numbers.assign(property.numbers, value.get<float>());
     } else if (value.is_array() && (value.size() == property.numbers ||
                                     (property.property == Property::Color && value.size() == 3))) {
         for (const json& n : value) {
-            if (!n.is_number()) {
-                return r.Fail(where, "key values must be numbers");
+            if (!IsNumber(n)) {
+                return r.Fail(where, "key values must be numbers from -" + std::to_string(kSceneNumberLimit) + " to " +
+                                         std::to_string(kSceneNumberLimit));
             }
             key.numbers.push_back(n.get<float>());
         }
@@ -252,7 +258,7 @@ bool ReadLayer(Reader& r, const json& l, const AnimData& data, AnimLayer& layer,
                 return false;
             }
             if (e.contains("arg")) {
-                if (!e["arg"].is_number_integer()) {
+                if (!IsWholeNumber(e["arg"])) {
                     return r.Fail(at, "an event's \"arg\" must be a whole number");
                 }
                 event.argument = e["arg"].get<int>();
@@ -307,7 +313,7 @@ bool ReadLayer(Reader& r, const json& l, const AnimData& data, AnimLayer& layer,
             }
             condition.mode = found->second;
             if (c.contains("value")) {
-                if (!c["value"].is_number_integer()) {
+                if (!IsWholeNumber(c["value"])) {
                     return r.Fail(at, "a condition's \"value\" must be a whole number");
                 }
                 condition.value = c["value"].get<int>();
@@ -379,7 +385,7 @@ std::shared_ptr<const AnimData> ParseAnimData(const std::string& jsonText, std::
         decl.type = type == "trigger" ? ParameterType::Trigger : type == "bool" ? ParameterType::Bool : ParameterType::Int;
         if (p.contains("default")) {
             const json& d = p["default"];
-            if (decl.type == ParameterType::Int && d.is_number_integer()) {
+            if (decl.type == ParameterType::Int && IsWholeNumber(d)) {
                 decl.initial = d.get<int>();
             } else if (decl.type == ParameterType::Bool && d.is_boolean()) {
                 decl.initial = d.get<bool>() ? 1 : 0;
@@ -432,6 +438,7 @@ void AnimController::Awake() {
         m_data = text ? ParseAnimData(*text, error) : nullptr;
         if (!m_data) {
             DevLog("Animation error: " + path.value_or(m_controller.key) + ": " + error);
+            Engine::Get().ReportBrokenAsset(m_controller.key);
             return;
         }
         cache.emplace(cacheKey, m_data);
@@ -566,10 +573,12 @@ void AnimController::FireEvents(std::size_t layer, float from, float to, bool in
     for (const AnimEvent& event : state.events) {
         bool fires = includeFrom ? (event.time >= from && event.time <= to) : (event.time > from && event.time <= to);
         if (!fires && length > 0.0f) {
-            for (float start = std::floor(from / length) * length; !fires && start <= to; start += length) {
-                const float at = start + event.time;
-                fires = at > from && at <= to;
-            }
+            // The last pass over the event up to `to`, worked out rather than counted up to, so that
+            // a very short state cannot stall the frame.
+            const double loop = static_cast<double>(length);
+            const double time = static_cast<double>(event.time);
+            const double at = std::floor((static_cast<double>(to) - time) / loop) * loop + time;
+            fires = at > static_cast<double>(from) && at <= static_cast<double>(to);
         }
         if (fires) {
             SceneNode* target = Node().FindPath(event.node);

@@ -160,6 +160,7 @@ void AssetLoader::Instantiate(const std::string& key, SceneNode& parent, Instanc
                               const Component* owner) {
     const auto path = ResolveKey(key);
     if (!path) {
+        DevLog("Template load error: no template \"" + key + "\"");
         RunOnWorker([done = std::move(done), watch = OwnerWatch(owner)] {
             return [done, watch] {
                 if (watch.Alive()) {
@@ -179,9 +180,9 @@ void AssetLoader::Instantiate(const std::string& key, SceneNode& parent, Instanc
             return;
         }
         BuiltNodes built;
-        std::string error;
+        LoadError error;
         if (!BuildTemplateNodes(bundle, *this, built, error)) {
-            DevLog("Template load error: " + error);
+            DevLog("Template load error: " + error.message);
             done(nullptr);
             return;
         }

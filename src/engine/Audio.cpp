@@ -23,15 +23,18 @@ bool Tag(const std::vector<std::uint8_t>& b, std::size_t at, const char* tag) {
 std::optional<float> WavDuration(const std::vector<std::uint8_t>& b) {
     std::uint32_t byteRate = 0;
     for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::uint32_t size = Le32(b, at + 4);
+        const std::size_t size = Le32(b, at + 4);
         if (Tag(b, at, "fmt ") && at + 8 + 16 <= b.size()) {
             byteRate = Le32(b, at + 8 + 8);
         } else if (Tag(b, at, "data")) {
             if (byteRate == 0) {
                 return std::nullopt;
             }
-            const std::size_t available = std::min<std::size_t>(size, b.size() - (at + 8));
+            const std::size_t available = std::min(size, b.size() - (at + 8));
             return static_cast<float>(available) / static_cast<float>(byteRate);
+        }
+        if (size >= b.size() - (at + 8)) {
+            break; // a chunk that runs past the end leaves nothing after it
         }
         at += 8 + size + (size & 1u);
     }

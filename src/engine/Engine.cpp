@@ -20,11 +20,8 @@ Engine::Engine(Backend& backend, EngineSettings settings)
     assert(!g_current && "one engine at a time");
     g_current = this;
     SetLogSink([this](std::string_view line) { GetPlatform().Log(std::string(line)); });
-    if (const auto fonts = m_assets.ReadFileText("fonts.json")) {
-        std::string error;
-        if (!m_fonts.Load(*fonts, error)) {
-            DevLog("Font error: " + error);
-        }
+    if (!m_fonts.Load(m_assets.ReadFileText("fonts.json"))) {
+        DevLog("Font error: " + m_fonts.Problem());
     }
 }
 
@@ -47,6 +44,17 @@ Engine& Engine::Get() {
 }
 
 Platform& Engine::GetPlatform() { return m_backend.GetPlatform(); }
+
+void Engine::ReportBrokenAsset(const std::string& asset) {
+    if (GetPlatform().IsUnattended()) {
+        DevLog("Run stopped: broken asset " + asset);
+        GetPlatform().Quit(1);
+    } else if (m_brokenAssetHandler) {
+        m_brokenAssetHandler(asset);
+    } else {
+        DevLog("Broken asset: " + asset);
+    }
+}
 
 AudioDevice& Engine::Audio() { return m_backend.Audio(); }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,13 @@ public:
 
     SceneNode* FindActiveNode(std::string_view name) const { return m_scenes.FindActiveNode(name); }
 
+    // What cannot go on without an asset (a scene, template or animation that did not load) reports
+    // it here, after logging why. With nobody to tell (an unattended run) the run ends with status 1;
+    // otherwise the handler, the game's host, tells the player.
+    using BrokenAssetHandler = std::function<void(const std::string& asset)>;
+    void SetBrokenAssetHandler(BrokenAssetHandler handler) { m_brokenAssetHandler = std::move(handler); }
+    void ReportBrokenAsset(const std::string& asset);
+
     // Cameras register themselves; the first that draws to the screen is the main camera.
     void RegisterCamera(Camera& camera);
     void UnregisterCamera(Camera& camera);
@@ -106,6 +114,7 @@ private:
     std::vector<Camera*> m_cameras;
     std::vector<NodeRef> m_destroyedNodes;
     std::vector<Component*> m_destroyedComponents;
+    BrokenAssetHandler m_brokenAssetHandler;
     float m_deltaTime = 0.0f;
     double m_time = 0.0;
     std::uint64_t m_frame = 0;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <set>
 
 namespace kel {
 
@@ -34,7 +35,35 @@ FontLibrary::~FontLibrary() {
     }
 }
 
-bool FontLibrary::Load(const std::string& jsonText, std::string& error) {
+bool FontLibrary::Fail(const std::string& problem) {
+    if (m_problem.empty()) {
+        m_problem = problem;
+    }
+    return false;
+}
+
+bool FontLibrary::Load(const std::optional<std::string>& jsonText) {
+    m_problem.clear();
+    if (!jsonText) {
+        return Fail("fonts.json is missing");
+    }
+    if (!ReadConfig(*jsonText)) {
+        return false;
+    }
+    std::set<std::string> files;
+    for (const auto* section : {&m_faces, &m_languages}) {
+        for (const auto& [name, list] : *section) {
+            files.insert(list.begin(), list.end());
+        }
+    }
+    bool readable = true;
+    for (const auto& file : files) {
+        readable = CheckFile(file) && readable;
+    }
+    return readable;
+}
+
+bool FontLibrary::ReadConfig(const std::string& jsonText) {
     const auto config = nlohmann::json::parse(jsonText, nullptr, false);
     const auto listOfStrings = [](const nlohmann::json& value) {
         if (!value.is_array()) {
@@ -49,8 +78,7 @@ bool FontLibrary::Load(const std::string& jsonText, std::string& error) {
     };
     if (!config.is_object() || !config.contains("folders") || !listOfStrings(config["folders"]) ||
         !config.contains("faces") || !config["faces"].is_object() || config["faces"].empty()) {
-        error = "fonts.json needs \"folders\" (a list of paths) and \"faces\" (names to lists of files)";
-        return false;
+        return Fail("fonts.json needs \"folders\" (a list of paths) and \"faces\" (names to lists of files)");
     }
     for (const auto& folder : config["folders"]) {
         m_folders.emplace_back(folder.get<std::string>());
@@ -61,21 +89,29 @@ bool FontLibrary::Load(const std::string& jsonText, std::string& error) {
         }
         for (const auto& [name, files] : config[section].items()) {
             if (!listOfStrings(files)) {
-                error = std::string("fonts.json: \"") + section + "\" entry \"" + name + "\" must be a list of files";
                 m_faces.clear();
-                return false;
+                return Fail(std::string("fonts.json: \"") + section + "\" entry \"" + name + "\" must be a list of files");
             }
             auto& target = std::string(section) == "faces" ? m_faces[name] : m_languages[name];
             target = files.get<std::vector<std::string>>();
         }
     }
-    for (const auto& [name, files] : m_faces) {
-        for (const auto& file : files) {
-            if (Locate(file).empty()) {
-                DevLog("Font file not found: " + file);
-            }
-        }
+    return true;
+}
+
+bool FontLibrary::CheckFile(const std::string& file) {
+    const auto path = Locate(file);
+    if (path.empty()) {
+        return Fail("font file not found: " + file);
     }
+    if (!m_ttfStarted) {
+        return Fail("no font engine");
+    }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), 16);
+    if (!font) {
+        return Fail("font file cannot be read: " + path.string() + ": " + TTF_GetError());
+    }
+    TTF_CloseFont(font);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -26,8 +27,11 @@ public:
     FontLibrary& operator=(const FontLibrary&) = delete;
     ~FontLibrary();
 
-    // Reads the fonts file; on a problem the library stays empty and `error` says why.
-    bool Load(const std::string& jsonText, std::string& error);
+    // Reads the fonts file (none when it is missing) and opens every font file it names once, so
+    // that a missing or unreadable font is known before any text is drawn. False on any problem,
+    // which Problem() then names; the files that work stay usable.
+    bool Load(const std::optional<std::string>& jsonText);
+    const std::string& Problem() const { return m_problem; }
     bool IsLoaded() const { return !m_faces.empty(); }
     // The language whose preferred files come first (a column code such as "JA"); "" for none.
     void SetLanguage(const std::string& code);
@@ -70,6 +74,9 @@ private:
     _TTF_Font* Open(const std::string& file, const Style& style);
     Glyph& FindGlyph(const std::string& face, const Style& style, char32_t code);
     std::filesystem::path Locate(const std::string& file) const;
+    bool ReadConfig(const std::string& jsonText);
+    bool CheckFile(const std::string& file);
+    bool Fail(const std::string& problem);
 
     std::vector<std::filesystem::path> m_folders;
     std::map<std::string, std::vector<std::string>> m_faces;
@@ -79,6 +86,7 @@ private:
     std::map<std::tuple<std::string, int, bool>, _TTF_Font*> m_open;
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> m_glyphs;
     bool m_ttfStarted = false;
+    std::string m_problem;
 };
 
 } // namespace kel

@@ -15,8 +15,20 @@ public:
     // The system language as an ISO 639 code with an optional region ("ja", "en_US", "zh_TW").
     virtual std::string SystemLanguage() const = 0;
     virtual void OpenUrl(const std::string& url) = 0;
-    virtual void Quit() = 0;
-    virtual bool QuitRequested() const = 0;
+    // Ends the run after the current frame. A status other than 0 says that it stopped on an error,
+    // and stays the run's exit status whatever quits after it.
+    void Quit(int exitStatus = 0) {
+        m_quit = true;
+        if (m_exitStatus == 0) {
+            m_exitStatus = exitStatus;
+        }
+    }
+    bool QuitRequested() const { return m_quit; }
+    int ExitStatus() const { return m_exitStatus; }
+    // Nobody is there to answer a message (a headless run of the game): what would wait for the
+    // player on an error ends the run instead.
+    bool IsUnattended() const { return m_unattended; }
+    void SetUnattended(bool unattended) { m_unattended = unattended; }
     // A uniformly distributed integer in [minInclusive, maxExclusive); minInclusive when empty.
     virtual int RandomInt(int minInclusive, int maxExclusive) = 0;
     virtual void Log(const std::string& line) = 0;
@@ -27,6 +39,11 @@ public:
     // Waits until every job started so far has finished. Headless runs call it at each frame
     // boundary, so that file jobs end on the same frame in every run.
     virtual void WaitForBackgroundJobs() = 0;
+
+private:
+    bool m_quit = false;
+    int m_exitStatus = 0;
+    bool m_unattended = false;
 };
 
 } // namespace kel

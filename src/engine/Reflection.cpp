@@ -66,8 +66,9 @@ std::string Describe(const json& value) {
 }
 
 bool ReadFloat(const json& value, float& out, std::string& error) {
-    if (!value.is_number()) {
-        error = "expected a number, found " + Describe(value);
+    if (!value.is_number() || !IsSceneNumber(value.get<double>())) {
+        error = "expected a number from -" + std::to_string(kSceneNumberLimit) + " to " +
+                std::to_string(kSceneNumberLimit) + ", found " + Describe(value);
         return false;
     }
     out = value.get<float>();
@@ -125,8 +126,9 @@ bool ParseHexColor(std::string_view text, Color& out) {
 }
 
 bool ReadValue(const json& value, int& out, const BindContext&, std::string& error) {
-    if (!value.is_number_integer()) {
-        error = "expected a whole number, found " + Describe(value);
+    if (!value.is_number_integer() || !IsSceneNumber(value.get<double>())) {
+        error = "expected a whole number from -" + std::to_string(kSceneNumberLimit) + " to " +
+                std::to_string(kSceneNumberLimit) + ", found " + Describe(value);
         return false;
     }
     out = value.get<int>();
@@ -220,6 +222,9 @@ bool ReadValue(const json& value, AssetKey& out, const BindContext& ctx, std::st
     AssetKey key{value.get<std::string>()};
     if (ctx.assets && !key.Empty() && !ctx.assets->HasAsset(key.key)) {
         error = "no asset \"" + key.key + "\"";
+        if (ctx.missingAsset) {
+            *ctx.missingAsset = key.key;
+        }
         return false;
     }
     out = std::move(key);

@@ -33,6 +33,7 @@ struct BindContext {
     SceneNode& self;
     SceneNode& fileTop;
     const AssetLoader* assets = nullptr;
+    std::string* missingAsset = nullptr; // where an asset key that is not there is noted, if anywhere
 
     SceneNode* ResolveNode(std::string_view path) const;
 };
@@ -83,6 +84,11 @@ bool InvokeHandler(SceneNode& node, std::string_view handler, int argument);
 
 // "#RRGGBB" or "#RRGGBBAA".
 bool ParseHexColor(std::string_view text, Color& out);
+
+// Every number in scene and animation data lies within ±this, so that sums, products and
+// conversions of it cannot overflow; the game's own numbers stay far below it.
+constexpr int kSceneNumberLimit = 1'000'000;
+inline bool IsSceneNumber(double value) { return value >= -kSceneNumberLimit && value <= kSceneNumberLimit; }
 
 bool ReadValue(const nlohmann::json& value, int& out, const BindContext& ctx, std::string& error);
 bool ReadValue(const nlohmann::json& value, float& out, const BindContext& ctx, std::string& error);

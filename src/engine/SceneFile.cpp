@@ -4,6 +4,8 @@
 #include "Reflection.h"
 #include "SceneNode.h"
 
+#include <utility>
+
 namespace kel {
 
 using nlohmann::json;
@@ -12,12 +14,15 @@ namespace {
 
 constexpr std::size_t kMaxIncludeDepth = 16;
 
-std::shared_ptr<const json> ParseDocument(const std::string& text, const std::string& name, std::string& error) {
+std::shared_ptr<const json> ParseDocument(const std::string& text, const std::string& name, LoadError& error) {
     // The library reports malformed text by exception; it stops here and becomes a message.
     try {
         return std::make_shared<const json>(json::parse(text));
     } catch (const json::parse_error& e) {
-        error = name + ": malformed JSON at byte " + std::to_string(e.byte);
+        error = {name, name + ": malformed JSON at byte " + std::to_string(e.byte)};
+        return nullptr;
+    } catch (const json::out_of_range&) {
+        error = {name, name + ": a number too large to read"};
         return nullptr;
     }
 }
@@ -38,14 +43,15 @@ void CollectTemplateKeys(const json& description, std::vector<std::string>& keys
     }
 }
 
-bool ReadParsed(const AssetLoader& assets, const std::string& relativePath, ParsedFile& out, std::string& error) {
+LoadError CannotBeRead(const std::string& relativePath) { return {relativePath, relativePath + ": cannot be read"}; }
+
+bool ReadParsed(const AssetLoader& assets, const std::string& relativePath, ParsedFile& out, LoadError& error) {
     const auto text = assets.ReadFileText(relativePath);
     if (!text) {
-        error = relativePath + ": cannot be read";
+        error = CannotBeRead(relativePath);
         return false;
     }
-    out.name = relativePath;
-    out.document = ParseDocument(*text, relativePath, error);
+    out = {relativePath, ParseDocument(*text, relativePath, error)};
     return out.document != nullptr;
 }
 
@@ -59,8 +65,8 @@ class TreeBuilder {
 public:
     TreeBuilder(const FileBundle& bundle, const AssetLoader& assets) : m_bundle(bundle), m_assets(assets) {}
 
-    bool BuildScene(BuiltNodes& out, std::string& error);
-    bool BuildTemplate(BuiltNodes& out, std::string& error);
+    bool BuildScene(BuiltNodes& out, LoadError& error);
+    bool BuildTemplate(BuiltNodes& out, LoadError& error);
 
 private:
     struct FileScope {
@@ -77,11 +83,15 @@ private:
     };
 
     std::unique_ptr<SceneNode> BuildNode(const json& description, FileScope& scope, const std::string& path);
+    std::unique_ptr<SceneNode> BuildNodeOfFile(const json& description, FileScope& scope, const std::string& path);
     std::unique_ptr<SceneNode> BuildTemplateInstance(const std::string& key, const std::string& includedBy);
     bool ApplyPlacement(SceneNode& node, const json& description, const std::string& where);
     bool AddComponents(SceneNode& node, const json& list, FileScope& scope, const std::string& where);
     bool BindAll();
     bool Fail(const std::string& where, const std::string& message);
+    // The same, for a problem that lies with another asset than the file being loaded.
+    bool FailOn(const std::string& asset, const std::string& where, const std::string& message);
+    LoadError Error() const;
     static std::string Where(const FileScope& scope, const std::string& path);
 
     const FileBundle& m_bundle;
@@ -91,6 +101,8 @@ private:
     std::vector<Component*> m_components;
     std::vector<std::string> m_includeStack;
     std::string m_error;
+    std::string m_errorAsset;
+    std::string m_currentFile; // the file whose node or fields are being read, for a problem found there
 };
 
 std::string TreeBuilder::Where(const FileScope& scope, const std::string& path) {
@@ -104,8 +116,22 @@ std::string TreeBuilder::Where(const FileScope& scope, const std::string& path) 
 bool TreeBuilder::Fail(const std::string& where, const std::string& message) {
     if (m_error.empty()) {
         m_error = where + ": " + message;
+        if (m_errorAsset.empty()) {
+            m_errorAsset = m_currentFile;
+        }
     }
     return false;
+}
+
+bool TreeBuilder::FailOn(const std::string& asset, const std::string& where, const std::string& message) {
+    if (m_error.empty()) {
+        m_errorAsset = asset;
+    }
+    return Fail(where, message);
+}
+
+LoadError TreeBuilder::Error() const {
+    return {m_errorAsset.empty() ? m_bundle.main.name : m_errorAsset, m_error};
 }
 
 bool TreeBuilder::ApplyPlacement(SceneNode& node, const json& d, const std::string& where) {
@@ -134,9 +160,7 @@ bool TreeBuilder::ApplyPlacement(SceneNode& node, const json& d, const std::stri
     }
     if (auto it = d.find("rotation"); it != d.end()) {
         Vec3 rotation;
-        if (it->is_number()) {
-            rotation.z = it->get<float>();
-        } else if (!ReadValue(*it, rotation, none, error)) {
+        if (it->is_number() ? !ReadValue(*it, rotation.z, none, error) : !ReadValue(*it, rotation, none, error)) {
             return Fail(where, "\"rotation\": expected degrees or [x, y, z]: " + error);
         }
         node.SetLocalRotation(rotation);
@@ -144,7 +168,10 @@ bool TreeBuilder::ApplyPlacement(SceneNode& node, const json& d, const std::stri
     if (auto it = d.find("scale"); it != d.end()) {
         Vec3 scale{1.0f, 1.0f, 1.0f};
         if (it->is_number()) {
-            scale = {it->get<float>(), it->get<float>(), 1.0f};
+            if (!ReadValue(*it, scale.x, none, error)) {
+                return Fail(where, "\"scale\": " + error);
+            }
+            scale.y = scale.x;
         } else {
             if (!ReadValue(*it, scale, none, error)) {
                 return Fail(where, "\"scale\": expected a number, [x, y] or [x, y, z]: " + error);
@@ -199,7 +226,7 @@ bool TreeBuilder::AddComponents(SceneNode& node, const json& list, FileScope& sc
 std::unique_ptr<SceneNode> TreeBuilder::BuildTemplateInstance(const std::string& key, const std::string& includedBy) {
     auto it = m_bundle.templates.find(key);
     if (it == m_bundle.templates.end()) {
-        Fail(includedBy, "no template \"" + key + "\"");
+        FailOn(key, includedBy, "no template \"" + key + "\"");
         return nullptr;
     }
     for (const std::string& open : m_includeStack) {
@@ -214,7 +241,7 @@ std::unique_ptr<SceneNode> TreeBuilder::BuildTemplateInstance(const std::string&
     }
     const ParsedFile& file = it->second;
     if (!file.document->is_object()) {
-        Fail(file.name, "a template must be one node object");
+        FailOn(file.name, file.name, "a template must be one node object");
         return nullptr;
     }
     m_scopes.push_back(std::make_unique<FileScope>(FileScope{file.name, includedBy, nullptr}));
@@ -225,6 +252,13 @@ std::unique_ptr<SceneNode> TreeBuilder::BuildTemplateInstance(const std::string&
 }
 
 std::unique_ptr<SceneNode> TreeBuilder::BuildNode(const json& d, FileScope& scope, const std::string& path) {
+    const std::string outer = std::exchange(m_currentFile, scope.fileName);
+    auto node = BuildNodeOfFile(d, scope, path);
+    m_currentFile = outer;
+    return node;
+}
+
+std::unique_ptr<SceneNode> TreeBuilder::BuildNodeOfFile(const json& d, FileScope& scope, const std::string& path) {
     const std::string where = Where(scope, path);
     if (!d.is_object()) {
         Fail(where, "a node must be an object");
@@ -289,30 +323,33 @@ std::unique_ptr<SceneNode> TreeBuilder::BuildNode(const json& d, FileScope& scop
 bool TreeBuilder::BindAll() {
     for (const PendingFields& pending : m_pending) {
         const ComponentType& type = *pending.component->Type();
-        const BindContext context{pending.component->Node(), *pending.scope->top, &m_assets};
+        m_currentFile = pending.scope->fileName;
+        std::string missingAsset;
+        const BindContext context{pending.component->Node(), *pending.scope->top, &m_assets, &missingAsset};
         for (const auto& [field, value] : pending.description->items()) {
             if (field == "type" || field == "enabled") {
                 continue;
             }
             std::string error;
             if (!type.FindField(field)->bind(*pending.component, value, context, error)) {
-                return Fail(pending.where, "field \"" + field + "\": " + error);
+                const std::string message = "field \"" + field + "\": " + error;
+                return missingAsset.empty() ? Fail(pending.where, message) : FailOn(missingAsset, pending.where, message);
             }
         }
     }
     return true;
 }
 
-bool TreeBuilder::BuildScene(BuiltNodes& out, std::string& error) {
+bool TreeBuilder::BuildScene(BuiltNodes& out, LoadError& error) {
     const ParsedFile& file = m_bundle.main;
     const json& document = *file.document;
     if (!document.is_object() || !document.contains("nodes") || !document["nodes"].is_array()) {
-        error = file.name + ": a scene must be an object with a \"nodes\" array";
+        error = {file.name, file.name + ": a scene must be an object with a \"nodes\" array"};
         return false;
     }
     for (const auto& [key, value] : document.items()) {
         if (key != "nodes") {
-            error = file.name + ": unknown key \"" + key + "\"";
+            error = {file.name, file.name + ": unknown key \"" + key + "\""};
             return false;
         }
     }
@@ -326,13 +363,13 @@ bool TreeBuilder::BuildScene(BuiltNodes& out, std::string& error) {
                                      : std::string("Node");
         auto node = BuildNode(description, scope, name);
         if (!node) {
-            error = m_error;
+            error = Error();
             return false;
         }
         top->AddChild(std::move(node));
     }
     if (!m_error.empty() || !BindAll()) {
-        error = m_error;
+        error = Error();
         return false;
     }
     // Hand the roots over without their temporary parent.
@@ -345,20 +382,16 @@ bool TreeBuilder::BuildScene(BuiltNodes& out, std::string& error) {
     return true;
 }
 
-bool TreeBuilder::BuildTemplate(BuiltNodes& out, std::string& error) {
+bool TreeBuilder::BuildTemplate(BuiltNodes& out, LoadError& error) {
     const ParsedFile& file = m_bundle.main;
     if (!file.document->is_object()) {
-        error = file.name + ": a template must be one node object";
+        error = {file.name, file.name + ": a template must be one node object"};
         return false;
     }
     m_scopes.push_back(std::make_unique<FileScope>(FileScope{file.name, "", nullptr}));
     auto root = BuildNode(*file.document, *m_scopes.back(), "");
-    if (!root) {
-        error = m_error;
-        return false;
-    }
-    if (!m_error.empty() || !BindAll()) {
-        error = m_error;
+    if (!root || !m_error.empty() || !BindAll()) {
+        error = Error();
         return false;
     }
     out.roots.clear();
@@ -370,8 +403,19 @@ bool TreeBuilder::BuildTemplate(BuiltNodes& out, std::string& error) {
 } // namespace
 
 FileBundle ReadFileBundle(const AssetLoader& assets, const std::string& relativePath) {
+    const auto text = assets.ReadFileText(relativePath);
+    if (!text) {
+        FileBundle bundle;
+        bundle.error = CannotBeRead(relativePath);
+        return bundle;
+    }
+    return ReadFileBundle(assets, relativePath, *text);
+}
+
+FileBundle ReadFileBundle(const AssetLoader& assets, const std::string& relativePath, const std::string& text) {
     FileBundle bundle;
-    if (!ReadParsed(assets, relativePath, bundle.main, bundle.error)) {
+    bundle.main = {relativePath, ParseDocument(text, relativePath, bundle.error)};
+    if (!bundle.main.document) {
         return bundle;
     }
     std::vector<std::string> pending;
@@ -396,16 +440,16 @@ FileBundle ReadFileBundle(const AssetLoader& assets, const std::string& relative
     return bundle;
 }
 
-bool BuildSceneNodes(const FileBundle& bundle, const AssetLoader& assets, BuiltNodes& out, std::string& error) {
-    if (!bundle.error.empty()) {
+bool BuildSceneNodes(const FileBundle& bundle, const AssetLoader& assets, BuiltNodes& out, LoadError& error) {
+    if (!bundle.error.Empty()) {
         error = bundle.error;
         return false;
     }
     return TreeBuilder(bundle, assets).BuildScene(out, error);
 }
 
-bool BuildTemplateNodes(const FileBundle& bundle, const AssetLoader& assets, BuiltNodes& out, std::string& error) {
-    if (!bundle.error.empty()) {
+bool BuildTemplateNodes(const FileBundle& bundle, const AssetLoader& assets, BuiltNodes& out, LoadError& error) {
+    if (!bundle.error.Empty()) {
         error = bundle.error;
         return false;
     }

@@ -19,15 +19,26 @@ struct ParsedFile {
     std::shared_ptr<const nlohmann::json> document;
 };
 
+// Why a scene or template did not load: the asset at fault (the file, template or other asset that
+// is missing or unreadable, else the file being loaded) and a message naming the file, the node
+// path and the problem.
+struct LoadError {
+    std::string asset;
+    std::string message;
+    bool Empty() const { return message.empty(); }
+};
+
 // A scene or template file with every template it includes, directly or not, by asset key.
 struct FileBundle {
     ParsedFile main;
     std::map<std::string, ParsedFile> templates;
-    std::string error; // the first problem met while reading; empty when all was read
+    LoadError error; // the first problem met while reading; empty when all was read
 };
 
 // Reads and parses `relativePath` and every template it includes. Safe on a worker thread.
 FileBundle ReadFileBundle(const AssetLoader& assets, const std::string& relativePath);
+// The same for a main file whose text is at hand.
+FileBundle ReadFileBundle(const AssetLoader& assets, const std::string& relativePath, const std::string& text);
 
 // The nodes and components made from a bundle. Components are not awake yet.
 struct BuiltNodes {
@@ -36,11 +47,11 @@ struct BuiltNodes {
 };
 
 // Builds a scene file ({"nodes": [...]}) on the main thread. On any error nothing is returned and
-// `error` names the file, the node path and the problem, so a broken scene is never half-loaded.
-bool BuildSceneNodes(const FileBundle& bundle, const AssetLoader& assets, BuiltNodes& out, std::string& error);
+// `error` says what is at fault, so a broken scene is never half-loaded.
+bool BuildSceneNodes(const FileBundle& bundle, const AssetLoader& assets, BuiltNodes& out, LoadError& error);
 
 // Builds a template file (one node object) the same way; `out.roots` holds its one root.
-bool BuildTemplateNodes(const FileBundle& bundle, const AssetLoader& assets, BuiltNodes& out, std::string& error);
+bool BuildTemplateNodes(const FileBundle& bundle, const AssetLoader& assets, BuiltNodes& out, LoadError& error);
 
 void AwakeAll(const std::vector<Component*>& components);
 

@@ -28,9 +28,10 @@ SceneManager::~SceneManager() = default;
 
 Scene* SceneManager::AddBuiltScene(const std::string& name, FileBundle& bundle) {
     BuiltNodes built;
-    std::string error;
+    LoadError error;
     if (!BuildSceneNodes(bundle, m_assets, built, error)) {
-        DevLog("Scene load error: " + error);
+        DevLog("Scene load error: " + error.message);
+        Engine::Get().ReportBrokenAsset(error.asset);
         return nullptr;
     }
     auto scene = std::make_unique<Scene>(name);

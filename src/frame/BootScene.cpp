@@ -20,11 +20,21 @@ void BootScene::Start() {
     m_phase = BOOT_SCENE_INIT_PHASE;
     // Nothing is shown until the title: its frames need not wait for the display.
     kel::Engine::Get().SetUnpaced(true);
+    if (const std::string& problem = kel::Engine::Get().Fonts().Problem(); !problem.empty()) {
+        // Every text would be invisible, this message window's too.
+        StopBoot("fonts: " + problem);
+    }
 }
 
 void BootScene::OnDestroy() {
     kel::Engine::Get().SetUnpaced(false);
     ParentScene::OnDestroy();
+}
+
+void BootScene::StopBoot(const std::string& reason) {
+    kel::DevLog("Boot stopped: " + reason);
+    kel::Engine::Get().GetPlatform().Quit(1);
+    m_phase = 4;
 }
 
 void BootScene::Update() {
@@ -36,9 +46,7 @@ void BootScene::Update() {
             m_phase = BOOT_SCENE_LOAD_WAIT_PHASE;
         } else if (GlobalData::IsLoadFailed()) {
             // Without its texts the game can show nothing: end the run rather than hang.
-            kel::DevLog("Boot stopped: the string table is missing or broken");
-            kel::Engine::Get().GetPlatform().Quit();
-            m_phase = 4;
+            StopBoot("the string table is missing or broken");
         }
         break;
     case BOOT_SCENE_LOAD_WAIT_PHASE: {

@@ -2,6 +2,8 @@
 
 #include "ParentScene.h"
 
+#include <string>
+
 // The first content scene: loads the string table and the save file, applies the stored language,
 // the volumes and the frame rate, and asks for the title.
 class BootScene : public ParentScene {
@@ -19,5 +21,8 @@ public:
     static void Reflect(kel::TypeBuilder& type);
 
 private:
+    // Ends the run with an error status: what the game cannot do without is broken.
+    void StopBoot(const std::string& reason);
+
     int m_phase = 0;
 };

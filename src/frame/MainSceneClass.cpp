@@ -1,12 +1,16 @@
 #include "MainSceneClass.h"
 
+#include "BOMatScript.h"
 #include "GameConfig.h"
+#include "GlobalData.h"
 #include "KelFile.h"
 #include "KelTouch.h"
+#include "PurposeWindow.h"
 #include "SceneNo.h"
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/SceneNode.h"
 #include "engine/UiText.h"
@@ -60,10 +64,65 @@ void MainSceneClass::Start() {
     if (kel::SceneNode* debug = engine.FindActiveNode("DebugText")) {
         m_debugText = debug->GetComponent<kel::UiText>();
     }
+    if (kel::SceneNode* window = engine.FindActiveNode("PurposeWindow")) {
+        m_purposeWindow = window->GetComponent<PurposeWindow>();
+    }
+    if (kel::SceneNode* fade = engine.FindActiveNode("BOMat")) {
+        m_bo = fade->GetComponent<BOMatScript>();
+    }
+    engine.SetBrokenAssetHandler([this](const std::string& asset) { ShowBrokenAsset(asset); });
     m_nextScene = g_firstScene;
 }
 
+void MainSceneClass::OnDestroy() { kel::Engine::Get().SetBrokenAssetHandler(nullptr); }
+
+void MainSceneClass::ShowBrokenAsset(const std::string& asset) {
+    kel::DevLog("Broken asset: " + asset);
+    if (m_brokenPhase != BROKEN_ASSET_NONE) {
+        return; // the window names the first
+    }
+    if (!m_purposeWindow || !m_bo) {
+        kel::Engine::Get().GetPlatform().Quit(1); // nothing to tell the player with
+        return;
+    }
+    const std::string lead = GlobalData::GetStringData("ST_ASSET001");
+    SetLoadingVisible(false);
+    m_purposeWindow->StartWindow(lead.empty() ? asset : lead + "\n" + asset, 0, {});
+    m_bo->In(0.5f); // the window lies under the overlay, which covers during a switch
+    m_brokenPhase = BROKEN_ASSET_WINDOW_WAIT;
+}
+
+void MainSceneClass::UpdateBrokenAsset() {
+    kel::Engine& engine = kel::Engine::Get();
+    switch (m_brokenPhase) {
+    case BROKEN_ASSET_WINDOW_WAIT:
+        if (m_purposeWindow->GetWindowSelectButton() != 0) {
+            break;
+        }
+        if (engine.Scenes().IsLoaded(m_scene)) {
+            m_brokenPhase = BROKEN_ASSET_NONE; // the scene goes on without it
+        } else {
+            m_bo->BlackOut(0.5f);
+            m_brokenPhase = BROKEN_ASSET_EXIT_BO_WAIT;
+        }
+        break;
+    case BROKEN_ASSET_EXIT_BO_WAIT:
+        if (!m_bo->IsEnd()) {
+            break;
+        }
+        m_brokenPhase = BROKEN_ASSET_NONE;
+        if (m_scene == GetSceneName(BOOT_SCENE_ID) || m_scene == GetSceneName(TITLE_SCENE_ID)) {
+            engine.GetPlatform().Quit(1); // there is nothing to go back to
+        } else {
+            NextScene(GetSceneName(TITLE_SCENE_ID));
+        }
+        break;
+    case BROKEN_ASSET_NONE: break;
+    }
+}
+
 void MainSceneClass::Update() {
+    UpdateBrokenAsset();
     if (m_scene == m_nextScene) {
         return;
     }

@@ -11,6 +11,8 @@ class AudioChannel;
 class SoundMixer;
 class UiText;
 } // namespace kel
+class BOMatScript;
+class PurposeWindow;
 
 // Extra clip lists that continue the host's own (music and effect numbers past their ends).
 class SoundList : public kel::Component {
@@ -21,11 +23,14 @@ public:
 };
 
 // The host: it stays for the whole run, switches the content scenes, shows the loading indicator
-// and plays all music and effects, so that music goes on across scenes.
+// and plays all music and effects, so that music goes on across scenes. When an asset the game
+// needs does not load, it names it in the message window; after the tap the game goes on, or, when
+// the content scene itself did not load, returns to the title (and ends if that is what broke).
 class MainSceneClass : public kel::Component {
 public:
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // The first content scene of the next host: the boot, unless a story is to play by itself.
     static void SetFirstScene(std::string name);
@@ -74,6 +79,11 @@ public:
     float SCREEN_HEIGHT = 960.0f;
 
 private:
+    enum BROKEN_ASSET_PHASE { BROKEN_ASSET_NONE, BROKEN_ASSET_WINDOW_WAIT, BROKEN_ASSET_EXIT_BO_WAIT };
+
+    void ShowBrokenAsset(const std::string& asset);
+    void UpdateBrokenAsset();
+
     std::string m_scene;
     std::string m_nextScene;
     kel::SceneNode* m_loadingAnim = nullptr;
@@ -85,4 +95,7 @@ private:
     std::vector<kel::AssetKey> m_seData;
     int m_bgmNo = -1;
     SoundList* m_soundList = nullptr;
+    PurposeWindow* m_purposeWindow = nullptr;
+    BOMatScript* m_bo = nullptr;
+    BROKEN_ASSET_PHASE m_brokenPhase = BROKEN_ASSET_NONE;
 };

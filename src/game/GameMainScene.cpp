@@ -146,8 +146,11 @@ void GameMainScene::Update() {
         kel::Engine::Get().Assets().Instantiate(
             answerKey, Node(),
             [this, answerKey](kel::SceneNode* content) {
+                m_answerLoadEnd = true;
                 if (!content) {
+                    // The house plays on without the answer pages; the player is told which are gone.
                     kel::DevLog("Answer content missing: " + answerKey);
+                    kel::Engine::Get().ReportBrokenAsset(answerKey);
                     return;
                 }
                 if (m_answer) {
@@ -169,7 +172,7 @@ void GameMainScene::Update() {
         m_phase = 51;
         break;
     case 51:
-        if (!m_file || !m_file->IsEnd() || !m_answerObject) {
+        if (!m_file || !m_file->IsEnd() || !m_answerLoadEnd) {
             break;
         }
         ReadMemoFile(m_memoSaveNo);

@@ -139,6 +139,7 @@ private:
     std::vector<kel::UiImage*> m_skipImg;
     kel::SceneNode* m_skipButton = nullptr; // shown with the story layer
     kel::SceneNode* m_answerObject = nullptr;
+    bool m_answerLoadEnd = false; // the answer template has loaded, or failed to
     int m_cardNum = 0;
     bool m_saveGameData = false;
     bool m_saveMemoData = false;

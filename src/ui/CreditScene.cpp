@@ -11,8 +11,9 @@ void CreditListTouchEvent::Reflect(kel::TypeBuilder&) {}
 
 static const kel::ComponentRegistration<CreditListTouchEvent> g_creditRow("CreditListTouchEvent");
 
-void CreditListTouchEvent::OnPointerClick(kel::PointerEvent&) {
-    if (m_scene) {
+void CreditListTouchEvent::OnPointerClick(kel::PointerEvent& event) {
+    // A finger that lifts on the row it dragged from was scrolling the list, not choosing the row.
+    if (m_scene && !event.dragging) {
         m_scene->OnLinkClick(m_no);
     }
 }

@@ -12,7 +12,8 @@ class UiText;
 } // namespace kel
 class CreditScene;
 
-// One row of the credits: a tap opens its link; drags that start on it scroll the list.
+// One row of the credits: a tap opens its link; drags that start on it scroll the list and open
+// nothing.
 class CreditListTouchEvent : public kel::ScrollRelay {
 public:
     CreditListTouchEvent() : ScrollRelay(kel::kAllPointerEvents) {}

@@ -37,6 +37,8 @@ void KelNumberImage::Init() {
             m_maxWidth = std::max(m_maxWidth, digit->Size().x);
         }
     }
+    // Nine places: the largest number shown, all nines, must fit an int.
+    m_maxDigits = std::clamp(m_maxDigits, 0, KEL_NUMBER_IMAGE_MAX_DIGITS);
     for (int p = 0; p < m_maxDigits; ++p) {
         m_maxNum = m_maxNum * 10 + 9;
         // A place is a copy of digit 0's picture, at the origin of this node and unturned.

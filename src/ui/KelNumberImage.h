@@ -20,6 +20,8 @@ enum KelNumberImageClassDefine {
 // children "0" to "9" are the digit pictures.
 class KelNumberImage : public kel::Component {
 public:
+    static constexpr int KEL_NUMBER_IMAGE_MAX_DIGITS = 9;
+
     void Start() override;
     void Update() override;
 

@@ -19,6 +19,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -529,6 +530,54 @@ TEST_F(RenderTest, AnSvgInABoxOfAnotherShapeIsDrawnSharp) {
         between += (p[0] > 40 && p[0] < 215) ? 1 : 0;
     }
     EXPECT_LE(between, 2);
+
+TEST_F(MediaTest, EmptyOrUndecodablePicturesDrawNothingAndAreLoggedOnce) {
+    assets.Write("art/empty.svg", "");
+    assets.Write("art/empty.png", "");
+    assets.Write("art/garbage.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, '\x5a'));
+    assets.Write("art/disguised.png", "GIF89a\x01\x00\x01\x00\x00\x00\x00;"); // not read as the GIF it is
+    assets.Write("scenes/Broken.json", R"({"nodes": [
+        {"name": "A", "size": [50, 50], "components": [{"type": "UiImage", "sprite": "art/empty.svg", "color": "#ff0000"}]},
+        {"name": "B", "size": [50, 50], "components": [{"type": "UiImage", "sprite": "art/empty.png", "color": "#ff0000"}]},
+        {"name": "C", "size": [50, 50], "components": [{"type": "UiImage", "sprite": "art/garbage.png", "color": "#ff0000"}]},
+        {"name": "D", "size": [50, 50], "components": [{"type": "UiImage", "sprite": "art/disguised.png", "color": "#ff0000"}]}]})");
+    kel::Scene* broken = runner->GetEngine().Scenes().LoadSceneNow("Broken");
+    ASSERT_NE(broken, nullptr);
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    for (const float side : {50.0f, 80.0f}) { // an SVG is made again for a new size; a broken one is not
+        broken->Root().FindPath("A")->SetSize({side, side});
+        ASSERT_TRUE(runner->Backend().CaptureScreen(runner->GetEngine(), pixels, width, height));
+    }
+    const std::size_t centre = (static_cast<std::size_t>(height / 2) * static_cast<std::size_t>(width) + static_cast<std::size_t>(width / 2)) * 4;
+    EXPECT_NE(pixels[centre], 0xFF) << "no red box where a picture is missing";
+    const auto lines = runner->Platform().LogLines();
+    for (const char* sprite : {"art/empty.svg", "art/empty.png", "art/garbage.png", "art/disguised.png"}) {
+        const std::string start = std::string("Sprite error: ") + sprite + ": ";
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); }), 1)
+            << sprite;
+    }
+}
+
+TEST(ClipDuration, ReadersStopAtEveryBoundOfTheirFile) {
+    const auto le32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    const std::string format = "fmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) + le32(8000) + le32(8000) +
+                               std::string("\x01\x00\x08\x00", 4);
+    const auto clip = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+    // Chunk sizes that wrap a 32-bit offset back onto the chunk, or run past the end.
+    for (const std::uint32_t size : {0xFFFFFFF8u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
+        EXPECT_EQ(kel::ReadClipDuration(clip("RIFF" + le32(0) + "WAVE" + "JUNK" + le32(size) + format)), std::nullopt) << size;
+    }
+    const auto data = "data" + le32(0xFFFFFFF0u) + std::string(4000, '\0');
+    EXPECT_NEAR(*kel::ReadClipDuration(clip("RIFF" + le32(0) + "WAVE" + format + data)), 0.5f, 1e-6f)
+        << "a data chunk longer than the file counts what is there";
+    EXPECT_EQ(kel::ReadClipDuration(clip("RIFF\x01\x00\x00\x00WAVE")), std::nullopt);
+    EXPECT_EQ(kel::ReadClipDuration(clip("OggS" + std::string(23, '\xFF'))), std::nullopt) << "a page past the end";
+    EXPECT_EQ(kel::ReadClipDuration({}), std::nullopt);
 }
 
 TEST_F(RenderTest, ACameraDrawsIntoATargetThatCanBeReadBack) {

@@ -176,6 +176,7 @@ struct BadFile {
     const char* what;
     const char* scene;
     const char* message;
+    const char* asset; // the one at fault, which the player is told of
     friend void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.what; }
 };
 
@@ -186,40 +187,55 @@ TEST_P(SceneFileErrors, NameTheFileTheNodeAndTheProblemAndLoadNothing) {
     EXPECT_EQ(Load(runner, GetParam().scene), nullptr);
     EXPECT_TRUE(runner.GetEngine().Scenes().Scenes().empty()) << "a broken scene is not half-loaded";
     const auto lines = runner.Platform().LogLines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), std::string("Scene load error: ") + GetParam().message);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], std::string("Scene load error: ") + GetParam().message);
+    EXPECT_EQ(lines.back(), std::string("Broken asset: ") + GetParam().asset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneFileErrors,
     ::testing::Values(
-        BadFile{"malformed", R"({"nodes": [ {"name": "A" ]})", "scenes/Test.json: malformed JSON at byte 26"},
-        BadFile{"not a scene", R"([1, 2])", "scenes/Test.json: a scene must be an object with a \"nodes\" array"},
+        BadFile{"malformed", R"({"nodes": [ {"name": "A" ]})", "scenes/Test.json: malformed JSON at byte 26", "scenes/Test.json"},
+        BadFile{"not a scene", R"([1, 2])", "scenes/Test.json: a scene must be an object with a \"nodes\" array", "scenes/Test.json"},
         BadFile{"unknown type", R"({"nodes": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
-                "scenes/Test.json: A/B: unknown component type \"Nope\""},
+                "scenes/Test.json: A/B: unknown component type \"Nope\"", "scenes/Test.json"},
         BadFile{"unknown field", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_cont": 1}]}]})",
-                "scenes/Test.json: A: EveryField: unknown field \"m_cont\""},
+                "scenes/Test.json: A: EveryField: unknown field \"m_cont\"", "scenes/Test.json"},
         BadFile{"unknown node key", R"({"nodes": [{"name": "A", "positon": [1, 2]}]})",
-                "scenes/Test.json: A: unknown key \"positon\""},
+                "scenes/Test.json: A: unknown key \"positon\"", "scenes/Test.json"},
         BadFile{"wrong value", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_count": "7"}]}]})",
-                "scenes/Test.json: A: EveryField: field \"m_count\": expected a whole number, found \"7\""},
+                "scenes/Test.json: A: EveryField: field \"m_count\": expected a whole number from -1000000 to 1000000, "
+                "found \"7\"",
+                "scenes/Test.json"},
+        BadFile{"INT_MIN", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_count": -2147483648}]}]})",
+                "scenes/Test.json: A: EveryField: field \"m_count\": expected a whole number from -1000000 to 1000000, "
+                "found -2147483648",
+                "scenes/Test.json"},
+        BadFile{"huge position", R"({"nodes": [{"name": "A", "position": [1e39, 0]}]})",
+                "scenes/Test.json: A: \"position\": expected a number from -1000000 to 1000000, found 1e+39",
+                "scenes/Test.json"},
+        BadFile{"number too large to read", R"({"nodes": [{"name": "A", "position": [1e400, 0]}]})",
+                "scenes/Test.json: a number too large to read", "scenes/Test.json"},
         BadFile{"path to nothing", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_target": "A/Gone"}]}]})",
-                "scenes/Test.json: A: EveryField: field \"m_target\": no node at path \"A/Gone\""},
+                "scenes/Test.json: A: EveryField: field \"m_target\": no node at path \"A/Gone\"", "scenes/Test.json"},
         BadFile{"wrong component", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_image": "A"}]}]})",
-                "scenes/Test.json: A: EveryField: field \"m_image\": node \"A\" has no component of the field's type"},
+                "scenes/Test.json: A: EveryField: field \"m_image\": node \"A\" has no component of the field's type",
+                "scenes/Test.json"},
         BadFile{"list item", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_nodes": ["A", "B"]}]}]})",
-                "scenes/Test.json: A: EveryField: field \"m_nodes\": item 1: no node at path \"B\""},
+                "scenes/Test.json: A: EveryField: field \"m_nodes\": item 1: no node at path \"B\"", "scenes/Test.json"},
         BadFile{"handler", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_calls": [{"target": "A", "handler": "Nope"}]}]}]})",
-                "scenes/Test.json: A: EveryField: field \"m_calls\": item 0: node \"A\" has no component of the field's type with a handler \"Nope\""},
+                "scenes/Test.json: A: EveryField: field \"m_calls\": item 0: node \"A\" has no component of the field's type with a handler \"Nope\"",
+                "scenes/Test.json"},
         BadFile{"asset", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_sprite": "art/none.svg"}]}]})",
-                "scenes/Test.json: A: EveryField: field \"m_sprite\": no asset \"art/none.svg\""},
+                "scenes/Test.json: A: EveryField: field \"m_sprite\": no asset \"art/none.svg\"", "art/none.svg"},
         BadFile{"missing template", R"({"nodes": [{"name": "A", "children": [{"prefab": "nothing"}]}]})",
-                "scenes/Test.json at A/Node: no template \"nothing\""},
+                "scenes/Test.json at A/Node: no template \"nothing\"", "nothing"},
         BadFile{"error inside a template", R"({"nodes": [{"name": "A", "children": [{"name": "P", "prefab": "brokenPanel"}]}]})",
                 "prefabs/broken.json: (root) (included by scenes/Test.json at A/P): EveryField: field \"m_count\": "
-                "expected a whole number, found 1.5"},
+                "expected a whole number from -1000000 to 1000000, found 1.5",
+                "prefabs/broken.json"},
         BadFile{"template loop", R"({"nodes": [{"name": "A", "prefab": "loop"}]})",
-                "prefabs/loop.json at Node: template \"loop\" includes itself"}),
+                "prefabs/loop.json at Node: template \"loop\" includes itself", "prefabs/loop.json"}),
     [](const ::testing::TestParamInfo<BadFile>& param) {
         std::string name = param.param.what;
         for (char& c : name) {

@@ -48,6 +48,12 @@ inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A whole copy of the game's assets in a scratch folder, for tests that damage one of them.
+inline void CopyGameAssets(const TempFolder& assets) {
+    std::filesystem::copy(GameAssets(), assets.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
 // Copies a file of the game's assets into a scratch asset folder (the fonts file, most often).
 inline void CopyGameAsset(const TempFolder& assets, const std::string& relativePath) {
     const std::vector<std::uint8_t> bytes = ReadFileBytes(GameAssets() / relativePath);

@@ -12,6 +12,7 @@
 #include "engine/AnimController.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/InputScript.h"
 #include "engine/SceneNode.h"
 #include "engine/ScrollView.h"
 #include "engine/UiButton.h"
@@ -59,6 +60,8 @@ TEST(KelNumberImage, ShowsDigitsAlignedAndClamped) {
         {3, true, KEL_NUMBER_IMAGE_ALIGN_CENTER, 2, false, 7, 7, {22, 0, -22}},
         {2, false, KEL_NUMBER_IMAGE_ALIGN_RIGHT, 4, true, 12, 12, {-10, -34}},
         {2, false, KEL_NUMBER_IMAGE_ALIGN_RIGHT, 4, false, 12, 12, {-10, -29}},
+        // More places than an int holds nines: held at nine, so the largest number cannot overflow.
+        {40, false, KEL_NUMBER_IMAGE_ALIGN_RIGHT, 0, true, 1000000, 1000000, {-10, -30, -50, -70, -90, -110, -130}},
     };
     int index = 0;
     for (const NumberCase& c : cases) {
@@ -289,6 +292,20 @@ TEST_F(TitleTest, TheCreditsScrollOpenLinksAndGoBack) {
     runner->RunFrames(1);
     EXPECT_LT(scroll.VerticalNormalizedPosition(), 0.95f) << "a drag from a row scrolls the list";
     EXPECT_EQ(runner->Platform().OpenedUrls().size(), opened) << "and opens nothing";
+    // The list follows the finger, so a short drag, or one that comes back, lifts on its own row.
+    const kel::Vec2 row = kel::NodeCanvasPosition(*Find("Credits/List/Content/Row3"));
+    for (const std::vector<kel::Vec2>& path : {std::vector<kel::Vec2>{row + kel::Vec2{0.0f, 25.0f}},
+                                               std::vector<kel::Vec2>{row + kel::Vec2{0.0f, -80.0f}, row}}) {
+        runner->Press(row);
+        runner->RunFrames(1);
+        for (const kel::Vec2 point : path) {
+            runner->Move(point);
+            runner->RunFrames(1);
+        }
+        runner->Release(path.back());
+        runner->RunFrames(1);
+        EXPECT_EQ(runner->Platform().OpenedUrls().size(), opened) << "a drag never opens a link";
+    }
     ASSERT_TRUE(runner->Tap("Credits/Back"));
     ASSERT_TRUE(runner->RunUntil([&] { return host->RequestedScene() == "TitleScene"; }, 40));
 }

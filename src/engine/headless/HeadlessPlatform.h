@@ -22,8 +22,6 @@ public:
     std::string SystemLanguage() const override { return m_language; }
     void SetSystemLanguage(std::string language) { m_language = std::move(language); }
     void OpenUrl(const std::string& url) override;
-    void Quit() override { m_quit = true; }
-    bool QuitRequested() const override { return m_quit; }
     int RandomInt(int minInclusive, int maxExclusive) override;
     void SeedRandom(unsigned seed) { m_random.seed(seed); }
     void Log(const std::string& line) override;
@@ -39,7 +37,6 @@ public:
 private:
     std::filesystem::path m_dataFolder;
     std::string m_language;
-    bool m_quit = false;
     bool m_echoLog = false;
     std::mt19937 m_random{12345u};
     mutable std::mutex m_logMutex;

@@ -175,6 +175,10 @@ SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& e
         error = "Sprite missing: " + request.key;
         return nullptr;
     }
+    if (bytes->empty()) {
+        error = "Sprite error: " + request.key + ": empty file";
+        return nullptr;
+    }
     std::string stretched;
     const void* data = bytes->data();
     std::size_t size = bytes->size();
@@ -187,7 +191,13 @@ SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& e
         }
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* surface = request.svg ? IMG_LoadSizedSVG_RW(rw, request.width, request.height) : IMG_Load_RW(rw, 0);
+    if (!rw) {
+        error = "Sprite error: " + request.key + ": " + SDL_GetError();
+        return nullptr;
+    }
+    // The type is the file's, never guessed from its bytes.
+    SDL_Surface* surface =
+        request.svg ? IMG_LoadSizedSVG_RW(rw, request.width, request.height) : IMG_LoadTyped_RW(rw, 0, "PNG");
     SDL_RWclose(rw);
     if (!surface) {
         error = "Sprite error: " + request.key + ": " + IMG_GetError();
@@ -199,14 +209,17 @@ SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& e
     return converted;
 }
 
-const Renderer::CachedTexture* Renderer::StoreSprite(const std::string& cacheKey, SDL_Surface* surface,
+const Renderer::CachedTexture* Renderer::StoreSprite(const SpriteRequest& request, SDL_Surface* surface,
                                                      const std::string& error) {
-    CachedTexture& cached = m_sprites[cacheKey];
-    cached.lastUsed = m_frame;
     if (!surface) {
-        DevLog(error);
+        // Said once a picture, not once a size it is asked for; it is not tried again.
+        if (m_brokenSprites.insert(request.key).second) {
+            DevLog(error);
+        }
         return nullptr;
     }
+    CachedTexture& cached = m_sprites[request.cacheKey];
+    cached.lastUsed = m_frame;
     cached.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
     cached.width = surface->w;
     cached.height = surface->h;
@@ -222,7 +235,7 @@ const Renderer::CachedTexture* Renderer::StoreSprite(const std::string& cacheKey
 
 const Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight) {
     const SpriteRequest request = RequestFor(key, pixelWidth, pixelHeight);
-    if (request.key.empty()) {
+    if (request.key.empty() || m_brokenSprites.contains(request.key)) {
         return nullptr;
     }
     if (const auto it = m_sprites.find(request.cacheKey); it != m_sprites.end()) {
@@ -231,7 +244,7 @@ const Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& key, i
     }
     std::string error;
     SDL_Surface* surface = DecodeSprite(request, error);
-    return StoreSprite(request.cacheKey, surface, error);
+    return StoreSprite(request, surface, error);
 }
 
 Vec2 Renderer::SpritePixels(const Affine2D& world, Vec2 size, const ViewTransform& view) {
@@ -254,7 +267,7 @@ void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view)
             }
             const Vec2 pixels = SpritePixels(entry.world, entry.node->Size(), view);
             SpriteRequest request = RequestFor(image->Sprite().key, static_cast<int>(pixels.x), static_cast<int>(pixels.y));
-            if (!request.key.empty() && !m_sprites.contains(request.cacheKey) &&
+            if (!request.key.empty() && !m_sprites.contains(request.cacheKey) && !m_brokenSprites.contains(request.key) &&
                 std::none_of(missing.begin(), missing.end(), [&](const SpriteRequest& r) { return r.cacheKey == request.cacheKey; })) {
                 missing.push_back(std::move(request));
             }
@@ -274,11 +287,12 @@ void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view)
                 for (std::size_t i = next++; i < missing.size(); i = next++) {
                     surfaces[i] = DecodeSprite(missing[i], errors[i]);
                 }
+                SDL_TLSCleanup(); // a picture that failed left SDL's error text in this thread's storage
             });
         }
     }
     for (std::size_t i = 0; i < missing.size(); ++i) {
-        StoreSprite(missing[i].cacheKey, surfaces[i], errors[i]);
+        StoreSprite(missing[i], surfaces[i], errors[i]);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,7 +132,7 @@ private:
     // Reads and decodes a picture; safe on any thread (what went wrong comes back in `error`).
     SDL_Surface* DecodeSprite(const SpriteRequest& request, std::string& error) const;
     // Keeps a decoded picture as a texture (or its failure, logged once).
-    const CachedTexture* StoreSprite(const std::string& cacheKey, SDL_Surface* surface, const std::string& error);
+    const CachedTexture* StoreSprite(const SpriteRequest& request, SDL_Surface* surface, const std::string& error);
     const CachedTexture* SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight);
     // The size on screen, in pixels, of a picture of `size` units.
     static Vec2 SpritePixels(const Affine2D& world, Vec2 size, const ViewTransform& view);
@@ -153,6 +154,7 @@ private:
     std::unordered_set<TurnedKey, TurnedHash> m_turnedSeen;      // drawn turned this frame
     std::unordered_set<TurnedKey, TurnedHash> m_turnedLastFrame; // and the frame before
     std::map<std::string, CachedTexture> m_sprites;
+    std::set<std::string> m_brokenSprites; // missing or undecodable: drawn as nothing, logged once
     std::unordered_map<const UiText*, TextPicture> m_texts;
     struct PixelUpload {
         CachedTexture texture;

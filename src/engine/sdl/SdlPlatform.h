@@ -22,8 +22,6 @@ public:
     // Plays as if the system language were this one; empty asks the system.
     void SetLanguageOverride(std::string language) { m_language = std::move(language); }
     void OpenUrl(const std::string& url) override;
-    void Quit() override { m_quit = true; }
-    bool QuitRequested() const override { return m_quit; }
     int RandomInt(int minInclusive, int maxExclusive) override;
     void Log(const std::string& line) override;
     std::filesystem::path DataFolder() const override { return m_dataFolder; }
@@ -33,7 +31,6 @@ public:
 private:
     std::filesystem::path m_dataFolder;
     std::string m_language;
-    bool m_quit = false;
     std::mt19937 m_random;
     ThreadSet m_threads; // joined when the platform goes
 };
