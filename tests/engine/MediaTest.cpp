@@ -530,6 +530,7 @@ TEST_F(RenderTest, AnSvgInABoxOfAnotherShapeIsDrawnSharp) {
         between += (p[0] > 40 && p[0] < 215) ? 1 : 0;
     }
     EXPECT_LE(between, 2);
+}
 
 TEST_F(MediaTest, EmptyOrUndecodablePicturesDrawNothingAndAreLoggedOnce) {
     assets.Write("art/empty.svg", "");
