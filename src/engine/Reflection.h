@@ -39,13 +39,21 @@ struct BindContext {
 
 struct ComponentType;
 
-// A call of a named handler on a component, with an optional fixed integer argument: what buttons
-// and animation events call.
+// What a button or an animation event passes to a handler: a whole number (also read as a flag)
+// or an asset, such as the sound clip to play.
+struct HandlerArgument {
+    HandlerArgument(int value = 0, AssetKey key = {}) : number(value), asset(std::move(key)) {}
+    int number;
+    AssetKey asset;
+};
+
+// A call of a named handler on a component, with an optional fixed argument: what buttons and
+// animation events call.
 struct HandlerCall {
     Component* target = nullptr;
     std::weak_ptr<void> targetLifetime;
     std::string handler;
-    int argument = 0;
+    HandlerArgument argument;
 
     // Calls the handler unless the target is gone; false when nothing was called.
     bool Invoke() const;
@@ -60,7 +68,7 @@ struct FieldInfo {
 
 struct HandlerInfo {
     std::string name;
-    std::function<void(Component&, int)> call;
+    std::function<void(Component&, const HandlerArgument&)> call;
 };
 
 struct ComponentType {
@@ -76,7 +84,7 @@ struct ComponentType {
 };
 
 // Calls the first handler called `handler` among the node's live components; false if none has it.
-bool InvokeHandler(SceneNode& node, std::string_view handler, int argument);
+bool InvokeHandler(SceneNode& node, std::string_view handler, const HandlerArgument& argument);
 
 // --- Reading one JSON value into a field of a given C++ type ----------------------------------
 // Each returns false and fills `error` when the value does not fit.
@@ -178,15 +186,22 @@ public:
     }
 
     template <class M> void Handler(std::string name, void (M::*method)()) {
-        m_type.handlers.push_back({std::move(name), [method](Component& c, int) { (static_cast<M&>(c).*method)(); }});
+        m_type.handlers.push_back(
+            {std::move(name), [method](Component& c, const HandlerArgument&) { (static_cast<M&>(c).*method)(); }});
     }
     template <class M> void Handler(std::string name, void (M::*method)(int)) {
-        m_type.handlers.push_back(
-            {std::move(name), [method](Component& c, int argument) { (static_cast<M&>(c).*method)(argument); }});
+        m_type.handlers.push_back({std::move(name), [method](Component& c, const HandlerArgument& argument) {
+                                       (static_cast<M&>(c).*method)(argument.number);
+                                   }});
     }
     template <class M> void Handler(std::string name, void (M::*method)(bool)) {
-        m_type.handlers.push_back({std::move(name), [method](Component& c, int argument) {
-                                       (static_cast<M&>(c).*method)(argument != 0);
+        m_type.handlers.push_back({std::move(name), [method](Component& c, const HandlerArgument& argument) {
+                                       (static_cast<M&>(c).*method)(argument.number != 0);
+                                   }});
+    }
+    template <class M> void Handler(std::string name, void (M::*method)(const AssetKey&)) {
+        m_type.handlers.push_back({std::move(name), [method](Component& c, const HandlerArgument& argument) {
+                                       (static_cast<M&>(c).*method)(argument.asset);
                                    }});
     }
 
