@@ -107,8 +107,9 @@ bool ReadValue(const nlohmann::json& value, HandlerCall& out, const BindContext&
 bool ReadComponentReference(const nlohmann::json& value, const std::function<bool(const Component&)>& fits,
                             Component*& out, const BindContext& ctx, std::string& error);
 
+// T is a component type or an interface that components implement.
 template <class T>
-    requires std::is_base_of_v<Component, T>
+    requires std::is_polymorphic_v<T>
 bool ReadValue(const nlohmann::json& value, T*& out, const BindContext& ctx, std::string& error) {
     Component* found = nullptr;
     const auto fits = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
