@@ -107,9 +107,10 @@ bool ReadValue(const nlohmann::json& value, HandlerCall& out, const BindContext&
 bool ReadComponentReference(const nlohmann::json& value, const std::function<bool(const Component&)>& fits,
                             Component*& out, const BindContext& ctx, std::string& error);
 
-// T is a component type or an interface that components implement.
+// T is a component type or an interface that components implement (nodes have their own reader
+// above, and may still be incomplete here).
 template <class T>
-    requires std::is_polymorphic_v<T>
+    requires(!std::is_same_v<T, SceneNode>) && std::is_polymorphic_v<T>
 bool ReadValue(const nlohmann::json& value, T*& out, const BindContext& ctx, std::string& error) {
     Component* found = nullptr;
     const auto fits = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
