@@ -36,7 +36,7 @@ struct AnimEvent {
     float time;
     std::string node;
     std::string handler;
-    int argument;
+    HandlerArgument argument;
 };
 
 struct AnimState {
@@ -252,16 +252,17 @@ bool ReadLayer(Reader& r, const json& l, const AnimData& data, AnimLayer& layer,
             state.tracks.push_back(std::move(track));
         }
         for (const json& e : st.value("events", json::array())) {
-            AnimEvent event{0.0f, "", "", 0};
-            if (!r.Keys(e, at, {"time", "node", "handler", "arg"}) || !r.Number(e, "time", event.time, at) ||
-                !r.String(e, "handler", event.handler, at) || !r.String(e, "node", event.node, at, false)) {
+            AnimEvent event{0.0f, "", "", {}};
+            if (!r.Keys(e, at, {"time", "node", "handler", "arg", "asset"}) || !r.Number(e, "time", event.time, at) ||
+                !r.String(e, "handler", event.handler, at) || !r.String(e, "node", event.node, at, false) ||
+                !r.String(e, "asset", event.argument.asset.key, at, false)) {
                 return false;
             }
             if (e.contains("arg")) {
                 if (!IsWholeNumber(e["arg"])) {
                     return r.Fail(at, "an event's \"arg\" must be a whole number");
                 }
-                event.argument = e["arg"].get<int>();
+                event.argument.number = e["arg"].get<int>();
             }
             state.events.push_back(std::move(event));
         }

@@ -45,7 +45,7 @@ bool HandlerCall::Invoke() const {
     return true;
 }
 
-bool InvokeHandler(SceneNode& node, std::string_view handler, int argument) {
+bool InvokeHandler(SceneNode& node, std::string_view handler, const HandlerArgument& argument) {
     for (const auto& component : node.Components()) {
         if (component->IsDestroyed() || !component->Type()) {
             continue;
@@ -275,7 +275,7 @@ bool ReadValue(const json& value, HandlerCall& out, const BindContext& ctx, std:
         return false;
     }
     for (const auto& [key, item] : value.items()) {
-        if (key != "target" && key != "handler" && key != "arg") {
+        if (key != "target" && key != "handler" && key != "arg" && key != "asset") {
             error = "unknown key \"" + key + "\" in a handler call";
             return false;
         }
@@ -284,7 +284,10 @@ bool ReadValue(const json& value, HandlerCall& out, const BindContext& ctx, std:
     if (!ReadValue(value["handler"], call.handler, ctx, error)) {
         return false;
     }
-    if (value.contains("arg") && !ReadValue(value["arg"], call.argument, ctx, error)) {
+    if (value.contains("arg") && !ReadValue(value["arg"], call.argument.number, ctx, error)) {
+        return false;
+    }
+    if (value.contains("asset") && !ReadValue(value["asset"], call.argument.asset, ctx, error)) {
         return false;
     }
     const auto hasHandler = [&](const Component& c) { return c.Type() && c.Type()->FindHandler(call.handler); };

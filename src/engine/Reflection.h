@@ -40,13 +40,21 @@ struct BindContext {
 
 struct ComponentType;
 
-// A call of a named handler on a component, with an optional fixed integer argument: what buttons
-// and animation events call.
+// What a button or an animation event passes to a handler: a whole number (also read as a flag)
+// or an asset, such as the sound clip to play.
+struct HandlerArgument {
+    HandlerArgument(int value = 0, AssetKey key = {}) : number(value), asset(std::move(key)) {}
+    int number;
+    AssetKey asset;
+};
+
+// A call of a named handler on a component, with an optional fixed argument: what buttons and
+// animation events call.
 struct HandlerCall {
     Component* target = nullptr;
     std::weak_ptr<void> targetLifetime;
     std::string handler;
-    int argument = 0;
+    HandlerArgument argument;
 
     // Calls the handler unless the target is gone; false when nothing was called.
     bool Invoke() const;
@@ -61,7 +69,7 @@ struct FieldInfo {
 
 struct HandlerInfo {
     std::string name;
-    std::function<void(Component&, int)> call;
+    std::function<void(Component&, const HandlerArgument&)> call;
 };
 
 struct ComponentType {
@@ -77,7 +85,7 @@ struct ComponentType {
 };
 
 // Calls the first handler called `handler` among the node's live components; false if none has it.
-bool InvokeHandler(SceneNode& node, std::string_view handler, int argument);
+bool InvokeHandler(SceneNode& node, std::string_view handler, const HandlerArgument& argument);
 
 // --- Reading one JSON value into a field of a given C++ type ----------------------------------
 // Each returns false and fills `error` when the value does not fit.
@@ -105,8 +113,10 @@ bool ReadValue(const nlohmann::json& value, HandlerCall& out, const BindContext&
 bool ReadComponentReference(const nlohmann::json& value, const std::function<bool(const Component&)>& fits,
                             Component*& out, const BindContext& ctx, std::string& error);
 
+// T is a component type or an interface that components implement (nodes have their own reader
+// above, and may still be incomplete here).
 template <class T>
-    requires std::is_base_of_v<Component, T>
+    requires(!std::is_same_v<T, SceneNode>) && std::is_polymorphic_v<T>
 bool ReadValue(const nlohmann::json& value, T*& out, const BindContext& ctx, std::string& error) {
     Component* found = nullptr;
     const auto fits = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
@@ -184,15 +194,22 @@ public:
     }
 
     template <class M> void Handler(std::string name, void (M::*method)()) {
-        m_type.handlers.push_back({std::move(name), [method](Component& c, int) { (static_cast<M&>(c).*method)(); }});
+        m_type.handlers.push_back(
+            {std::move(name), [method](Component& c, const HandlerArgument&) { (static_cast<M&>(c).*method)(); }});
     }
     template <class M> void Handler(std::string name, void (M::*method)(int)) {
-        m_type.handlers.push_back(
-            {std::move(name), [method](Component& c, int argument) { (static_cast<M&>(c).*method)(argument); }});
+        m_type.handlers.push_back({std::move(name), [method](Component& c, const HandlerArgument& argument) {
+                                       (static_cast<M&>(c).*method)(argument.number);
+                                   }});
     }
     template <class M> void Handler(std::string name, void (M::*method)(bool)) {
-        m_type.handlers.push_back({std::move(name), [method](Component& c, int argument) {
-                                       (static_cast<M&>(c).*method)(argument != 0);
+        m_type.handlers.push_back({std::move(name), [method](Component& c, const HandlerArgument& argument) {
+                                       (static_cast<M&>(c).*method)(argument.number != 0);
+                                   }});
+    }
+    template <class M> void Handler(std::string name, void (M::*method)(const AssetKey&)) {
+        m_type.handlers.push_back({std::move(name), [method](Component& c, const HandlerArgument& argument) {
+                                       (static_cast<M&>(c).*method)(argument.asset);
                                    }});
     }
 

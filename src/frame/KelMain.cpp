@@ -1,6 +1,7 @@
 #include "KelMain.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -102,4 +103,9 @@ std::string KelMain::KelNumberString(long long num, int zero, int radix) {
     }
     digits.insert(0, static_cast<std::size_t>(zero), '0');
     return digits.substr(digits.size() - static_cast<std::size_t>(zero));
+}
+
+std::chrono::system_clock::time_point KelMain::KelAddDays(std::chrono::system_clock::time_point t, double d) {
+    const auto milliseconds = std::chrono::milliseconds(std::llround(d * 86'400'000.0));
+    return t + std::chrono::duration_cast<std::chrono::system_clock::duration>(milliseconds);
 }

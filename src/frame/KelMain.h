@@ -1,10 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Bit arrays, little-endian integers and fixed-width number text.
+// Bit arrays, little-endian integers, fixed-width number text and date arithmetic.
 class KelMain {
 public:
     static bool GetBitArray(const std::vector<int>& a, int n);
@@ -22,4 +23,8 @@ public:
     // `num` with exactly `zero` digits in base `radix` (2, 8, 10 or 16), zero-padded; a number too
     // large shows as the largest that fits.
     static std::string KelNumberString(long long num, int zero, int radix);
+
+    // The moment `t` plus `d` days (negative goes back); a fraction of a day counts to the nearest
+    // millisecond.
+    static std::chrono::system_clock::time_point KelAddDays(std::chrono::system_clock::time_point t, double d);
 };

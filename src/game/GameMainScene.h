@@ -4,6 +4,8 @@
 
 #include "StorySceneBase.h"
 
+#include "memo/MemoHost.h"
+
 #include <array>
 #include <vector>
 
@@ -26,7 +28,7 @@ class WarpScroll;
 // and the story engine together; restores the inventory from the flags, loads the memo pages, shows
 // the saved room, runs the stories at their fixed points and writes the save and memo files.
 // Rooms reach everything else only through its services.
-class GameMainScene : public StorySceneBase {
+class GameMainScene : public StorySceneBase, public MemoHost {
 public:
     enum GAME_PARENT_SCENE_PHASE {
         GAME_PARENT_SCENE_INIT_PHASE = 0,
@@ -62,7 +64,8 @@ public:
     bool IsDetailWindow() const;
     bool IsDetailWindowOpen() const;
     void StartGameSave() { m_saveGameData = true; }
-    void StartMemoSave();
+    void StartMemoSave() override;
+    ParentScene& MemoScene() override { return *this; }
     void StartWhiteOut(float seconds) { WhiteOut(seconds); }
     void StartBlackOut(float seconds) { BlackOut(seconds); }
     void StartBWIn(float seconds) { BWIn(seconds); }

@@ -84,6 +84,13 @@ void ItemList::Start() {
     ClearSelection();
 }
 
+void ItemList::SetScene(GameMainScene* scene) {
+    m_scene = scene;
+    for (ItemListObject* object : m_listObject) {
+        object->SetScene(scene);
+    }
+}
+
 void ItemList::ClearSelection() {
     m_selectId = -1;
     if (m_selectImage) {

@@ -53,7 +53,8 @@ class ItemList : public kel::Component {
 public:
     void Start() override;
 
-    void SetScene(GameMainScene* scene) { m_scene = scene; }
+    // Also hands the scene to the display objects, whose buttons and animation events play sounds.
+    void SetScene(GameMainScene* scene);
     int GetSelectId() const { return m_selectId; }
     void AddItemList(int itemId);
     void DeleteItemList(int itemId);

@@ -35,6 +35,7 @@ void ShowSauceAndSaltParts(kel::SceneNode* tare, kel::SceneNode* solt) {
 void ItemObjectBase::Reflect(kel::TypeBuilder& type) {
     type.Handler("PlayClickSe", &ItemObjectBase::PlayClickSe);
     type.Handler("PlayCursorSe", &ItemObjectBase::PlayCursorSe);
+    type.Handler("PlaySe", &ItemObjectBase::PlaySe);
     type.Handler("OnClick", &ItemObjectBase::OnClick);
 }
 
@@ -47,6 +48,12 @@ void ItemObjectBase::PlayClickSe() {
 void ItemObjectBase::PlayCursorSe() {
     if (m_scene) {
         m_scene->CursorSePlay();
+    }
+}
+
+void ItemObjectBase::PlaySe(const kel::AssetKey& clip) {
+    if (m_scene) {
+        m_scene->SEPlay(clip);
     }
 }
 

@@ -20,6 +20,7 @@ public:
     virtual void OnClick() {}
     void PlayClickSe();
     void PlayCursorSe();
+    void PlaySe(const kel::AssetKey& clip);
     void OnDestroy() override { m_scene = nullptr; }
 
     static void Reflect(kel::TypeBuilder& type);

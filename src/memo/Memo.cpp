@@ -1,8 +1,9 @@
 #include "Memo.h"
+#include "MemoHost.h"
 
 #include "frame/GlobalData.h"
 #include "frame/KelTouch.h"
-#include "game/GameMainScene.h"
+#include "frame/ParentScene.h"
 
 #include "engine/AnimController.h"
 #include "engine/AssetLoader.h"
@@ -347,7 +348,7 @@ void Memo::OnUndoButton() {
         return;
     }
     if (m_scene) {
-        m_scene->CursorSePlay();
+        m_scene->MemoScene().CursorSePlay();
     }
     if (m_undoNum >= m_undoMax) {
         SetNextUndoClass();
@@ -365,7 +366,7 @@ void Memo::OnRedoButton() {
         return;
     }
     if (m_scene) {
-        m_scene->CursorSePlay();
+        m_scene->MemoScene().CursorSePlay();
     }
     ++m_undoNum;
     Current() = m_undoBuffer[static_cast<std::size_t>(m_undoNum)].buffer;
@@ -403,12 +404,12 @@ void Memo::TogglePopUp(kel::SceneNode* popUp) {
     SelectOff();
     if (showing) {
         if (m_scene) {
-            m_scene->CancelSePlay();
+            m_scene->MemoScene().CancelSePlay();
         }
         return;
     }
     if (m_scene) {
-        m_scene->KetteiSePlay();
+        m_scene->MemoScene().KetteiSePlay();
     }
     kel::SetActive(popUp, true);
     kel::SetActive(m_selectBG, true);
@@ -421,7 +422,7 @@ void Memo::OnButtonPush(int no) {
     const auto decide = [this] {
         SelectOff();
         if (m_scene) {
-            m_scene->KetteiSePlay();
+            m_scene->MemoScene().KetteiSePlay();
         }
     };
     switch (no) {
@@ -431,7 +432,7 @@ void Memo::OnButtonPush(int no) {
         decide();
         m_phase = 1;
         if (m_scene) {
-            m_scene->StartYNWindow(GlobalData::GetStringData("ST_MENU002"));
+            m_scene->MemoScene().StartYNWindow(GlobalData::GetStringData("ST_MENU002"));
         }
         break;
     case 3:
@@ -446,7 +447,7 @@ void Memo::OnButtonPush(int no) {
         }
         SelectOff();
         if (m_scene) {
-            m_scene->CancelSePlay();
+            m_scene->MemoScene().CancelSePlay();
         }
         SetAnimStart(false);
         break;
@@ -454,7 +455,7 @@ void Memo::OnButtonPush(int no) {
         decide();
         m_phase = 20;
         if (m_scene) {
-            m_scene->StartYNWindow(GlobalData::GetStringData("ST_MENU023"));
+            m_scene->MemoScene().StartYNWindow(GlobalData::GetStringData("ST_MENU023"));
         }
         break;
     case 6: TogglePopUp(m_fileSelect); break;
@@ -474,7 +475,7 @@ void Memo::OnSelectPen(int no) {
         m_penImage->SetSize({side, side});
     }
     if (m_scene) {
-        m_scene->KetteiSePlay();
+        m_scene->MemoScene().KetteiSePlay();
     }
     SelectOff();
 }
@@ -488,7 +489,7 @@ void Memo::OnSetColor(int no) {
         m_colorImage->SetColor(m_setColor);
     }
     if (m_scene) {
-        m_scene->KetteiSePlay();
+        m_scene->MemoScene().KetteiSePlay();
     }
     SelectOff();
 }
@@ -507,14 +508,14 @@ void Memo::OnSaveFileNo(int no) {
     SetInteractable(m_redoButton, false);
     SetBuffer();
     if (m_scene) {
-        m_scene->KetteiSePlay();
+        m_scene->MemoScene().KetteiSePlay();
     }
     SelectOff();
 }
 
 void Memo::OnAlphaChange() {
     if (m_scene) {
-        m_scene->CursorSePlay();
+        m_scene->MemoScene().CursorSePlay();
     }
     if (!m_image) {
         return;
@@ -530,7 +531,7 @@ void Memo::PhaseStep() {
     if (m_phase == 0 || !m_scene) {
         return;
     }
-    const int answer = m_scene->GetWindowSelectButton();
+    const int answer = m_scene->MemoScene().GetWindowSelectButton();
     if (answer < 0) {
         return;
     }

@@ -18,7 +18,7 @@ class UiButton;
 class UiImage;
 class UiText;
 } // namespace kel
-class GameMainScene;
+class MemoHost;
 class Memo;
 
 // The pointer receiver on the memo page: a press starts a stroke.
@@ -124,7 +124,7 @@ private:
     kel::SceneNode* m_fileSelect = nullptr;
     kel::SceneNode* m_selectBG = nullptr;
     std::vector<kel::UiImage*> m_colorSelectImage;
-    GameMainScene* m_scene = nullptr;
+    MemoHost* m_scene = nullptr;
     kel::SceneNode* m_renderCamera = nullptr;
     kel::Vec2 m_renderSize{360.0f, 360.0f}; // the capture's size in page pixels
     std::unique_ptr<kel::RenderTarget> m_renderTexture;

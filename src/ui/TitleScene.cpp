@@ -18,12 +18,14 @@ void TitleScene::Reflect(kel::TypeBuilder& type) {
     ParentScene::Reflect(type);
     type.Field("m_menu", &TitleScene::m_menu);
     type.Field("m_langBtn", &TitleScene::m_langBtn);
+    type.Field("m_otherBtn", &TitleScene::m_otherBtn);
     type.Field("m_otherMat", &TitleScene::m_otherMat);
     type.Field("m_omakeImg", &TitleScene::m_omakeImg);
     type.Field("m_otherText", &TitleScene::m_otherText);
     type.Field("m_otherNoText1", &TitleScene::m_otherNoText1);
     type.Field("m_otherNoText2", &TitleScene::m_otherNoText2);
     type.Field("m_btnText", &TitleScene::m_btnText);
+    type.Field("m_linkText", &TitleScene::m_linkText);
     type.Field("m_anim", &TitleScene::m_anim);
     type.Handler("ButtonClick", &TitleScene::ButtonClick);
     type.Handler("MenuButtonClick", &TitleScene::MenuButtonClick);
@@ -67,6 +69,7 @@ void TitleScene::ChangeSetLang() {
     SetLabels(m_otherText, 13);
     SetLabels(m_otherNoText1, 20);
     SetLabels(m_otherNoText2, 20);
+    SetLabels(m_linkText, 30);
     if (!DeviceIsJapanese() && m_btnText.size() > 5) {
         SetText(m_btnText[5], GlobalData::IsLangChange() ? "ST_TITLE012" : "ST_TITLE011");
     }
@@ -82,6 +85,11 @@ void TitleScene::Start() {
     ChangeSetLang();
     if (DeviceIsJapanese() && m_langBtn) {
         m_langBtn->SetActive(false);
+        // Alone in its row, the other-games button moves to the middle.
+        if (m_otherBtn) {
+            const kel::Vec3 at = m_otherBtn->LocalPosition();
+            m_otherBtn->SetLocalPosition({0.0f, at.y, at.z});
+        }
     }
     if (!GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_001) && m_otherMat) {
         m_otherMat->SetActive(true);

@@ -51,12 +51,14 @@ private:
 
     Menu* m_menu = nullptr;
     kel::SceneNode* m_langBtn = nullptr;
+    kel::SceneNode* m_otherBtn = nullptr; // shares the language button's row
     kel::SceneNode* m_otherMat = nullptr;
     kel::SceneNode* m_omakeImg = nullptr;
     std::vector<kel::UiText*> m_otherText;
     std::vector<kel::UiText*> m_otherNoText1;
     std::vector<kel::UiText*> m_otherNoText2;
     std::vector<kel::UiText*> m_btnText;
+    std::vector<kel::UiText*> m_linkText; // the names under the round link buttons
     int m_phase = TITLE_SCENE_LOAD_WAIT_PHASE;
     // The fade-in of the title's first appearance in a run; later ones take the usual half second.
     static constexpr float kFirstFadeSeconds = 0.15f;

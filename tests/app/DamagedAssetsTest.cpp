@@ -130,8 +130,8 @@ TEST_P(DamagedAssets, AreLoggedAndNamedAndNeverCrashOrHang) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedAssets,
     ::testing::Values(
-        DamagedAsset{"empty SVG", [](const fs::path& a) { Truncate(a / "art/sample/night.svg", 0); },
-                     "Sprite error: art/sample/night.svg: empty file", ""},
+        DamagedAsset{"empty SVG", [](const fs::path& a) { Truncate(a / "art/title/sky.svg", 0); },
+                     "Sprite error: art/title/sky.svg: empty file", ""},
         DamagedAsset{"WAV with a huge chunk", [](const fs::path& a) { LieInTheWavChunks(a / "audio/bgm_title.wav"); },
                      "Sound clip missing or unreadable: audio/bgm_title.wav", ""},
         DamagedAsset{"missing scene", [](const fs::path& a) { fs::remove(a / "scenes/TitleScene.json"); },

@@ -203,6 +203,7 @@ TEST_F(MediaTest, WrappedLinesNeverExceedTheBox) {
 
 int g_pings = 0;
 int g_lastPing = 0;
+std::string g_lastClip;
 
 class PingTarget : public kel::Component {
 public:
@@ -210,12 +211,17 @@ public:
         ++g_pings;
         g_lastPing = n;
     }
-    static void Reflect(kel::TypeBuilder& type) { type.Handler("Ping", &PingTarget::Ping); }
+    void Sound(const kel::AssetKey& clip) { g_lastClip = clip.key; }
+    static void Reflect(kel::TypeBuilder& type) {
+        type.Handler("Ping", &PingTarget::Ping);
+        type.Handler("Sound", &PingTarget::Sound);
+    }
 };
 
 struct AnimationTest : MediaTest {
     void WriteAssets() override {
         g_pings = 0;
+        g_lastClip.clear();
         assets.Write("anim/box.json", R"({
             "parameters": [{"name": "Open", "type": "trigger"}, {"name": "Reset", "type": "bool"}],
             "layers": [{"default": "Closed", "states": [
@@ -223,7 +229,8 @@ struct AnimationTest : MediaTest {
                 {"name": "Opening", "duration": 1.0,
                  "tracks": [{"node": "Lid", "property": "positionY", "keys": [[0, 0], [1, 100]]},
                             {"node": "Lid", "property": "active", "keys": [[0, true], [0.75, false]]}],
-                 "events": [{"time": 0.5, "handler": "Ping", "arg": 3}]}],
+                 "events": [{"time": 0.5, "handler": "Ping", "arg": 3},
+                            {"time": 0.55, "handler": "Sound", "asset": "audio/creak.wav"}]}],
               "transitions": [{"from": "Closed", "to": "Opening", "conditions": [{"parameter": "Open", "mode": "trigger"}]},
                               {"from": "*", "to": "Closed", "conditions": [{"parameter": "Reset", "mode": "true"}]}]},
               {"states": [{"name": "Idle"}]}]})");
@@ -260,7 +267,10 @@ TEST_F(AnimationTest, TransitionsTriggersNormalisedTimesAndEvents) {
     EXPECT_TRUE(lid.IsActiveSelf());
     EXPECT_EQ(g_pings, 1);
     EXPECT_EQ(g_lastPing, 3);
-    runner->RunFrames(10);
+    EXPECT_EQ(g_lastClip, "");
+    runner->RunFrames(1);
+    EXPECT_EQ(g_lastClip, "audio/creak.wav") << "an event passes its asset";
+    runner->RunFrames(9);
     EXPECT_NEAR(anim.CurrentState(0).normalizedTime, 1.5f, 1e-4f) << "a state that does not loop grows past 1";
     EXPECT_NEAR(lid.LocalPosition().y, 100.0f, 1e-3f) << "and holds its last pose";
     EXPECT_FALSE(lid.IsActiveSelf());
@@ -296,6 +306,8 @@ TEST(AnimationData, BadFilesSayWhereTheProblemIs) {
          "layer 0: transition 0: no parameter \"Go\""},
         {R"({"layers": [{"states": [{"name": "A", "tracks": [{"property": "position", "keys": [[0, 1]]}]}]}]})",
          "layer 0: state 0: position: a \"position\" key needs 2 numbers"},
+        {R"({"layers": [{"states": [{"name": "A", "events": [{"time": 0, "handler": "Sound", "asset": 3}]}]}]})",
+         "layer 0: state 0: \"asset\" must be a string"},
     };
     for (const auto& [text, message] : cases) {
         std::string error;

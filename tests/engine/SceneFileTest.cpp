@@ -35,6 +35,7 @@ public:
     kel::AssetKey m_sprite;
     std::vector<kel::HandlerCall> m_calls;
     int m_calledWith = -1;
+    kel::AssetKey m_calledWithAsset;
     bool m_woken = false;
     bool m_targetBoundWhenWoken = false;
 
@@ -43,6 +44,7 @@ public:
         m_targetBoundWhenWoken = m_target != nullptr;
     }
     void Poke(int value) { m_calledWith = value; }
+    void Show(const kel::AssetKey& asset) { m_calledWithAsset = asset; }
 
     static void Reflect(kel::TypeBuilder& type) {
         type.Field("m_count", &EveryField::m_count);
@@ -63,6 +65,7 @@ public:
         type.Field("m_sprite", &EveryField::m_sprite);
         type.Field("m_calls", &EveryField::m_calls);
         type.Handler("Poke", &EveryField::Poke);
+        type.Handler("Show", &EveryField::Show);
     }
 };
 
@@ -107,7 +110,8 @@ TEST_F(SceneFileTest, BindsEveryFieldKind) {
             "m_offset": [1, 2], "m_anchor": [3, 4, 5], "m_mood": 2,
             "m_target": "Root/Child", "m_self": ".", "m_image": "Root/Child:UiImage", "m_peer": "Root/Child",
             "m_numbers": [1, 2, 3], "m_nodes": ["Root", "./Child"], "m_pair": [0.5, 0.25], "m_sprite": "hello",
-            "m_calls": [{"target": "Root/Child:DerivedField", "handler": "Poke", "arg": 42}]}],
+            "m_calls": [{"target": "Root/Child:DerivedField", "handler": "Poke", "arg": 42},
+                        {"target": "Root", "handler": "Show", "asset": "hello"}]}],
          "children": [{"name": "Child", "active": false,
                        "components": [{"type": "UiImage", "color": [0, 0, 1], "raycastTarget": false},
                                       {"type": "DerivedField", "m_extra": 9, "enabled": false}]}]}]})");
@@ -148,9 +152,11 @@ TEST_F(SceneFileTest, BindsEveryFieldKind) {
     EXPECT_EQ(derived->m_extra, 9);
     EXPECT_FALSE(derived->IsEnabled());
     EXPECT_FALSE(child->GetComponent<kel::UiImage>()->IsRaycastTarget());
-    ASSERT_EQ(every->m_calls.size(), 1u);
+    ASSERT_EQ(every->m_calls.size(), 2u);
     EXPECT_TRUE(every->m_calls[0].Invoke());
     EXPECT_EQ(derived->m_calledWith, 42);
+    EXPECT_TRUE(every->m_calls[1].Invoke());
+    EXPECT_EQ(every->m_calledWithAsset.key, "hello");
     EXPECT_TRUE(kel::InvokeHandler(*root, "Poke", 5));
     EXPECT_EQ(every->m_calledWith, 5);
     EXPECT_FALSE(kel::InvokeHandler(*root, "NoSuchHandler", 0));
@@ -228,6 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "scenes/Test.json"},
         BadFile{"asset", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_sprite": "art/none.svg"}]}]})",
                 "scenes/Test.json: A: EveryField: field \"m_sprite\": no asset \"art/none.svg\"", "art/none.svg"},
+        BadFile{"handler asset", R"({"nodes": [{"name": "A", "components": [{"type": "EveryField", "m_calls": [{"target": "A", "handler": "Show", "asset": "art/none.svg"}]}]}]})",
+                "scenes/Test.json: A: EveryField: field \"m_calls\": item 0: no asset \"art/none.svg\"", "art/none.svg"},
         BadFile{"missing template", R"({"nodes": [{"name": "A", "children": [{"prefab": "nothing"}]}]})",
                 "scenes/Test.json at A/Node: no template \"nothing\"", "nothing"},
         BadFile{"error inside a template", R"({"nodes": [{"name": "A", "children": [{"name": "P", "prefab": "brokenPanel"}]}]})",

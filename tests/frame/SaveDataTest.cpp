@@ -152,6 +152,26 @@ TEST(KelMain, NumbersBitsAndLittleEndianBytes) {
     EXPECT_FALSE(KelMain::GetBitArray(words, -1));
 }
 
+TEST(KelMain, AddDaysCountsWholeAndPartDaysAcrossMonthsAndLeapDays) {
+    using namespace std::chrono;
+    const sys_time<system_clock::duration> noon = sys_days{2024y / February / 28} + 12h;
+    const struct {
+        double days;
+        sys_time<system_clock::duration> expected;
+    } cases[] = {
+        {0, noon},
+        {1, sys_days{2024y / February / 29} + 12h},
+        {1.5, sys_days{2024y / March / 1}},
+        {0.25, noon + 6h},
+        {-59.5, sys_days{2023y / December / 31}},
+        {366, sys_days{2025y / February / 28} + 12h},
+        {1.0 / 86'400'000, noon + 1ms},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KelMain::KelAddDays(noon, c.days), c.expected) << c.days << " days";
+    }
+}
+
 TEST(KelFile, WritesInRequestOrderAndReadersNeverSeeAShortFile) {
     test::TempFolder folder;
     KelFile::SetPersistentDataPath(folder.Path());

@@ -5,6 +5,7 @@
 #include "game/PlayScene.h"
 #include "game/QuizData.h"
 
+#include "engine/Reflection.h"
 #include "engine/UiButton.h"
 #include "engine/UiText.h"
 
@@ -128,6 +129,17 @@ TEST_F(Inventory, TheCloseUpIgnoresACloseWhileOpeningAndSwitchesItemsWhileOpen) 
     Window().EndWindow(false);
     EXPECT_FALSE(Playing("se_cancel"));
     EXPECT_EQ(Window().Status(), DetailWindow::DETAIL_STATUS_END_ANIM);
+}
+
+TEST_F(Inventory, ItemObjectsPlayTheClipTheirTemplatesName) {
+    for (const char* path : {"GameMain/ItemBar/Item/Item006", "GameMain/DetailWindow/Panel/Items/Detail006"}) {
+        SilenceEffects();
+        kel::SceneNode* object = Node(path);
+        ASSERT_NE(object, nullptr) << path;
+        EXPECT_TRUE(kel::InvokeHandler(*object, "PlaySe", kel::HandlerArgument(0, {"audio/se_poyon.wav"}))) << path;
+        EXPECT_TRUE(Playing("se_poyon")) << path;
+        EXPECT_FALSE(Playing("se_ok")) << path;
+    }
 }
 
 TEST_F(Inventory, TheSauceAndSaltShowOnlyThePartsFound) {

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 
 namespace {
 
@@ -209,10 +212,85 @@ TEST_F(TitleTest, TheLanguageSwitchAndItsLabel) {
     EXPECT_FALSE(GlobalData::IsLangChange());
 }
 
-TEST_F(TitleTest, OnAJapaneseDeviceTheLanguageButtonIsHidden) {
+TEST_F(TitleTest, OnAJapaneseDeviceTheLanguageButtonIsHiddenAndTheOtherGamesButtonCentred) {
     Boot("ja_JP");
     EXPECT_FALSE(Find("Title/LangBtn"));
     EXPECT_EQ(Label("Title/NewGame/Label"), "はじめから");
+    EXPECT_NEAR(Find("Title/OtherBtn")->WorldPosition().x, Find("Title/NewGame")->WorldPosition().x, 0.5f);
+}
+
+// The box a node covers on the canvas, turned as it is drawn.
+struct Box {
+    kel::Vec2 low, high;
+    bool Overlaps(const Box& other) const {
+        return low.x < other.high.x && other.low.x < high.x && low.y < other.high.y && other.low.y < high.y;
+    }
+};
+Box CoveredBox(const kel::SceneNode& node) {
+    const kel::Affine2D toWorld = node.WorldTransform();
+    const kel::Vec2 half = node.Size() * 0.5f;
+    Box box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    for (const kel::Vec2 corner : {kel::Vec2{-half.x, -half.y}, kel::Vec2{half.x, -half.y}, kel::Vec2{-half.x, half.y}, half}) {
+        const kel::Vec2 at = toWorld.Apply(corner);
+        box.low = {std::min(box.low.x, at.x), std::min(box.low.y, at.y)};
+        box.high = {std::max(box.high.x, at.x), std::max(box.high.y, at.y)};
+    }
+    return box;
+}
+
+TEST_F(TitleTest, ThePicturesClearTheBannerAndTheTitlesOnceTheLogoHasSettled) {
+    SaveData cleared;
+    for (const int flag : {GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR}) {
+        cleared.flag[static_cast<std::size_t>(flag / 8)] |= static_cast<std::uint8_t>(1 << (flag % 8));
+    }
+    Boot("en", &cleared);
+    runner->RunFrames(40); // the logo's appearance, into its swing
+    const auto box = [&](const std::string& path) {
+        kel::SceneNode* node = runner->GetEngine().Scenes().FindByPath(path);
+        EXPECT_NE(node, nullptr) << path;
+        return node ? CoveredBox(*node) : Box{};
+    };
+    const Box banner = box("HostCanvas/MyBannerCanvas");
+    const Box bonus = box("Title/Bonus");
+    ASSERT_TRUE(Find("Title/Bonus"));
+    for (const char* path : {"Title/Logo/Lantern", "Title/Moon", "Title/Bonus"}) {
+        EXPECT_FALSE(box(path).Overlaps(banner)) << path << " under the banner";
+    }
+    for (const char* path : {"Title/Logo/Lantern", "Title/Moon", "Title/Logo/Name", "Title/Logo/NameJa"}) {
+        EXPECT_FALSE(box(path).Overlaps(bonus)) << path << " under the bonus picture";
+    }
+}
+
+struct LinkButtons : TitleTest, ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(LinkButtons, EachHasItsOwnIconAndName) {
+    const auto& [language, campaign] = GetParam();
+    Boot(language);
+    std::set<std::string> icons;
+    std::set<std::string> names;
+    for (const std::string link : {"Title/Social", "Title/Campaign", "Title/Feedback"}) {
+        icons.insert(Find(link + "/Icon")->GetComponent<kel::UiImage>()->Sprite().key);
+        names.insert(Label(link + "/Label"));
+    }
+    EXPECT_EQ(icons.size(), 3u);
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_FALSE(names.contains(""));
+    EXPECT_EQ(Label("Title/Campaign/Label"), campaign);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LinkButtons,
+                         ::testing::Values(std::pair{"en", "Campaign"}, std::pair{"ja_JP", "キャンペーン"}),
+                         [](const auto& param) { return std::string(param.param.first).substr(0, 2); });
+
+TEST_F(TitleTest, AnOtherGamesRowLightsUpWhilePressed) {
+    Boot();
+    WaitForFadeIn();
+    kel::SceneNode& row = *Find("Title/OtherGames/Game3");
+    const float normal = row.GetComponent<kel::UiImage>()->DrawColor().a;
+    runner->Press(row.WorldPosition() + kel::Vec2{270.0f, 480.0f});
+    runner->RunFrames(1);
+    const float pressed = row.GetComponent<kel::UiImage>()->DrawColor().a;
+    EXPECT_GT(pressed - normal, 0.3f) << "from " << normal << " to " << pressed;
 }
 
 TEST_F(TitleTest, TheMenuSavesOnlyChangedSettingsAndCyclesTheFrameRate) {
