@@ -3,6 +3,8 @@
 #include "support/GameHost.h"
 #include "support/PlayEntry.h"
 
+#include "memo/Memo.h"
+
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/SceneNode.h"
@@ -56,6 +58,17 @@ struct PlaySceneTest : GameHostTest {
     bool Shown(const std::string& path) {
         kel::SceneNode* node = Node(path);
         return node && node->IsActiveInHierarchy();
+    }
+    // Opens the memo pad if it is closed and draws a dot in the middle of page `page`, as a
+    // player's tap does; the pad stays open on that page.
+    void DrawOnMemoPage(int page) {
+        if (!Shown("MemoPad/Panel")) {
+            Scene()->MemoButtonClick();
+            runner->RunFrames(6);
+        }
+        Scene()->MemoPad()->OnSaveFileNo(page);
+        runner->TapAt(Node("MemoPad/Panel/Page")->WorldPosition() + kel::Vec2{270.0f, 480.0f});
+        ASSERT_TRUE(Scene()->MemoPad()->IsPageChanged(page));
     }
 };
 
