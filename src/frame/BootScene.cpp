@@ -75,6 +75,7 @@ void BootScene::Update() {
         } else {
             // Without the copy the damaged file is all that is left of it: keep it as it is.
             kel::DevLog("Damaged save file not replaced, its copy failed: " + m_file->ErrorText());
+            KelFile::TakeFirstWriteFailure(); // the message below is what the player is told of it
             GlobalData::LockSaveFile();
             ShowSaveMessage("ST_BOOT002");
         }

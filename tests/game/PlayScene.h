@@ -10,6 +10,7 @@
 #include "engine/SceneNode.h"
 #include "engine/SceneManager.h"
 
+#include <functional>
 #include <string>
 
 namespace test {
@@ -18,12 +19,17 @@ namespace test {
 struct PlaySceneTest : GameHostTest {
     // Boots with `save` written as the save file, continues from the title and runs the play
     // scene's start sequence until play (or, with `untilPlay` false, only until it exists).
+    // `prepare` sees the platform before the game starts (to make files fail).
     void Enter(const SaveData& save = SaveWith({}), bool untilPlay = true,
-               const std::filesystem::path& assets = GameAssets()) {
+               const std::filesystem::path& assets = GameAssets(),
+               const std::function<void(kel::HeadlessPlatform&)>& prepare = {}) {
         WriteSave(data, save);
         runner = std::make_unique<kel::HeadlessRunner>(assets, data.Path());
         runner->Platform().SetSystemLanguage("en");
         runner->SetFrameTime(0.05f);
+        if (prepare) {
+            prepare(runner->Platform());
+        }
         LoadHost();
         ASSERT_TRUE(ContinueIntoPlay(*runner, untilPlay));
     }
@@ -59,13 +65,11 @@ struct PlaySceneTest : GameHostTest {
         kel::SceneNode* node = Node(path);
         return node && node->IsActiveInHierarchy();
     }
-    // Opens the memo pad if it is closed and draws a dot in the middle of page `page`, as a
+    // Opens the memo pad (or keeps it open) and draws a dot in the middle of page `page`, as a
     // player's tap does; the pad stays open on that page.
     void DrawOnMemoPage(int page) {
-        if (!Shown("MemoPad/Panel")) {
-            Scene()->MemoButtonClick();
-            runner->RunFrames(6);
-        }
+        Scene()->MemoButtonClick();
+        runner->RunFrames(6);
         Scene()->MemoPad()->OnSaveFileNo(page);
         runner->TapAt(Node("MemoPad/Panel/Page")->WorldPosition() + kel::Vec2{270.0f, 480.0f});
         ASSERT_TRUE(Scene()->MemoPad()->IsPageChanged(page));
