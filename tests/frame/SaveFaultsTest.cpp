@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <optional>
 #include <system_error>
 
@@ -50,6 +51,9 @@ struct SaveFaultCase {
     std::optional<Bytes> saveFile; // save.bin at the end; none: a folder is still there
     std::optional<Bytes> brokenCopy;
 };
+
+// Test names show the case by its name.
+void PrintTo(const SaveFaultCase& c, std::ostream* out) { *out << c.what; }
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 

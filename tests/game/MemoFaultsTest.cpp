@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 
 namespace {
 
@@ -41,6 +42,9 @@ struct MemoFaultCase {
     bool writeFails;     // writing the page after drawing on it fails
     bool folderFails;    // so does every other write, from the first save on
 };
+
+// Test names show the case by its name.
+void PrintTo(const MemoFaultCase& c, std::ostream* out) { *out << c.what; }
 
 const MemoFaultCase kCases[] = {
     {"NoFile", [](const auto&, auto&) {}, "", false, false, false},
