@@ -2,13 +2,10 @@
 // the disk, what the player is told and what is on the disk afterwards.
 #include "frame/GlobalData.h"
 #include "frame/KelFile.h"
-#include "frame/PurposeWindow.h"
 #include "support/GameHost.h"
 #include "support/PlayEntry.h"
 #include "text/KelLanguage.h"
 #include "ui/TitleScene.h"
-
-#include "engine/UiText.h"
 
 #include <gtest/gtest.h>
 
@@ -100,35 +97,15 @@ const SaveFaultCase kCases[] = {
 };
 
 struct SaveFaults : test::GameHostTest, ::testing::WithParamInterface<SaveFaultCase> {
-    PurposeWindow* Window() { return test::FindComponent<PurposeWindow>(*runner, "HostCanvas/PurposeWindow"); }
-    std::string WindowText() {
-        return test::FindComponent<kel::UiText>(*runner, "HostCanvas/PurposeWindow/Window/WindowText")->GetText();
-    }
     TitleScene* Title() { return test::FindComponent<TitleScene>(*runner, "Title"); }
-    bool HasLog(const std::string& part) {
-        for (const std::string& line : runner->Platform().LogLines()) {
-            if (line.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
     bool TitleWaits() { return Title() && Title()->Phase() == TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE; }
-    // Waits until the window has opened, checks its text, and closes it with a tap.
-    void ExpectMessage(const char* textId) {
-        ASSERT_TRUE(runner->RunUntil([&] { return Window()->Status() == PurposeWindow::PURPOSE_STATUS_BUTTON_WAIT; }, 100)) << textId;
-        EXPECT_FALSE(GlobalData::GetStringData(textId).empty());
-        EXPECT_EQ(WindowText(), GlobalData::GetStringData(textId));
-        runner->TapAt({270.0f, 480.0f});
-        ASSERT_TRUE(runner->RunUntil([&] { return !Window()->IsOpen(); }, 60));
-    }
     // A tap on the title's language switch, which saves at once; true when the player was told
     // that the save failed.
     bool SwitchLanguage() {
         EXPECT_TRUE(runner->Tap("Title/LangBtn"));
         KelFile::WaitForAllJobs();
         runner->RunFrames(3);
-        return Window()->IsOpen();
+        return Window().IsOpen();
     }
 };
 
@@ -142,11 +119,11 @@ TEST_P(SaveFaults, WhatThePlayerIsToldAndWhatStaysOnTheDisk) {
     LoadHost();
 
     if (c.bootMessage) {
-        ExpectMessage(c.bootMessage);
+        CloseMessage(c.bootMessage);
     }
     ASSERT_TRUE(runner->RunUntil([&] { return TitleWaits(); }, 300));
     runner->RunFrames(12); // the fade-in
-    EXPECT_FALSE(Window()->IsOpen()) << "nothing more to tell at the title";
+    EXPECT_FALSE(Window().IsOpen()) << "nothing more to tell at the title";
     if (!GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_001)) {
         ASSERT_TRUE(runner->Tap("Title/OtherGames/Close"));
     }
@@ -155,13 +132,13 @@ TEST_P(SaveFaults, WhatThePlayerIsToldAndWhatStaysOnTheDisk) {
     if (c.notice) {
         EXPECT_EQ(test::ReadFileBytes(data.Path() / kSave), before) << "the last complete file stays";
         EXPECT_FALSE(std::filesystem::exists(data.Path() / "save.bin.tmp"));
-        ExpectMessage("ST_FILE001");
+        CloseMessage("ST_FILE001");
     }
     EXPECT_FALSE(SwitchLanguage()) << "told once a run";
     runner->Platform().SetFileFault(data.Path(), Access::Write, 0);
     runner->Platform().SetFileFault(data.Path() / kSave, Access::Write, 0);
     EXPECT_FALSE(SwitchLanguage());
-    EXPECT_TRUE(c.logLine.empty() || HasLog(c.logLine)) << c.logLine;
+    EXPECT_TRUE(c.logLine.empty() || Logged(c.logLine)) << c.logLine;
 
     if (c.saveFile) {
         EXPECT_EQ(test::ReadFileBytes(data.Path() / kSave), *c.saveFile);

@@ -3,10 +3,6 @@
 #include "game/PlayScene.h"
 #include "memo/Memo.h"
 
-#include "frame/PurposeWindow.h"
-
-#include "engine/UiText.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -79,29 +75,11 @@ const MemoFaultCase kCases[] = {
 
 struct MemoFaults : test::PlaySceneTest, ::testing::WithParamInterface<MemoFaultCase> {
     std::filesystem::path File() { return data.Path() / ("memo" + std::to_string(kPage) + ".bin"); }
-    bool Logged(const std::string& part) {
-        for (const std::string& line : runner->Platform().LogLines()) {
-            if (line.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
     void SaveAndClose() {
         Scene()->MemoPad()->OnButtonPush(4);
         ASSERT_TRUE(runner->RunUntil([&] { return !Scene()->IsMemoSaving(); }, 100));
         KelFile::WaitForAllJobs();
         runner->RunFrames(3);
-    }
-    PurposeWindow& Window() { return *Component<PurposeWindow>("HostCanvas/PurposeWindow"); }
-    // The message that a save failed is up; a tap closes it.
-    void ExpectFailureNotice() {
-        ASSERT_TRUE(Window().IsOpen());
-        EXPECT_EQ(Component<kel::UiText>("HostCanvas/PurposeWindow/Window/WindowText")->GetText(),
-                  GlobalData::GetStringData("ST_FILE001"));
-        runner->RunFrames(10);
-        runner->TapAt({270.0f, 480.0f});
-        ASSERT_TRUE(runner->RunUntil([&] { return !Window().IsOpen(); }, 60));
     }
 };
 
@@ -123,7 +101,7 @@ TEST_P(MemoFaults, ThePageAndTheFile) {
     DrawOnMemoPage(0);
     SaveAndClose();
     if (c.folderFails) {
-        ExpectFailureNotice();
+        CloseMessage("ST_FILE001");
     }
     EXPECT_FALSE(Window().IsOpen());
     EXPECT_EQ(test::ReadFileBytes(File()), before) << "a page the player has not drawn on keeps its file";
@@ -132,7 +110,7 @@ TEST_P(MemoFaults, ThePageAndTheFile) {
     DrawOnMemoPage(kPage);
     SaveAndClose();
     if (c.writeFails && !c.folderFails) {
-        ExpectFailureNotice();
+        CloseMessage("ST_FILE001");
     }
     EXPECT_FALSE(Window().IsOpen()) << "the player is told once a run";
     if (c.writeFails) {
