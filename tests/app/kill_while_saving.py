@@ -2,12 +2,14 @@
 """The real game, headless, killed with SIGKILL again and again while it saves.
 
 A replay toggles the settings on the title and in the house, draws on the first memo page and
-closes the pad (which writes it), and walks into rooms whose stories set progress flags, so the
-game writes save.bin and memo0.bin all the time. Several lanes, each with a data folder of its
-own, start the game, kill it at a random moment and check the files before the next start, which
-must then boot without a message about a damaged or unreadable file. After every kill:
+closes the pad (which writes it), and takes the items from the drawers of chest A (each taken item
+is saved at once; the save it starts from has the chest's locks open), so the game writes save.bin
+and memo0.bin all the time. Several lanes, each with a data folder of its own, start the game,
+kill it at a random moment (half of the time the moment a file starts to change) and check the
+files before the next start, which must then boot without a message about a damaged or
+unreadable file. After every kill:
 
-- save.bin is a whole record the replay can make, and no progress flag it had is lost;
+- save.bin is a whole record the replay can make, and no item it had taken is lost;
 - memo0.bin is missing (never written yet) or one of the pages the replay draws, never an older
   one than before the kill (the strokes only add up).
 
@@ -31,8 +33,10 @@ SAVE = "save.bin"
 MEMO = "memo0.bin"
 MEMO_SIZE = 360 * 480 * 3
 SCRIPT_001 = 83  # the opening story, seen: the title shows no first-start panel
-# Rooms the replay enters through a hotspot, each first entry playing a story that sets a flag.
-STORY_WALKS = [(11, "GameMain/Rooms/BG011/Spot0"), (30, "GameMain/Rooms/BG030/Spot0"), (43, "GameMain/Rooms/BG043/Spot1")]
+CHEST_A_OPEN = [13, 22, 8, 5, 1]  # the drawers of chest A, open ...
+CHEST_A_LOCKS = [12, 21, 7, 4, 0]  # ... their locks solved
+CHEST_A_ITEMS = [14, 23, 9, 6, 2]  # and the items in them taken, drawer by drawer
+ROOMS = (1, 21, 28, 53, 54, 55, 56, 57)  # where a save can find the player
 ITERATIONS = 4
 BAD_LINES = ("Save file damaged", "Save file unreadable", "Damaged save", "Memo file", "Replay: no node",
              "AddressSanitizer", "runtime error")
@@ -67,17 +71,19 @@ def replay():
         tap("GameMain/Top/MenuBtn")
         tap("Menu/Bg/Panel/BgmBtn", 10)
         tap("Menu/Bg/Panel/CloseBtn")
-        if i < len(STORY_WALKS):
-            room, spot = STORY_WALKS[i]
-            tap("GameMain/Top/WarpBtn")
-            tap(f"Warp/Panel/Scroll/Content/Group0/Warp{room:03d}", 30)
-            tap(spot, 40)  # the story is skipped and its flag saved
+        tap("GameMain/Top/WarpBtn")
+        tap("Warp/Panel/Scroll/Content/Group0/Warp021", 30)
+        tap("GameMain/Rooms/BG021/Spot0", 30)
+        tap(f"GameMain/Rooms/BG028/Spot{i}", 30)  # opens the drawer
+        tap(f"GameMain/Rooms/BG028/Spot{i}", 30)  # takes the item: saved at once
+        tap("GameMain/DetailWindow/Panel/Close", 30)
     return "\n".join(lines) + "\n", memo_written
 
 
 def seed_save():
     record = bytearray([0xE8, 3, 0, 0, 1, 0, 0, 0, 1, 1, 1, 4, 0] + [0] * 20 + [0xFF] * 4)  # story skip on
-    record[13 + SCRIPT_001 // 8] |= 1 << (SCRIPT_001 % 8)
+    for flag in [SCRIPT_001] + CHEST_A_LOCKS + CHEST_A_OPEN:
+        record[13 + flag // 8] |= 1 << (flag % 8)
     return bytes(record)
 
 
@@ -142,10 +148,10 @@ def references(game, root, memo_written):
     folder, duration = results["full"]
     final = (folder / SAVE).read_bytes()
     pages = [memo_hash(results[f"page{i}"][0]) for i in range(len(memo_written))]
-    story_flags = {84, 85, 87}  # the game booths, the back room and the bakery
-    if not story_flags <= flags(final) or None in pages or len(set(pages)) != len(pages) or pages[-1] != memo_hash(folder):
+    taken = set(CHEST_A_ITEMS[:ITERATIONS])
+    if not taken <= flags(final) or None in pages or len(set(pages)) != len(pages) or pages[-1] != memo_hash(folder):
         raise SystemExit(f"the replay no longer saves what it should: flags {sorted(flags(final))}, pages {pages}")
-    return duration, flags(final), pages
+    return duration, flags(final) | flags(seed_save()), pages
 
 
 class Lane:
@@ -154,7 +160,7 @@ class Lane:
     def __init__(self, game, folder, known_flags, pages, duration, seed):
         self.game, self.folder, self.known_flags, self.pages = game, folder, known_flags, pages
         self.duration, self.random = duration, random.Random(seed)
-        self.saved_flags = flags(seed_save())
+        self.taken = set()
         self.page = -1  # no memo file yet
         self.kills = self.mid_write = 0
         self.failures = []
@@ -165,13 +171,13 @@ class Lane:
         record = (self.folder / SAVE).read_bytes() if (self.folder / SAVE).is_file() else b""
         whole = (len(record) == 37 and record[0:4] == bytes([0xE8, 3, 0, 0]) and record[8] in (0, 1) and
                  record[9:13] == bytes([1, 1, 4, 0]) and record[33:37] in (b"\xff" * 4, b"\0" * 4) and
-                 int.from_bytes(record[4:8], "little") in (1, 11, 12, 30, 31, 43, 47))
+                 int.from_bytes(record[4:8], "little") in ROOMS)
         if not whole:
             self.failures.append(f"{what}: save.bin is not a whole record: {record.hex()}")
-        elif not self.saved_flags <= flags(record) <= self.known_flags:
-            self.failures.append(f"{what}: progress flags {sorted(flags(record))} after {sorted(self.saved_flags)}")
+        elif not flags(record) <= self.known_flags or not self.taken <= flags(record):
+            self.failures.append(f"{what}: flags {sorted(flags(record))} after the items {sorted(self.taken)} were taken")
         else:
-            self.saved_flags = flags(record)
+            self.taken = flags(record) & set(CHEST_A_ITEMS)
         page = memo_hash(self.folder)
         if page is None and self.page >= 0:
             self.failures.append(f"{what}: memo0.bin is gone")
