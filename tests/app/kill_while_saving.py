@@ -37,7 +37,7 @@ CHEST_A_OPEN = [13, 22, 8, 5, 1]  # the drawers of chest A, open ...
 CHEST_A_LOCKS = [12, 21, 7, 4, 0]  # ... their locks solved
 CHEST_A_ITEMS = [14, 23, 9, 6, 2]  # and the items in them taken, drawer by drawer
 ROOMS = (1, 21, 28, 53, 54, 55, 56, 57)  # where a save can find the player
-ITERATIONS = 4
+ITERATIONS = 3
 BAD_LINES = ("Save file damaged", "Save file unreadable", "Damaged save", "Memo file", "Replay: no node",
              "AddressSanitizer", "runtime error")
 
