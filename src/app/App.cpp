@@ -4,6 +4,7 @@
 #include "engine/InputScript.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/Storage.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
 #include "frame/MainSceneClass.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -28,15 +28,6 @@ std::filesystem::path DefaultAssetFolder() {
         return executable.parent_path() / "assets";
     }
     return std::filesystem::current_path() / "assets";
-}
-
-bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
 }
 
 // Turns the pointer changes the engine applies into replayable commands.
@@ -91,10 +82,12 @@ int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hook
         std::string text;
         std::string error;
         std::vector<kel::InputCommand> commands;
-        if (!ReadWholeFile(options.replayFile, text)) {
-            std::fprintf(stderr, "lantern: cannot read %s\n", options.replayFile.c_str());
+        const kel::FileRead replay = kel::ReadWholeFile(options.replayFile);
+        if (!replay.data) {
+            std::fprintf(stderr, "lantern: cannot read %s\n", kel::FileErrorText(options.replayFile, replay.error).c_str());
             return 1;
         }
+        text.assign(replay.data->begin(), replay.data->end());
         if (!kel::ParseInputScript(text, commands, error)) {
             std::fprintf(stderr, "lantern: %s: %s\n", options.replayFile.c_str(), error.c_str());
             return 1;

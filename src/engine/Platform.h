@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Storage.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace kel {
@@ -34,6 +38,10 @@ public:
     virtual void Log(const std::string& line) = 0;
     // The private folder where the game keeps its files; created if missing.
     virtual std::filesystem::path DataFolder() const = 0;
+    // Whole files in the data folder, for the game's file jobs; called on worker threads.
+    virtual FileRead ReadFile(const std::filesystem::path& path) = 0;
+    // Replaces the file whole or not at all (ReplaceWholeFile); 0 or the system's error number.
+    virtual int ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> data) = 0;
     // Runs `job` on a worker thread of its own; the platform joins it before it goes away.
     virtual void RunInBackground(std::function<void()> job) = 0;
     // Waits until every job started so far has finished. Headless runs call it at each frame

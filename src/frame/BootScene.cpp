@@ -1,6 +1,7 @@
 #include "BootScene.h"
 
 #include "GlobalData.h"
+#include "KelFile.h"
 #include "MainSceneClass.h"
 
 #include "engine/Engine.h"
@@ -49,22 +50,37 @@ void BootScene::Update() {
             StopBoot("the string table is missing or broken");
         }
         break;
-    case BOOT_SCENE_LOAD_WAIT_PHASE: {
-        const int result = CheckLoadData();
-        if (result == 1) {
+    case BOOT_SCENE_LOAD_WAIT_PHASE:
+        switch (CheckLoadData()) {
+        case LOAD_RESULT_OK:
             if (GlobalData::IsLangChange()) {
                 GlobalData::ChangeLanguage(GlobalData::GetLangChange());
             }
             m_phase = 3;
-        } else if (result == -1) {
-            SetLoadingVisible(false);
-            StartWindow(GlobalData::GetStringData("ST_BOOT001"), 0);
-            BWIn(0.5f);
-            m_phase = 2;
+            break;
+        case LOAD_RESULT_BROKEN: KeepBrokenSave(); break;
+        case LOAD_RESULT_UNREADABLE:
+            GlobalData::LockSaveFile();
+            ShowSaveMessage("ST_BOOT002");
+            break;
+        default: break;
         }
         break;
-    }
-    case 2:
+    case BOOT_SCENE_KEEP_BROKEN_PHASE:
+        if (!m_file->IsEnd()) {
+            break;
+        }
+        if (m_file->GetError() == 0) {
+            ShowSaveMessage("ST_BOOT001");
+        } else {
+            // Without the copy the damaged file is all that is left of it: keep it as it is.
+            kel::DevLog("Damaged save file not replaced, its copy failed: " + m_file->ErrorText());
+            KelFile::TakeFirstWriteFailure(); // the message below is what the player is told of it
+            GlobalData::LockSaveFile();
+            ShowSaveMessage("ST_BOOT002");
+        }
+        break;
+    case 2: // the tap; a locked save file is not written
         if (GetWindowSelectButton() == 0) {
             StartSaveData();
             BlackOut(0.5f);
@@ -82,4 +98,20 @@ void BootScene::Update() {
         break;
     default: break;
     }
+}
+
+void BootScene::KeepBrokenSave() {
+    const std::vector<std::uint8_t> bytes = *m_file->GetData();
+    kel::DevLog("Save file damaged (" + std::to_string(bytes.size()) + " bytes, a save has " +
+                std::to_string(SaveData::SaveDataByteSize()) + "); keeping a copy as " + GLOBAL_DATA_CONST::BROKEN_SAVE_DATA_FILE_NAME);
+    m_file = std::make_unique<KelFile>();
+    m_file->SaveFileData(GLOBAL_DATA_CONST::BROKEN_SAVE_DATA_FILE_NAME, bytes);
+    m_phase = BOOT_SCENE_KEEP_BROKEN_PHASE;
+}
+
+void BootScene::ShowSaveMessage(const char* textId) {
+    SetLoadingVisible(false);
+    StartWindow(GlobalData::GetStringData(textId), 0);
+    BWIn(0.5f);
+    m_phase = 2;
 }

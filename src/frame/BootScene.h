@@ -5,12 +5,15 @@
 #include <string>
 
 // The first content scene: loads the string table and the save file, applies the stored language,
-// the volumes and the frame rate, and asks for the title.
+// the volumes and the frame rate, and asks for the title. A save file that is there but cannot be
+// read is left alone for the run; a damaged one is copied aside before a new game replaces it; the
+// player is told either way.
 class BootScene : public ParentScene {
 public:
     enum BOOT_SCENE_PHASE {
         BOOT_SCENE_INIT_PHASE = 0,
         BOOT_SCENE_LOAD_WAIT_PHASE = 1,
+        BOOT_SCENE_KEEP_BROKEN_PHASE = 5,
     };
 
     void Start() override;
@@ -23,6 +26,8 @@ public:
 private:
     // Ends the run with an error status: what the game cannot do without is broken.
     void StopBoot(const std::string& reason);
+    void KeepBrokenSave();
+    void ShowSaveMessage(const char* textId);
 
     int m_phase = 0;
 };

@@ -10,6 +10,7 @@
 std::string GLOBAL_DATA_CONST::REVIEW_SITE;
 
 SaveData GlobalData::g_saveData;
+bool GlobalData::g_saveFileLocked = false;
 std::unique_ptr<KelJsonFile> GlobalData::g_stringDataFile;
 std::unique_ptr<KelJsonFile> GlobalData::g_stringDataFileTaihi;
 std::vector<GlobalData::StringData> GlobalData::g_stringData;
@@ -144,6 +145,7 @@ void GlobalData::ChangeLanguage(int lang) {
 
 void GlobalData::ResetForTests() {
     g_saveData = SaveData{};
+    g_saveFileLocked = false;
     g_stringDataFile.reset();
     g_stringDataFileTaihi.reset();
     g_stringData.clear();

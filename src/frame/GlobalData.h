@@ -16,6 +16,8 @@ enum GLOBAL_DATA_DEFINE {
 
 struct GLOBAL_DATA_CONST {
     static constexpr const char* SAVE_DATA_FILE_NAME = "save.bin";
+    // Where the bytes of a damaged save are kept before a new game replaces it (the last one only).
+    static constexpr const char* BROKEN_SAVE_DATA_FILE_NAME = "save.bin.broken";
     // Capacity of the progress flag bit array, in bits (20 bytes).
     static constexpr int FLAG_MAX = 160;
     // The game's page in the app store (the review prompt opens it); from the config file.
@@ -175,6 +177,10 @@ public:
     static std::vector<std::uint8_t> GetSaveBin() { return SaveData::SaveDataToByte(g_saveData); }
     static void SetSaveData(const SaveData& data) { g_saveData = data; }
     static const SaveData& GetSaveData() { return g_saveData; }
+    // Set when the save file exists but could not be read: for the rest of the run it is left as it
+    // is, so that the progress in it is never written over by a new game.
+    static void LockSaveFile() { g_saveFileLocked = true; }
+    static bool IsSaveFileLocked() { return g_saveFileLocked; }
 
     // The main string table ("string").
     static void Init();
@@ -192,6 +198,7 @@ private:
     static void SplitStrings();
 
     static SaveData g_saveData;
+    static bool g_saveFileLocked;
     static std::unique_ptr<KelJsonFile> g_stringDataFile;
     static std::unique_ptr<KelJsonFile> g_stringDataFileTaihi;
     static std::vector<StringData> g_stringData;

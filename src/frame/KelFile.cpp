@@ -3,17 +3,13 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/Storage.h"
 #include "engine/Tasks.h"
 
 #include <condition_variable>
-#include <fcntl.h>
-#include <fstream>
 #include <functional>
-#include <thread>
-#include <iterator>
 #include <map>
 #include <mutex>
-#include <unistd.h>
 
 namespace {
 
@@ -31,39 +27,9 @@ WriteOrder& Writes() {
     return order;
 }
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& data) {
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes to a temporary file beside the target, flushes it, renames it over the target and flushes
-// the folder.
-bool ReplaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& data) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const int folder = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
+// Whether the player has to be told that a save failed: once per run.
+enum WRITE_FAILURE { WRITE_FAILURE_NONE, WRITE_FAILURE_PENDING, WRITE_FAILURE_TOLD };
+std::atomic<int> g_writeFailure{WRITE_FAILURE_NONE};
 
 // The threads of jobs started without an engine; joined when the process ends.
 kel::ThreadSet& Threads() {
@@ -71,17 +37,42 @@ kel::ThreadSet& Threads() {
     return threads;
 }
 
-} // namespace
-
 // Jobs run on the platform's worker threads when the game runs (headless runs then finish them at
 // frame boundaries, so that runs repeat exactly), and on threads of their own without an engine.
-static void StartJob(std::function<void()> job) {
+// The platform, when there is one, also does the reading and writing, so that tests can make the
+// disk fail.
+void StartJob(std::function<void(kel::Platform*)> job) {
     if (kel::Engine* engine = kel::Engine::Current()) {
-        engine->GetPlatform().RunInBackground(std::move(job));
+        kel::Platform* platform = &engine->GetPlatform();
+        platform->RunInBackground([platform, job = std::move(job)] { job(platform); });
     } else {
-        Threads().Start(std::move(job));
+        Threads().Start([job = std::move(job)] { job(nullptr); });
     }
 }
+
+kel::FileRead Read(kel::Platform* platform, const std::filesystem::path& path) {
+    return platform ? platform->ReadFile(path) : kel::ReadWholeFile(path);
+}
+
+int Replace(kel::Platform* platform, const std::filesystem::path& path, const std::vector<std::uint8_t>& data) {
+    return platform ? platform->ReplaceFile(path, data) : kel::ReplaceWholeFile(path, data);
+}
+
+// Logs a file's first failure (again after it has once been written), and marks the run's first.
+void NoteWriteResult(WriteOrder& order, const std::string& key, int error) {
+    if (error == 0) {
+        order.failureLogged[key] = false;
+        return;
+    }
+    if (!order.failureLogged[key]) {
+        order.failureLogged[key] = true; // play goes on in memory; the next save tries again
+        kel::DevLog("File write error: " + kel::FileErrorText(key, error));
+    }
+    int none = WRITE_FAILURE_NONE;
+    g_writeFailure.compare_exchange_strong(none, WRITE_FAILURE_PENDING);
+}
+
+} // namespace
 
 void KelFile::WaitForAllJobs() {
     if (kel::Engine* engine = kel::Engine::Current()) {
@@ -94,6 +85,15 @@ void KelFile::SetPersistentDataPath(std::filesystem::path folder) { g_persistent
 
 const std::filesystem::path& KelFile::PersistentDataPath() { return g_persistentPath; }
 
+std::string KelFile::ErrorText() const { return kel::FileErrorText(m_job->path, m_job->error); }
+
+bool KelFile::TakeFirstWriteFailure() {
+    int pending = WRITE_FAILURE_PENDING;
+    return g_writeFailure.compare_exchange_strong(pending, WRITE_FAILURE_TOLD);
+}
+
+void KelFile::ResetForTests() { g_writeFailure = WRITE_FAILURE_NONE; }
+
 void KelFile::SaveFileData(const std::string& fileName, std::vector<std::uint8_t> data) {
     m_job = std::make_shared<Job>();
     m_job->path = g_persistentPath / fileName;
@@ -103,19 +103,16 @@ void KelFile::SaveFileData(const std::string& fileName, std::vector<std::uint8_t
         std::lock_guard lock(Writes().mutex);
         ticket = Writes().files[key].first++;
     }
-    StartJob([job = m_job, key, ticket, data = std::move(data)] {
+    StartJob([job = m_job, key, ticket, data = std::move(data)](kel::Platform* platform) {
         WriteOrder& order = Writes();
         {
             std::unique_lock lock(order.mutex);
             order.turn.wait(lock, [&] { return order.files[key].second == ticket; });
         }
-        const bool saved = ReplaceFile(job->path, data);
+        job->error = Replace(platform, job->path, data);
         {
             std::lock_guard lock(order.mutex);
-            if (!saved && !order.failureLogged[key]) {
-                order.failureLogged[key] = true; // once: play goes on in memory
-                kel::DevLog("File write error: " + key);
-            }
+            NoteWriteResult(order, key, job->error);
             ++order.files[key].second;
         }
         order.turn.notify_all();
@@ -134,16 +131,10 @@ void KelFile::LoadFullPathFileData(const std::string& path) { StartRead(path); }
 void KelFile::StartRead(std::filesystem::path path) {
     m_job = std::make_shared<Job>();
     m_job->path = std::move(path);
-    StartJob([job = m_job] {
-        std::ifstream in(job->path, std::ios::binary);
-        std::optional<std::vector<std::uint8_t>> data;
-        if (in) {
-            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (!in.bad()) {
-                data = std::move(bytes);
-            }
-        }
-        job->data = std::move(data);
+    StartJob([job = m_job](kel::Platform* platform) {
+        kel::FileRead read = Read(platform, job->path);
+        job->data = std::move(read.data);
+        job->error = read.error;
         job->end.store(true, std::memory_order_release); // the data is published before the end
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -9,10 +10,11 @@
 #include <vector>
 
 // One read or write of a whole file on a worker thread of its own, polled by the main thread. The
-// data of a read is in place before IsEnd reports it. Writes of one file run one after another in
-// the order they were asked for, each into a temporary file that then replaces the old one, so a
+// data of a read is in place before IsEnd reports it; a read that fails for any reason gives no
+// data and the system's error number, never an exception. Writes of one file run one after another
+// in the order they were asked for, each into a temporary file that then replaces the old one, so a
 // crash or power loss mid-write leaves either the old file or the new, never a short one. A failed
-// write still ends its job.
+// write still ends its job, leaves the old file as it was, and is logged.
 class KelFile {
 public:
     KelFile() = default;
@@ -35,11 +37,23 @@ public:
     bool IsEnd() const { return m_job->end.load(std::memory_order_acquire); }
     // The bytes read (once IsEnd is true); none when the file was not readable.
     const std::optional<std::vector<std::uint8_t>>& GetData() const { return m_job->data; }
+    // Once IsEnd is true: 0 when the job succeeded, else the system's error number; ENOENT for a
+    // read means there is no such file, the only failure that is not a fault.
+    int GetError() const { return m_job->error; }
+    bool IsMissing() const { return m_job->error == ENOENT; }
+    // "path: reason", for the log.
+    std::string ErrorText() const;
+
+    // True once per run, the first time it is asked after a write has failed: the player is told
+    // that progress is not being kept once, while every later save tries again.
+    static bool TakeFirstWriteFailure();
+    static void ResetForTests();
 
 private:
     struct Job {
         std::filesystem::path path;
         std::optional<std::vector<std::uint8_t>> data;
+        int error = 0;
         std::atomic<bool> end{false};
     };
     void StartRead(std::filesystem::path path);

@@ -123,6 +123,7 @@ void MainSceneClass::UpdateBrokenAsset() {
 
 void MainSceneClass::Update() {
     UpdateBrokenAsset();
+    TellWriteFailure();
     if (m_scene == m_nextScene) {
         return;
     }
@@ -134,6 +135,16 @@ void MainSceneClass::Update() {
     m_scene = m_nextScene;
     if (!m_scene.empty()) {
         scenes.LoadSceneAsync(m_scene);
+    }
+}
+
+// Only while the scene is settled and in view, and the window is free: the player sees the message
+// and no scene's own question is pushed aside.
+void MainSceneClass::TellWriteFailure() {
+    const bool settled = m_scene == m_nextScene && m_brokenPhase == BROKEN_ASSET_NONE && m_bo && m_bo->IsEnd() &&
+                         m_bo->Level() <= 0.0f;
+    if (settled && m_purposeWindow && !m_purposeWindow->IsOpen() && KelFile::TakeFirstWriteFailure()) {
+        m_purposeWindow->StartNotice(GlobalData::GetStringData("ST_FILE001"));
     }
 }
 

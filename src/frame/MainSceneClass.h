@@ -26,6 +26,8 @@ public:
 // and plays all music and effects, so that music goes on across scenes. When an asset the game
 // needs does not load, it names it in the message window; after the tap the game goes on, or, when
 // the content scene itself did not load, returns to the title (and ends if that is what broke).
+// It also tells the player, once a run and over whichever scene is up, that a save could not be
+// written.
 class MainSceneClass : public kel::Component {
 public:
     void Start() override;
@@ -83,6 +85,7 @@ private:
 
     void ShowBrokenAsset(const std::string& asset);
     void UpdateBrokenAsset();
+    void TellWriteFailure();
 
     std::string m_scene;
     std::string m_nextScene;

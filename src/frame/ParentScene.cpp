@@ -9,6 +9,7 @@
 
 #include "engine/Backend.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/SceneNode.h"
 #include "engine/UiText.h"
 #include "net/MyBanner.h"
@@ -305,24 +306,31 @@ void ParentScene::StartLoadData() {
 }
 
 void ParentScene::StartSaveData() {
+    if (GlobalData::IsSaveFileLocked()) {
+        return;
+    }
     m_file = std::make_unique<KelFile>();
     m_file->SaveFileData(GLOBAL_DATA_CONST::SAVE_DATA_FILE_NAME, GlobalData::GetSaveBin());
 }
 
 int ParentScene::CheckLoadData() {
     if (!m_file || !m_file->IsEnd()) {
-        return 0;
+        return LOAD_RESULT_WAIT;
     }
     const auto& data = m_file->GetData();
     if (!data) {
-        return 1;
+        if (m_file->IsMissing()) {
+            return LOAD_RESULT_OK;
+        }
+        kel::DevLog("Save file unreadable: " + m_file->ErrorText());
+        return LOAD_RESULT_UNREADABLE;
     }
     const auto record = SaveData::SaveDataFromByte(*data);
     if (!record) {
-        return -1;
+        return LOAD_RESULT_BROKEN;
     }
     GlobalData::SetSaveData(*record);
-    return 1;
+    return LOAD_RESULT_OK;
 }
 
 void ParentScene::MyBannerStart() {

@@ -97,7 +97,14 @@ public:
     void SetFps(int fps);
 
     // The save file.
+    enum LOAD_RESULT {
+        LOAD_RESULT_WAIT = 0,
+        LOAD_RESULT_OK = 1,          // read and decoded, or no file yet (the first run)
+        LOAD_RESULT_BROKEN = -1,     // read, but not a save
+        LOAD_RESULT_UNREADABLE = -2, // there, but it could not be read (logged)
+    };
     void StartLoadData();
+    // Does nothing once the save file is locked (GlobalData::LockSaveFile).
     void StartSaveData();
     int CheckLoadData();
 

@@ -51,10 +51,18 @@ void PurposeWindow::StartWindow(const std::string& text, int buttonNum, const st
         m_text->SetText(text);
     }
     m_select = 0;
+    m_notice = false;
     m_status = PURPOSE_STATUS_START_ANIM;
     if (m_anim) {
         m_anim->SetBool("Start", true);
     }
+}
+
+void PurposeWindow::StartNotice(const std::string& text) {
+    const int answer = m_select;
+    StartWindow(text, 0, {});
+    m_select = answer;
+    m_notice = true;
 }
 
 int PurposeWindow::GetWindowSelectButton() const {
@@ -87,7 +95,9 @@ void PurposeWindow::Update() {
             if (m_sePlay) {
                 m_sePlay(0);
             }
-            m_select = 1;
+            if (!m_notice) {
+                m_select = 1;
+            }
             m_status = PURPOSE_STATUS_END_ANIM_INIT;
         }
         break;

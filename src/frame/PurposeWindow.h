@@ -43,6 +43,10 @@ public:
         }
     }
     void StartWindow(const std::string& text, int buttonNum, const std::array<std::string, 2>& buttonText);
+    // A message that no scene asked for (a tap closes it): while it is open the window reports no
+    // answer, and afterwards the answer of the window before it, which a scene may not have read.
+    void StartNotice(const std::string& text);
+    bool IsOpen() const { return m_status != PURPOSE_STATUS_NON_INIT; }
     int GetWindowSelectButton() const;
     void OnClickButton0() { OnClickButton(1); }
     void OnClickButton1() { OnClickButton(2); }
@@ -63,5 +67,6 @@ private:
     PurposeWindowSePlay m_sePlay;
     const void* m_sePlayOwner = nullptr;
     int m_select = 0;
+    bool m_notice = false;
     bool m_found = false;
 };

@@ -275,11 +275,19 @@ void GameMainScene::RunFileJobs() {
         m_saveGameData = false;
         return;
     }
-    if (m_saveMemoData) {
+    if (!m_saveMemoData) {
+        return;
+    }
+    // Pages the player has not changed keep their files, even one that could not be read.
+    while (m_memoSaveNo < Memo::MEMO_MAX && !(m_memo && m_memo->IsPageChanged(m_memoSaveNo))) {
+        ++m_memoSaveNo;
+    }
+    if (m_memoSaveNo < Memo::MEMO_MAX) {
         WriteMemoFile(m_memoSaveNo);
-        if (++m_memoSaveNo >= Memo::MEMO_MAX) {
-            m_saveMemoData = false;
-        }
+        ++m_memoSaveNo;
+    }
+    if (m_memoSaveNo >= Memo::MEMO_MAX) {
+        m_saveMemoData = false;
     }
 }
 
@@ -289,34 +297,28 @@ void GameMainScene::StartMemoSave() {
 }
 
 void GameMainScene::WriteMemoFile(int slot) {
-    if (!m_memo) {
-        return;
-    }
     const Memo::PixelArray& page = m_memo->GetBuffer(slot);
     if (page.empty()) {
         return; // a pad that could not start has no pages; the files on disk stay as they are
     }
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(page.size() / 4 * 3);
-    for (std::size_t i = 0; i + 3 < page.size(); i += 4) {
-        bytes.insert(bytes.end(), {page[i], page[i + 1], page[i + 2]});
-    }
     m_file = std::make_unique<KelFile>();
-    m_file->SaveFileData(MemoFileName(slot), std::move(bytes));
+    m_file->SaveFileData(MemoFileName(slot), Memo::PageToFile(page));
 }
 
+// A page whose file is there but cannot be used stays blank; as it is not changed, the file stays.
 void GameMainScene::ReadMemoFile(int slot) {
     const auto& data = m_file->GetData();
-    if (!m_memo || !data) {
+    if (!m_memo || (!data && m_file->IsMissing())) {
+        return;
+    }
+    if (!data) {
+        kel::DevLog("Memo file unreadable, its page shown blank: " + m_file->ErrorText());
         return;
     }
     Memo::PixelArray& page = m_memo->GetBuffer(slot);
-    const std::size_t pixels = page.size() / 4;
-    if (pixels == 0 || data->size() < pixels * 3) {
-        return;
-    }
-    for (std::size_t p = 0; p < pixels; ++p) {
-        std::copy_n(data->begin() + static_cast<std::ptrdiff_t>(p * 3), 3, page.begin() + static_cast<std::ptrdiff_t>(p * 4));
+    if (!page.empty() && !Memo::PageFromFile(*data, page)) {
+        kel::DevLog("Memo file " + MemoFileName(slot) + " has " + std::to_string(data->size()) + " bytes, a page " +
+                    std::to_string(page.size() / 4 * 3) + "; its page shown blank");
     }
 }
 

@@ -155,6 +155,28 @@ Memo::PixelArray& Memo::GetBuffer(int no) {
     return m_buffer[static_cast<std::size_t>(no)];
 }
 
+bool Memo::IsPageChanged(int no) const { return no >= 0 && no < MEMO_MAX && m_pageChanged[static_cast<std::size_t>(no)]; }
+
+std::vector<std::uint8_t> Memo::PageToFile(const PixelArray& page) {
+    std::vector<std::uint8_t> file;
+    file.reserve(page.size() / 4 * 3);
+    for (std::size_t i = 0; i + 3 < page.size(); i += 4) {
+        file.insert(file.end(), {page[i], page[i + 1], page[i + 2]});
+    }
+    return file;
+}
+
+bool Memo::PageFromFile(const std::vector<std::uint8_t>& file, PixelArray& page) {
+    const std::size_t pixels = page.size() / 4;
+    if (pixels == 0 || file.size() != pixels * 3) {
+        return false;
+    }
+    for (std::size_t p = 0; p < pixels; ++p) {
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(p * 3), 3, page.begin() + static_cast<std::ptrdiff_t>(p * 4));
+    }
+    return true;
+}
+
 void Memo::SetBuffer() {
     m_dirtyFirst = 0;
     m_dirtyEnd = m_height;
@@ -322,7 +344,9 @@ void Memo::PaintStroke(int sx, int sy, int ex, int ey) {
 
 // --- Undo ----------------------------------------------------------------------------------------
 
+// Every change of a page takes its snapshot here first, so this is where a page becomes changed.
 void Memo::SetNextUndoClass() {
+    m_pageChanged[static_cast<std::size_t>(buffNo)] = true;
     if (m_undoNum > UNDO_MAX - 1) {
         // The oldest entry is dropped and its array reused for the newest.
         std::rotate(m_undoBuffer.begin(), m_undoBuffer.begin() + 1, m_undoBuffer.end());

@@ -37,7 +37,8 @@ private:
 // The memo pad: ten pages drawn with a square brush in three sizes and a palette of colours, with
 // an undo ring, clearing, a capture of the room view, a translucent look and, in the mask stall on
 // the second night, a hidden picture that the brush uncovers. Pages are RGBA with 8 bits a channel,
-// rows from the bottom (index x + y × width); the play scene writes and reads them as files.
+// rows from the bottom (index x + y × width); the play scene writes and reads them as memo files,
+// and writes back only the pages the player has changed, so that a file it could not read stays.
 class Memo : public kel::Component {
 public:
     static constexpr int UNDO_MAX = 10;
@@ -58,6 +59,13 @@ public:
     PixelArray& GetBuffer(int no);
     // Shows the current page.
     void SetBuffer();
+    // Whether the player has drawn on, cleared or captured into page `no` since the pad started.
+    bool IsPageChanged(int no) const;
+    // A memo file: red, green and blue of each pixel of the page in order, no header, no alpha.
+    static std::vector<std::uint8_t> PageToFile(const PixelArray& page);
+    // Sets red, green and blue of every pixel of `page` from a memo file, keeping alpha; false, with
+    // the page as it was, when the file is not exactly three bytes for each of its pixels.
+    static bool PageFromFile(const std::vector<std::uint8_t>& file, PixelArray& page);
     void OnButtonPush(int no);
     void OnSelectPen(int no);
     void OnSetColor(int no);
@@ -141,6 +149,7 @@ private:
     std::unique_ptr<kel::PixelTexture> m_drawTexture;
     int buffNo = 0;
     std::array<PixelArray, MEMO_MAX> m_buffer;
+    std::array<bool, MEMO_MAX> m_pageChanged{};
     std::array<UNDO_CLASS, UNDO_MAX> m_undoBuffer;
     int m_undoNum = 0;
     int m_undoMax = 0;

@@ -188,6 +188,7 @@ void TitleScene::OnChangeLangClick() {
         GlobalData::ChangeLanguage(KelLanguage::KEL_LANGUAGE_JA);
         KetteiSePlay();
     }
+    StartSaveData(); // at once: a player who switches and quits comes back in that language
     ChangeSetLang();
     if (m_menu) {
         m_menu->ChaneText();

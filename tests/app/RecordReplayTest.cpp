@@ -58,4 +58,17 @@ TEST(RecordReplay, ACurvedStrokeOnTheMemoPadReplaysToTheSameSaveAndMemoFiles) {
     }
 }
 
+TEST(RecordReplay, AReplayThatCannotBeReadEndsTheRunWithTheReason) {
+    test::TempFolder files;
+    std::filesystem::create_directory(files.Path() / "folder");
+    for (const char* name : {"folder", "missing.txt"}) {
+        const auto replay = (files.Path() / name).string();
+        EXPECT_EQ(test::RunLantern({"--headless", "--replay", replay, "--data-dir", files.Path().string()},
+                                   files.Path() / "out.txt"),
+                  1)
+            << name;
+        EXPECT_NE(ReadText(files.Path() / "out.txt.log").find("cannot read " + replay + ": "), std::string::npos) << name;
+    }
+}
+
 } // namespace

@@ -211,23 +211,39 @@ TEST(KelFile, WritesInRequestOrderAndReadersNeverSeeAShortFile) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "save.bin.tmp"));
 }
 
-TEST(KelFile, ReadsPublishTheirDataAndAFailedWriteStillEnds) {
+TEST(KelFile, ReadsPublishTheirDataAndFailuresEndTheirJobsWithTheReason) {
+    KelFile::ResetForTests();
     test::TempFolder folder;
     KelFile::SetPersistentDataPath(folder.Path());
     folder.Write("memo3.bin", "abc");
+    std::filesystem::create_directory(folder.Path() / "save.bin");
     KelFile read;
     read.LoadFileData("memo3.bin");
     KelFile missing;
     missing.LoadFileData("nothing.bin");
+    KelFile aFolder;
+    aFolder.LoadFileData("save.bin"); // once an exception on the worker that ended the game
+    KelFile::WaitForAllJobs();
+    EXPECT_FALSE(KelFile::TakeFirstWriteFailure()) << "nothing has failed to be written";
     KelFile unwritable;
     KelFile::SetPersistentDataPath(folder.Path() / "no" / "such" / "folder");
     unwritable.SaveFileData("save.bin", {1, 2, 3});
     KelFile::WaitForAllJobs();
     ASSERT_TRUE(read.IsEnd());
     EXPECT_EQ(read.GetData(), (Bytes{'a', 'b', 'c'}));
+    EXPECT_EQ(read.GetError(), 0);
     EXPECT_TRUE(missing.IsEnd());
     EXPECT_FALSE(missing.GetData().has_value());
+    EXPECT_TRUE(missing.IsMissing());
+    ASSERT_TRUE(aFolder.IsEnd());
+    EXPECT_FALSE(aFolder.GetData().has_value());
+    EXPECT_FALSE(aFolder.IsMissing()) << "a folder in the way is a fault, not a first run";
+    EXPECT_NE(aFolder.ErrorText().find("Is a directory"), std::string::npos) << aFolder.ErrorText();
     EXPECT_TRUE(unwritable.IsEnd());
+    EXPECT_EQ(unwritable.GetError(), ENOENT);
+    EXPECT_TRUE(KelFile::TakeFirstWriteFailure());
+    EXPECT_FALSE(KelFile::TakeFirstWriteFailure()) << "told once a run";
+    KelFile::ResetForTests();
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "support/GameHost.h"
 #include "support/PlayEntry.h"
 
+#include "memo/Memo.h"
+
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/SceneNode.h"
 #include "engine/SceneManager.h"
 
+#include <functional>
 #include <string>
 
 namespace test {
@@ -16,12 +19,17 @@ namespace test {
 struct PlaySceneTest : GameHostTest {
     // Boots with `save` written as the save file, continues from the title and runs the play
     // scene's start sequence until play (or, with `untilPlay` false, only until it exists).
+    // `prepare` sees the platform before the game starts (to make files fail).
     void Enter(const SaveData& save = SaveWith({}), bool untilPlay = true,
-               const std::filesystem::path& assets = GameAssets()) {
+               const std::filesystem::path& assets = GameAssets(),
+               const std::function<void(kel::HeadlessPlatform&)>& prepare = {}) {
         WriteSave(data, save);
         runner = std::make_unique<kel::HeadlessRunner>(assets, data.Path());
         runner->Platform().SetSystemLanguage("en");
         runner->SetFrameTime(0.05f);
+        if (prepare) {
+            prepare(runner->Platform());
+        }
         LoadHost();
         ASSERT_TRUE(ContinueIntoPlay(*runner, untilPlay));
     }
@@ -56,6 +64,15 @@ struct PlaySceneTest : GameHostTest {
     bool Shown(const std::string& path) {
         kel::SceneNode* node = Node(path);
         return node && node->IsActiveInHierarchy();
+    }
+    // Opens the memo pad (or keeps it open) and draws a dot in the middle of page `page`, as a
+    // player's tap does; the pad stays open on that page.
+    void DrawOnMemoPage(int page) {
+        Scene()->MemoButtonClick();
+        runner->RunFrames(6);
+        Scene()->MemoPad()->OnSaveFileNo(page);
+        runner->TapAt(Node("MemoPad/Panel/Page")->WorldPosition() + kel::Vec2{270.0f, 480.0f});
+        ASSERT_TRUE(Scene()->MemoPad()->IsPageChanged(page));
     }
 };
 

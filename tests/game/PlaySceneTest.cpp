@@ -205,7 +205,10 @@ TEST_F(PlaySceneTest, TheLastCardStartsItsStoryOnlyOnceTheCloseUpIsClosed) {
 }
 
 TEST_F(PlaySceneTest, ASaveAskedForDuringTheMemoFilesIsWrittenBeforeTheNextOne) {
-    Enter();
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001})); // past the opening and its help page
+    for (int slot = 0; slot < Memo::MEMO_MAX; ++slot) {
+        DrawOnMemoPage(slot); // only changed pages are written
+    }
     KelFile::WaitForAllJobs();
     const auto memo = [&](int slot) { return data.Path() / ("memo" + std::to_string(slot) + ".bin"); };
     for (int slot = 0; slot < Memo::MEMO_MAX; ++slot) {
@@ -232,7 +235,8 @@ TEST_F(PlaySceneTest, ASaveAskedForDuringTheMemoFilesIsWrittenBeforeTheNextOne) 
 }
 
 TEST_F(PlaySceneTest, MemoPagesComeBackAfterARestartAndAShortFileLeavesABlankPage) {
-    Enter();
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001})); // past the opening and its help page
+    DrawOnMemoPage(3);
     Memo::PixelArray& page = Scene()->MemoPad()->GetBuffer(3);
     for (std::size_t i = 0; i < page.size(); i += 4) {
         page[i] = static_cast<std::uint8_t>(i / 4 % 251);

@@ -23,6 +23,7 @@ public:
 private:
     static void Reset() {
         GlobalData::ResetForTests();
+        KelFile::ResetForTests();
         CameraAwake::ResetForTests();
         TitleScene::ResetForTests();
         KelLanguage::g_platformLanguage = [] { return -1; };

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine/Storage.h"
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -44,8 +45,7 @@ inline std::filesystem::path GameAssets() { return std::filesystem::path(LANTERN
 
 // A file's bytes; empty when it cannot be read.
 inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kel::ReadWholeFile(path).data.value_or(std::vector<std::uint8_t>{});
 }
 
 // A whole copy of the game's assets in a scratch folder, for tests that damage one of them.

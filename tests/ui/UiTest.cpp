@@ -132,6 +132,12 @@ struct TitleTest : test::GameHostTest {
     std::string Label(const std::string& path) {
         return runner->GetEngine().Scenes().FindByPath(path)->GetComponent<kel::UiText>()->GetText();
     }
+    // The language choice in the save file as it is on the disk now; -2 without a save file.
+    int SavedLanguage() {
+        KelFile::WaitForAllJobs();
+        const auto saved = SaveData::SaveDataFromByte(test::ReadFileBytes(data.Path() / "save.bin"));
+        return saved ? saved->langChange : -2;
+    }
     std::uint64_t SaveWrites() {
         KelFile::WaitForAllJobs();
         return std::filesystem::exists(data.Path() / "save.bin") ? std::filesystem::last_write_time(data.Path() / "save.bin").time_since_epoch().count() : 0;
@@ -204,12 +210,14 @@ TEST_F(TitleTest, TheLanguageSwitchAndItsLabel) {
     ASSERT_TRUE(runner->Tap("Title/OtherGames/Close"));
     ASSERT_TRUE(runner->Tap("Title/LangBtn"));
     EXPECT_EQ(KelLanguage::GetLanguageName(), "JA");
+    EXPECT_EQ(SavedLanguage(), KelLanguage::KEL_LANGUAGE_JA) << "saved at once: a quit now keeps it";
     EXPECT_EQ(Label("Title/NewGame/Label"), "はじめから");
     EXPECT_EQ(Label("Title/LangBtn/Label"), "端末の言語");
     EXPECT_EQ(Label("Title/Menu/Bg/Panel/CloseBtn/Label"), "閉じる") << "the menu's labels follow";
     ASSERT_TRUE(runner->Tap("Title/LangBtn"));
     EXPECT_EQ(Label("Title/NewGame/Label"), "New game");
     EXPECT_FALSE(GlobalData::IsLangChange());
+    EXPECT_EQ(SavedLanguage(), KelLanguage::KEL_LANGUAGE_NON);
 }
 
 TEST_F(TitleTest, OnAJapaneseDeviceTheLanguageButtonIsHiddenAndTheOtherGamesButtonCentred) {

@@ -42,6 +42,47 @@ bool HeadlessPlatform::HasLogLine(const std::string& line) const {
     return std::find(m_log.begin(), m_log.end(), line) != m_log.end();
 }
 
+void HeadlessPlatform::SetFileFault(const std::filesystem::path& path, FileAccess access, int error) {
+    std::filesystem::path normal = path.lexically_normal();
+    if (!normal.has_filename()) {
+        normal = normal.parent_path(); // "folder/" is the folder
+    }
+    std::lock_guard lock(m_faultMutex);
+    const auto key = std::make_pair(normal, access);
+    if (error == 0) {
+        m_fileFaults.erase(key);
+    } else {
+        m_fileFaults[key] = error;
+    }
+}
+
+int HeadlessPlatform::FileFault(const std::filesystem::path& path, FileAccess access) const {
+    const std::filesystem::path file = path.lexically_normal();
+    std::lock_guard lock(m_faultMutex);
+    for (const auto& [key, error] : m_fileFaults) {
+        const std::filesystem::path& faulty = key.first;
+        const bool within = std::mismatch(faulty.begin(), faulty.end(), file.begin(), file.end()).first == faulty.end();
+        if (key.second == access && within) {
+            return error;
+        }
+    }
+    return 0;
+}
+
+FileRead HeadlessPlatform::ReadFile(const std::filesystem::path& path) {
+    if (const int error = FileFault(path, FileAccess::Read)) {
+        return {std::nullopt, error};
+    }
+    return ReadWholeFile(path);
+}
+
+int HeadlessPlatform::ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
+    if (const int error = FileFault(path, FileAccess::Write)) {
+        return error;
+    }
+    return ReplaceWholeFile(path, data);
+}
+
 void HeadlessPlatform::RunInBackground(std::function<void()> job) { m_threads.Start(std::move(job)); }
 
 void HeadlessPlatform::WaitForBackgroundJobs() { m_threads.WaitAll(); }

@@ -25,6 +25,10 @@ public:
     int RandomInt(int minInclusive, int maxExclusive) override;
     void Log(const std::string& line) override;
     std::filesystem::path DataFolder() const override { return m_dataFolder; }
+    FileRead ReadFile(const std::filesystem::path& path) override { return ReadWholeFile(path); }
+    int ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> data) override {
+        return ReplaceWholeFile(path, data);
+    }
     void RunInBackground(std::function<void()> job) override;
     void WaitForBackgroundJobs() override;
 
