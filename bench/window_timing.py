@@ -101,12 +101,13 @@ def main():
             process, _ = start(game + ["--data-dir", data], "Title shown", env)
             title_cpu = idle_cpu(process)
             stop(process)
-            # Continue into the house two seconds in (the title is shown by then), then keep playing.
+            # Continue into the house once the title takes taps (the boot's unpaced frames come first,
+            # so the frame is not known: a tap every second until one lands), then keep playing.
             replay = pathlib.Path(data) / "continue.txt"
-            replay.write_text("60 tap Title/Continue\n")
+            replay.write_text("".join(f"{frame} tap Title/Continue\n" for frame in range(300, 1200, 30)))
             process, _ = start(game + ["--data-dir", data, "--replay", str(replay), "--frames", "1000000"],
                                "Title shown", env)
-            room_cpu = idle_cpu(process, settle=SETTLE + 4.0)
+            room_cpu = idle_cpu(process, settle=SETTLE + 8.0)
             stop(process)
         process, _ = start(reference, "first frame", env)
         reference_cpu = idle_cpu(process)
