@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace kel {
+struct PlacedChar;
 class SceneNode;
 class TypeBuilder;
 class UiText;
@@ -46,6 +47,13 @@ private:
     void WriteLine(int windowLine, const std::u32string& text);
     std::u32string RubyLine(int windowLine) const;
     float LineWidth(kel::UiText& element, const std::u32string& text) const;
+    // Where the output lines of a source line start. A line breaks before the character that runs
+    // over, except that 。、 hang, and no line starts with a closing mark or small kana, ends with an
+    // opening bracket or splits a ruby's base (`bases`, the line's ruby ranges): then the break moves back.
+    std::vector<std::size_t> BreakLine(const std::u32string& line, const std::vector<kel::PlacedChar>& placed,
+                                       const std::vector<float>& extent, const std::vector<std::pair<int, int>>& bases) const;
+    static bool MayBreakBefore(const std::u32string& line, const std::vector<kel::PlacedChar>& placed, std::size_t at,
+                               const std::vector<std::pair<int, int>>& bases);
 
     std::vector<kel::UiText*> m_mainText;
     std::vector<kel::UiText*> m_rubyText;
