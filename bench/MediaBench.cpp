@@ -63,23 +63,34 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
-void BM_LayoutQuery200Japanese(benchmark::State& state) {
+// The layout query of a 200-character line made of `phrase`, in `language`, its glyphs measured once.
+void LayoutQuery200(benchmark::State& state, const char* language, const std::string& phrase) {
     World world;
+    world.runner->GetEngine().Fonts().SetLanguage(language);
     kel::SceneNode& node = world.scene->Root().CreateChild("Text");
     node.SetSize({500.0f, 40.0f});
     auto& text = node.AddComponent<kel::UiText>();
     text.SetFontSize(28.0f);
-    const std::string phrase = "夏祭りの夜、提灯のあかりがひとつずつ消えていく。";
     std::string sample;
     while (kel::DecodeUtf8(sample).size() < 200) {
         sample += phrase;
     }
     sample = kel::EncodeUtf8(kel::DecodeUtf8(sample).substr(0, 200));
-    benchmark::DoNotOptimize(text.LayOutLine(sample)); // the glyphs are measured once
+    benchmark::DoNotOptimize(text.LayOutLine(sample));
     for (auto _ : state) {
         benchmark::DoNotOptimize(text.LayOutLine(sample));
     }
 }
+
+void BM_LayoutQuery200Japanese(benchmark::State& state) {
+    LayoutQuery200(state, "JA", "夏祭りの夜、提灯のあかりがひとつずつ消えていく。");
+}
 BENCHMARK(BM_LayoutQuery200Japanese)->Unit(benchmark::kMicrosecond);
+
+// Right to left, joined, with a number inside: the bidi levels and the shaping of every run.
+void BM_LayoutQuery200Arabic(benchmark::State& state) {
+    LayoutQuery200(state, "AR", "في ليلة المهرجان انطفأت 42 فانوسًا واحدًا تلو الآخر. ");
+}
+BENCHMARK(BM_LayoutQuery200Arabic)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -145,6 +145,12 @@ struct HbBufferDestroy {
 };
 std::unique_ptr<hb_buffer_t, HbBufferDestroy> g_shapingBuffer;
 
+// Japanese mixes kana and Han in one run: one shaping call, not one per change of script.
+hb_script_t RunScript(hb_script_t script) {
+    return script == HB_SCRIPT_HIRAGANA || script == HB_SCRIPT_KATAKANA || script == HB_SCRIPT_BOPOMOFO ? HB_SCRIPT_HAN
+                                                                                                           : script;
+}
+
 bool IsWeakScript(hb_script_t script) {
     return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
 }
@@ -247,7 +253,7 @@ void Shaper::Itemize(const std::vector<std::uint8_t>& levels) {
             stack = m_fonts.Stack(m_settings.font, style);
         }
         stacks[k] = stack;
-        scripts[k] = hb_unicode_script(unicode, c);
+        scripts[k] = RunScript(hb_unicode_script(unicode, c));
         // Marks, spaces and punctuation stay in the font of the letters before them where it has them.
         const bool keepsFont = k > 0 && stacks[k - 1] == stack && IsWeakScript(scripts[k]) && m_fonts.Covers(fonts[k - 1], c);
         FontId font = keepsFont ? fonts[k - 1] : m_fonts.FontFor(stack, c);
