@@ -142,16 +142,10 @@ bool FontLibrary::CheckFile(const std::string& file) {
     return readable || Fail("font file cannot be read: " + path.string());
 }
 
-void FontLibrary::SetLanguage(const std::string& code) {
-    if (code == m_language) {
-        return;
-    }
-    m_language = code;
-    const auto language = m_languages.find(code);
-    m_locale = language == m_languages.end() ? std::string() : language->second.locale;
-    // Characters may come from other files now.
-    m_stacks.clear();
-    m_stackIds.clear();
+const std::string& FontLibrary::Locale(const std::string& code) const {
+    static const std::string none;
+    const auto language = m_languages.find(Language(code));
+    return language == m_languages.end() ? none : language->second.locale;
 }
 
 std::filesystem::path FontLibrary::Locate(const std::string& file) const {
@@ -166,9 +160,9 @@ std::filesystem::path FontLibrary::Locate(const std::string& file) const {
     return {};
 }
 
-std::vector<std::string> FontLibrary::Chain(const std::string& face) const {
+std::vector<std::string> FontLibrary::Chain(const std::string& face, const std::string& code) const {
     std::vector<std::string> chain;
-    if (auto language = m_languages.find(m_language); language != m_languages.end()) {
+    if (auto language = m_languages.find(code); language != m_languages.end()) {
         chain = language->second.files;
     }
     auto faceFiles = m_faces.find(face);
@@ -234,13 +228,13 @@ FontLibrary::FontId FontLibrary::Open(const std::string& file, const Style& styl
     return id;
 }
 
-FontLibrary::StackId FontLibrary::Stack(const std::string& face, const Style& style) {
-    const auto key = std::make_pair(face, style);
+FontLibrary::StackId FontLibrary::Stack(const std::string& face, const Style& style, const std::string& language) {
+    const auto key = std::make_tuple(face, style, Language(language));
     if (auto it = m_stackIds.find(key); it != m_stackIds.end()) {
         return it->second;
     }
     FontStack stack;
-    for (const auto& file : Chain(face)) {
+    for (const auto& file : Chain(face, std::get<2>(key))) {
         if (const FontId font = Open(file, style); font >= 0) {
             stack.fonts.push_back(font);
         }

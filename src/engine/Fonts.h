@@ -41,9 +41,11 @@ public:
     const std::string& Problem() const { return m_problem; }
     bool IsLoaded() const { return !m_faces.empty(); }
     // The language whose preferred files come first (a column code such as "JA"); "" for none.
-    void SetLanguage(const std::string& code);
-    // The locale the current language's texts are shaped and broken by ("ja", "th"); "" for none.
-    const std::string& Locale() const { return m_locale; }
+    void SetLanguage(const std::string& code) { m_language = code; }
+    // The language `code` stands for: itself, or the current one for "".
+    std::string Language(const std::string& code) const { return code.empty() ? m_language : code; }
+    // The locale a language's texts are shaped and broken by ("ja", "th"); "" for none.
+    const std::string& Locale(const std::string& code = "") const;
 
     struct Style {
         int pixelSize = 24;
@@ -54,9 +56,10 @@ public:
 
     // One file opened at one pixel size and weight; -1 for none.
     using FontId = int;
-    // The files of a face for the current language at one style, tried in order for each character.
+    // The files of a face for a language ("" the current one) at one style, tried in order for each
+    // character.
     using StackId = int;
-    StackId Stack(const std::string& face, const Style& style);
+    StackId Stack(const std::string& face, const Style& style, const std::string& language = "");
     // The first font of the stack that has `code`, or -1 when none has it.
     FontId FontFor(StackId stack, char32_t code);
     // The stack's first font: what draws the missing-glyph box; -1 when no file could be opened.
@@ -89,7 +92,7 @@ private:
         std::unordered_map<char32_t, FontId> fontOf;
     };
 
-    std::vector<std::string> Chain(const std::string& face) const;
+    std::vector<std::string> Chain(const std::string& face, const std::string& language) const;
     FontId Open(const std::string& file, const Style& style);
     std::filesystem::path Locate(const std::string& file) const;
     bool ReadConfig(const std::string& jsonText);
@@ -100,18 +103,17 @@ private:
     FT_LibraryRec_* m_library = nullptr;
     std::vector<std::filesystem::path> m_folders;
     std::map<std::string, std::vector<std::string>> m_faces;
-    struct Language {
+    struct LanguageFonts {
         std::string locale;
         std::vector<std::string> files;
     };
-    std::map<std::string, Language> m_languages;
+    std::map<std::string, LanguageFonts> m_languages;
     std::string m_language;
-    std::string m_locale;
     std::vector<std::unique_ptr<OpenFont>> m_fonts;
     std::map<std::tuple<std::string, int, bool>, FontId> m_open;
     std::map<std::pair<std::string, unsigned>, hb_face_t*> m_shapingFaces;
     std::vector<FontStack> m_stacks;
-    std::map<std::pair<std::string, Style>, StackId> m_stackIds;
+    std::map<std::tuple<std::string, Style, std::string>, StackId> m_stackIds;
     std::unordered_map<std::uint64_t, GlyphImage> m_glyphs;
     std::unordered_set<std::string> m_reported;
     std::string m_problem;

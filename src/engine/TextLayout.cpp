@@ -160,7 +160,7 @@ class Shaper {
 public:
     Shaper(FontLibrary& fonts, const TextSettings& settings, float pixelsPerUnit, TextLayout& layout)
         : m_fonts(fonts), m_settings(settings), m_pixelsPerUnit(pixelsPerUnit), m_layout(layout),
-          m_language(hb_language_from_string(fonts.Locale().c_str(), -1)) {
+          m_language(hb_language_from_string(fonts.Locale(settings.language).c_str(), -1)) {
         if (!g_shapingBuffer) {
             g_shapingBuffer.reset(hb_buffer_create());
         }
@@ -250,7 +250,7 @@ void Shaper::Itemize(const std::vector<std::uint8_t>& levels) {
         const FontLibrary::Style style = StyleAt(m_layout.chars[m_paragraph.source[k]].style, m_pixelsPerUnit);
         if (style != lastStyle) {
             lastStyle = style;
-            stack = m_fonts.Stack(m_settings.font, style);
+            stack = m_fonts.Stack(m_settings.font, style, m_settings.language);
         }
         stacks[k] = stack;
         scripts[k] = RunScript(hb_unicode_script(unicode, c));
@@ -336,7 +336,7 @@ std::vector<std::pair<std::size_t, std::size_t>> Shaper::BreakLines() const {
     if (limit <= 0.0f || total <= limit) {
         return {{0, count}};
     }
-    const std::vector<bool> breakBefore = BreakOpportunities(m_paragraph.text, m_fonts.Locale());
+    const std::vector<bool> breakBefore = BreakOpportunities(m_paragraph.text, m_fonts.Locale(m_settings.language));
     std::vector<std::pair<std::size_t, std::size_t>> lines;
     std::size_t first = 0;
     std::size_t lastBreak = std::string::npos;
@@ -492,7 +492,7 @@ TextLayout LayOutText(FontLibrary& fonts, const TextSettings& settings, const Co
             for (std::size_t k = line.first; k < line.end; ++k) {
                 tallest.size = std::max(tallest.size, layout.chars[shaper.SourceIndex(k)].style.size);
             }
-            const FontLibrary::StackId stack = fonts.Stack(settings.font, StyleAt(tallest, pixelsPerUnit));
+            const FontLibrary::StackId stack = fonts.Stack(settings.font, StyleAt(tallest, pixelsPerUnit), settings.language);
             const float height = fonts.LineHeight(stack) / pixelsPerUnit * settings.lineSpacing;
             const float width = line.right - line.left;
             const float left = lineColumn == 0 ? -half.x : lineColumn == 1 ? -width * 0.5f : half.x - width;

@@ -20,6 +20,7 @@ struct TextSettings {
     bool richText = true;
     bool wrap = true;
     Vec2 box; // the element's size
+    std::string language; // whose fonts and rules it is laid out with; "" for the current one
 };
 
 // One code point placed, in canvas units from the box's centre: x is the left edge of its cluster

@@ -34,7 +34,7 @@ UiText::UiText() { SetRaycastTarget(false); }
 void UiText::SetText(std::string text) { m_text = std::move(text); }
 
 TextSettings UiText::Settings() const {
-    return {m_font, m_fontSize, m_alignment, m_lineSpacing, m_richText, m_wrap, Node().Size()};
+    return {m_font, m_fontSize, m_alignment, m_lineSpacing, m_richText, m_wrap, Node().Size(), m_language};
 }
 
 std::vector<PlacedChar> UiText::LayOutLine(std::string_view text) const {
@@ -56,6 +56,7 @@ void UiText::Reflect(TypeBuilder& type) {
     type.Field("lineSpacing", &UiText::m_lineSpacing);
     type.Field("richText", &UiText::m_richText);
     type.Field("wrap", &UiText::m_wrap);
+    type.Field("language", &UiText::m_language);
 }
 
 static const ComponentRegistration<UiText> g_uiText("UiText");

@@ -31,6 +31,8 @@ public:
     void SetWrap(bool wrap) { m_wrap = wrap; }
     void SetRichText(bool rich) { m_richText = rich; }
     void SetLineSpacing(float spacing) { m_lineSpacing = spacing; }
+    // A text in a language of its own ("JA"), whatever the game's is; "" follows the game's.
+    void SetLanguage(std::string code) { m_language = std::move(code); }
 
     // The layout query: `text` laid out on one line with this element's settings, whatever its
     // wrapping; entry i is code point i of `text` (tags included, with no advance), x relative to the
@@ -49,6 +51,7 @@ private:
     float m_lineSpacing = 1.0f;
     bool m_richText = true;
     bool m_wrap = true;
+    std::string m_language;
 };
 
 } // namespace kel

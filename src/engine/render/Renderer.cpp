@@ -66,7 +66,8 @@ int PixelSide(float pixels) { return std::clamp(static_cast<int>(std::lround(pix
 // picture is drawn), compared field by field so that an unchanged text costs no string building.
 bool SameLook(const TextSettings& a, const TextSettings& b) {
     return a.font == b.font && a.fontSize == b.fontSize && a.alignment == b.alignment && a.lineSpacing == b.lineSpacing &&
-           a.richText == b.richText && a.wrap == b.wrap && a.box.x == b.box.x && a.box.y == b.box.y;
+           a.richText == b.richText && a.wrap == b.wrap && a.box.x == b.box.x && a.box.y == b.box.y &&
+           a.language == b.language;
 }
 
 // The number in attribute `name` of an SVG start tag, if there is one.
@@ -527,7 +528,8 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
     }
     const float pixelsPerUnit = std::max(0.05f, std::sqrt(std::fabs(world.Determinant())) * view.PixelsPerUnit());
     const long scale = std::lround(pixelsPerUnit * 100.0f);
-    const TextSettings settings = text.Settings();
+    TextSettings settings = text.Settings();
+    settings.language = m_engine.Fonts().Language(settings.language); // the game's, when it names none
     const Color textColor = text.GetColor();
     auto [it, inserted] = m_texts.try_emplace(&text);
     TextPicture& picture = it->second;
