@@ -398,7 +398,9 @@ void Shaper::PlaceLine(std::size_t first, std::size_t end) {
                 m_x[glyph.cluster] = pen; // a cluster's left edge is where its leftmost glyph starts
             }
             const PlacedChar& source = m_layout.chars[m_paragraph.source[glyph.cluster]];
-            m_glyphs.push_back({glyph.font, glyph.glyph, pen + glyph.dx, glyph.dy, source.style.color, run.italic});
+            if (glyph.glyph != 0 || !IsIgnorable(source.code)) { // a tab is room, not a missing-glyph box
+                m_glyphs.push_back({glyph.font, glyph.glyph, pen + glyph.dx, glyph.dy, source.style.color, run.italic});
+            }
             pen += glyph.advance;
         }
     }
