@@ -95,8 +95,9 @@ struct BreakIteratorClose {
 // One line-break iterator per locale: opening one loads its rules.
 std::map<std::string, std::unique_ptr<UBreakIterator, BreakIteratorClose>> g_lineBreakers;
 
-// Where a line may start, by the rules of the locale (Thai between words, Japanese not before 。).
-std::vector<bool> BreakOpportunities(const std::u32string& text, const std::string& locale) {
+} // namespace
+
+std::vector<bool> LineBreakOpportunities(const std::u32string& text, const std::string& locale) {
     std::vector<bool> breakBefore(text.size() + 1, false);
     auto& breaker = g_lineBreakers[locale];
     UErrorCode error = U_ZERO_ERROR;
@@ -118,6 +119,8 @@ std::vector<bool> BreakOpportunities(const std::u32string& text, const std::stri
     ubrk_setText(breaker.get(), nullptr, 0, &error); // the text is about to go
     return breakBefore;
 }
+
+namespace {
 
 // Characters shaped together: one font, one direction, one script and one style.
 struct Run {
@@ -336,7 +339,7 @@ std::vector<std::pair<std::size_t, std::size_t>> Shaper::BreakLines() const {
     if (limit <= 0.0f || total <= limit) {
         return {{0, count}};
     }
-    const std::vector<bool> breakBefore = BreakOpportunities(m_paragraph.text, m_fonts.Locale(m_settings.language));
+    const std::vector<bool> breakBefore = LineBreakOpportunities(m_paragraph.text, m_fonts.Locale(m_settings.language));
     std::vector<std::pair<std::size_t, std::size_t>> lines;
     std::size_t first = 0;
     std::size_t lastBreak = std::string::npos;

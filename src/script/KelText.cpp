@@ -30,6 +30,8 @@ bool IsNoLineEnd(char32_t c) {
     return kBrackets.find(c) != std::u32string_view::npos;
 }
 
+bool IsThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
+
 // The distance of every character's left edge from the start of the line, one past the end included;
 // a cluster's width is on its first character, so this holds for either direction.
 std::vector<float> Extents(const std::vector<kel::PlacedChar>& placed) {
@@ -81,51 +83,86 @@ float KelText::LineWidth(kel::UiText& element, const std::u32string& text) const
     return Extents(element.LayOutLine(U8(text))).back();
 }
 
-bool KelText::MayBreakBefore(const std::u32string& line, const std::vector<kel::PlacedChar>& placed, std::size_t at,
-                             const std::vector<std::pair<int, int>>& bases) {
+KelText::SourceLine KelText::MeasureLine(const std::u32string& text, int index) const {
+    SourceLine line{text, {}, {}, {}, {}};
+    if (!m_mainText.empty() && m_mainText[0]) {
+        line.placed = m_mainText[0]->LayOutLine(U8(text));
+    }
+    line.extent = Extents(line.placed);
+    for (const RubyData& ruby : m_rubyData) {
+        if (ruby.line == index) {
+            line.bases.emplace_back(ruby.start, ruby.end);
+        }
+    }
+    // Thai is written without spaces: its lines break between words, where ICU finds them.
+    if (std::any_of(text.begin(), text.end(), IsThai) && !line.placed.empty()) {
+        std::u32string visible;
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < line.placed.size(); ++i) {
+            if (line.placed[i].visible) {
+                visible.push_back(text[i]);
+                at.push_back(i);
+            }
+        }
+        at.push_back(text.size());
+        const auto& settings = m_mainText[0]->Settings();
+        const std::vector<bool> breaks =
+            kel::LineBreakOpportunities(visible, kel::Engine::Get().Fonts().Locale(settings.language));
+        line.wordStart.assign(text.size() + 1, false);
+        for (std::size_t k = 0; k < breaks.size(); ++k) {
+            line.wordStart[at[k]] = breaks[k];
+        }
+    }
+    return line;
+}
+
+bool KelText::MayBreakBefore(const SourceLine& line, std::size_t at) {
+    const auto& placed = line.placed;
     if (at >= placed.size()) {
         return true;
     }
-    if ((!placed[at].visible && line[at] != U'<') || (placed[at].visible && !placed[at].clusterStart)) {
+    if ((!placed[at].visible && line.text[at] != U'<') || (placed[at].visible && !placed[at].clusterStart)) {
         return false; // inside a tag or a cluster
     }
     std::size_t next = at;
     while (next < placed.size() && !placed[next].visible) {
         ++next;
     }
-    if (next < placed.size() && IsNoLineStart(line[next])) {
+    if (next < placed.size() && IsNoLineStart(line.text[next])) {
         return false;
     }
     std::size_t previous = at;
     while (previous > 0 && !placed[previous - 1].visible) {
         --previous;
     }
-    if (previous > 0 && IsNoLineEnd(line[previous - 1])) {
+    if (previous > 0 && IsNoLineEnd(line.text[previous - 1])) {
         return false;
     }
-    return std::none_of(bases.begin(), bases.end(), [&](const std::pair<int, int>& base) {
+    if (previous > 0 && next < placed.size() && IsThai(line.text[previous - 1]) && IsThai(line.text[next]) &&
+        !line.wordStart.empty() && !line.wordStart[next]) {
+        return false; // inside a Thai word
+    }
+    return std::none_of(line.bases.begin(), line.bases.end(), [&](const std::pair<int, int>& base) {
         return static_cast<std::size_t>(base.first) < at && at < static_cast<std::size_t>(base.second); // a ruby's base stays on one line
     });
 }
 
-std::vector<std::size_t> KelText::BreakLine(const std::u32string& line, const std::vector<kel::PlacedChar>& placed,
-                                            const std::vector<float>& extent,
-                                            const std::vector<std::pair<int, int>>& bases) const {
+std::vector<std::size_t> KelText::BreakLine(const SourceLine& line) const {
     std::vector<std::size_t> starts{0};
-    for (std::size_t i = 0; i < placed.size(); ++i) {
+    for (std::size_t i = 0; i < line.placed.size(); ++i) {
         const std::size_t lineStart = starts.back();
-        if (m_width <= 0.0f || i <= lineStart || extent[i + 1] - extent[lineStart] <= m_width) {
+        if (m_width <= 0.0f || i <= lineStart || line.extent[i + 1] - line.extent[lineStart] <= m_width) {
             continue;
         }
-        const std::size_t overflow = IsHanging(line[i]) ? i + 1 : i;
+        const std::size_t overflow = IsHanging(line.text[i]) ? i + 1 : i;
         std::size_t at = overflow;
-        while (at > lineStart && !MayBreakBefore(line, placed, at, bases)) {
+        while (at > lineStart && !MayBreakBefore(line, at)) {
             --at; // what may not stand at the break moves on with it
         }
         if (at <= lineStart) {
             at = overflow; // nothing better on this line: break where it ran over
         }
-        if (at >= placed.size()) {
+        if (at >= line.placed.size()) {
             break;
         }
         starts.push_back(at);
@@ -176,16 +213,12 @@ void KelText::SetText(const std::string& utf8) {
     }
     // Line breaking, then the rubies placed over the lines their bases are on.
     std::size_t nextRuby = 0;
-    kel::UiText* main = m_mainText.empty() ? nullptr : m_mainText[0];
     for (std::size_t l = 0; l < source.size(); ++l) {
-        const std::u32string& line = source[l];
-        const auto placed = main ? main->LayOutLine(U8(line)) : std::vector<kel::PlacedChar>{};
-        const std::vector<float> extent = Extents(placed);
-        std::vector<std::pair<int, int>> bases;
-        for (std::size_t r = nextRuby; r < m_rubyData.size() && m_rubyData[r].line == static_cast<int>(l); ++r) {
-            bases.emplace_back(m_rubyData[r].start, m_rubyData[r].end);
-        }
-        const std::vector<std::size_t> starts = BreakLine(line, placed, extent, bases);
+        const SourceLine measured = MeasureLine(source[l], static_cast<int>(l));
+        const std::u32string& line = measured.text;
+        const auto& placed = measured.placed;
+        const auto& extent = measured.extent;
+        const std::vector<std::size_t> starts = BreakLine(measured);
         const std::size_t firstLine = m_text.size();
         for (std::size_t k = 0; k < starts.size(); ++k) {
             const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : line.size();

@@ -134,6 +134,26 @@ TEST_F(KelTextTest, JapaneseLinesNeverStartWithAClosingMarkNorEndWithAnOpeningOn
     EXPECT_LT(window->Rubies()[0].startX, Advance("漢字") * 0.5f) << "centred over its base at the line's start";
 }
 
+// Thai has no spaces: a line that runs over inside a word breaks before the word instead.
+TEST_F(KelTextTest, ThaiLinesBreakBetweenWords) {
+    Make(0.0f);
+    const float width = Advance("แมวกิ") + 1.0f; // cat, and half of eat
+    runner.reset();
+    lines.clear();
+    Make(width);
+    window->SetText("แมวกินปลา"); // cat eats fish
+    std::string joined;
+    std::size_t at = 0;
+    ASSERT_GT(window->Lines().size(), 1u);
+    for (const auto& line : window->Lines()) {
+        EXPECT_TRUE(at == 0 || at == 3 || at == 6) << "a line starts inside a word, at " << at;
+        at += line.size();
+        joined += U8(line);
+    }
+    EXPECT_EQ(joined, "แมวกินปลา");
+    EXPECT_EQ(U8(window->Lines()[0]), "แมว");
+}
+
 TEST_F(KelTextTest, TagsOpenAtABreakAreClosedAndOpenedAgain) {
     Make(0.0f);
     const float one = Advance("<b>A</b>");
