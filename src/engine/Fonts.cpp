@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <set>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace kel {
