@@ -113,8 +113,7 @@ void LayOutStringTable(benchmark::State& state, const char* language) {
     settings.box = {500.0f, 200.0f};
     for (auto _ : state) {
         kel::FontLibrary fonts;
-        std::string error;
-        fonts.Load(std::string(fontBytes.begin(), fontBytes.end()), error);
+        fonts.Load(std::string(fontBytes.begin(), fontBytes.end()));
         fonts.SetLanguage(language);
         for (const auto& text : texts) {
             benchmark::DoNotOptimize(kel::LayOutText(fonts, settings, kel::Color{}, text, 1.0f));
