@@ -1,5 +1,6 @@
-// Drawing one 540 × 960 frame headless, and the per-character layout query.
+// Drawing one 540 × 960 frame headless, the per-character layout query and the layout of the string table.
 #include "engine/Engine.h"
+#include "engine/Fonts.h"
 #include "engine/SceneNode.h"
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
@@ -7,6 +8,7 @@
 #include "support/TestFolders.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -63,23 +65,66 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
-void BM_LayoutQuery200Japanese(benchmark::State& state) {
+// The layout query of a 200-character line made of `phrase`, in `language`, its glyphs measured once.
+void LayoutQuery200(benchmark::State& state, const char* language, const std::string& phrase) {
     World world;
+    world.runner->GetEngine().Fonts().SetLanguage(language);
     kel::SceneNode& node = world.scene->Root().CreateChild("Text");
     node.SetSize({500.0f, 40.0f});
     auto& text = node.AddComponent<kel::UiText>();
     text.SetFontSize(28.0f);
-    const std::string phrase = "夏祭りの夜、提灯のあかりがひとつずつ消えていく。";
     std::string sample;
     while (kel::DecodeUtf8(sample).size() < 200) {
         sample += phrase;
     }
     sample = kel::EncodeUtf8(kel::DecodeUtf8(sample).substr(0, 200));
-    benchmark::DoNotOptimize(text.LayOutLine(sample)); // the glyphs are measured once
+    benchmark::DoNotOptimize(text.LayOutLine(sample));
     for (auto _ : state) {
         benchmark::DoNotOptimize(text.LayOutLine(sample));
     }
 }
+
+void BM_LayoutQuery200Japanese(benchmark::State& state) {
+    LayoutQuery200(state, "JA", "夏祭りの夜、提灯のあかりがひとつずつ消えていく。");
+}
 BENCHMARK(BM_LayoutQuery200Japanese)->Unit(benchmark::kMicrosecond);
+
+// Right to left, joined, with a number inside: the bidi levels and the shaping of every run.
+void BM_LayoutQuery200Arabic(benchmark::State& state) {
+    LayoutQuery200(state, "AR", "في ليلة المهرجان انطفأت 42 فانوسًا واحدًا تلو الآخر. ");
+}
+BENCHMARK(BM_LayoutQuery200Arabic)->Unit(benchmark::kMicrosecond);
+
+// Every text of the main string table in one language, laid out once as at boot: the fonts opened
+// and every glyph measured for the first time.
+void LayOutStringTable(benchmark::State& state, const char* language) {
+    const std::vector<std::uint8_t> tableBytes = test::ReadFileBytes(test::GameAssets() / "strings/main.json");
+    const auto table = nlohmann::json::parse(tableBytes.begin(), tableBytes.end());
+    const std::vector<std::uint8_t> fontBytes = test::ReadFileBytes(test::GameAssets() / "fonts.json");
+    const auto& header = table[0];
+    const auto column = static_cast<std::size_t>(std::find(header.begin(), header.end(), language) - header.begin());
+    const auto english = static_cast<std::size_t>(std::find(header.begin(), header.end(), "EN") - header.begin());
+    std::vector<std::string> texts;
+    for (std::size_t r = 1; r < table.size(); ++r) {
+        const auto& cell = table[r][column].is_string() ? table[r][column] : table[r][english];
+        texts.push_back(cell.is_string() ? cell.get<std::string>() : std::string());
+    }
+    kel::TextSettings settings;
+    settings.box = {500.0f, 200.0f};
+    for (auto _ : state) {
+        kel::FontLibrary fonts;
+        fonts.Load(std::string(fontBytes.begin(), fontBytes.end()));
+        fonts.SetLanguage(language);
+        for (const auto& text : texts) {
+            benchmark::DoNotOptimize(kel::LayOutText(fonts, settings, kel::Color{}, text, 1.0f));
+        }
+    }
+}
+
+void BM_StringTableJapanese(benchmark::State& state) { LayOutStringTable(state, "JA"); }
+BENCHMARK(BM_StringTableJapanese)->Unit(benchmark::kMillisecond);
+
+void BM_StringTableArabic(benchmark::State& state) { LayOutStringTable(state, "AR"); }
+BENCHMARK(BM_StringTableArabic)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,37 +1,69 @@
 #include "Fonts.h"
 
 #include "Log.h"
-#include "RichText.h"
 
-#include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <hb.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <set>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace kel {
 
-FontLibrary::FontLibrary() {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        DevLog(std::string("Font error: ") + TTF_GetError());
-        return;
+namespace {
+
+// The slant of synthetic italics, as a 16.16 shear.
+constexpr FT_Fixed FONT_ITALIC_SHEAR = 0x3800;
+
+// "X.ttc#3" names face 3 of the collection X.ttc.
+std::pair<std::string, unsigned> SplitFaceIndex(const std::string& file) {
+    const auto hash = file.rfind('#');
+    if (hash == std::string::npos) {
+        return {file, 0};
     }
-    m_ttfStarted = true;
+    return {file.substr(0, hash), static_cast<unsigned>(std::strtoul(file.c_str() + hash + 1, nullptr, 10))};
+}
+
+bool IsListOfStrings(const nlohmann::json& value) {
+    return value.is_array() && std::all_of(value.begin(), value.end(), [](const auto& item) { return item.is_string(); });
+}
+
+} // namespace
+
+struct FontLibrary::OpenFont {
+    FT_Face face = nullptr;
+    hb_font_t* shaper = nullptr;
+    bool embolden = false;
+    ~OpenFont() {
+        if (shaper) {
+            hb_font_destroy(shaper);
+        }
+        if (face) {
+            FT_Done_Face(face);
+        }
+    }
+};
+
+FontLibrary::FontLibrary() {
+    if (FT_Init_FreeType(&m_library) != 0) {
+        DevLog("Font error: FreeType could not start");
+        m_library = nullptr;
+    }
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, glyph] : m_glyphs) {
-        if (glyph.surface) {
-            SDL_FreeSurface(glyph.surface);
-        }
+    m_fonts.clear();
+    for (auto& [key, face] : m_shapingFaces) {
+        hb_face_destroy(face);
     }
-    for (auto& [key, font] : m_open) {
-        if (font) {
-            TTF_CloseFont(font);
-        }
-    }
-    if (m_ttfStarted) {
-        TTF_Quit();
+    if (m_library) {
+        FT_Done_FreeType(m_library);
     }
 }
 
@@ -51,10 +83,11 @@ bool FontLibrary::Load(const std::optional<std::string>& jsonText) {
         return false;
     }
     std::set<std::string> files;
-    for (const auto* section : {&m_faces, &m_languages}) {
-        for (const auto& [name, list] : *section) {
-            files.insert(list.begin(), list.end());
-        }
+    for (const auto& [name, list] : m_faces) {
+        files.insert(list.begin(), list.end());
+    }
+    for (const auto& [code, language] : m_languages) {
+        files.insert(language.files.begin(), language.files.end());
     }
     bool readable = true;
     for (const auto& file : files) {
@@ -65,36 +98,30 @@ bool FontLibrary::Load(const std::optional<std::string>& jsonText) {
 
 bool FontLibrary::ReadConfig(const std::string& jsonText) {
     const auto config = nlohmann::json::parse(jsonText, nullptr, false);
-    const auto listOfStrings = [](const nlohmann::json& value) {
-        if (!value.is_array()) {
-            return false;
-        }
-        for (const auto& item : value) {
-            if (!item.is_string()) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (!config.is_object() || !config.contains("folders") || !listOfStrings(config["folders"]) ||
+    if (!config.is_object() || !config.contains("folders") || !IsListOfStrings(config["folders"]) ||
         !config.contains("faces") || !config["faces"].is_object() || config["faces"].empty()) {
         return Fail("fonts.json needs \"folders\" (a list of paths) and \"faces\" (names to lists of files)");
     }
+    for (const auto& [name, files] : config["faces"].items()) {
+        if (!IsListOfStrings(files)) {
+            m_faces.clear();
+            return Fail("fonts.json: face \"" + name + "\" must be a list of files");
+        }
+        m_faces[name] = files.get<std::vector<std::string>>();
+    }
+    const nlohmann::json languages = config.value("languages", nlohmann::json::object());
+    for (const auto& [code, language] : languages.items()) {
+        const bool valid = language.is_object() && language.value("locale", nlohmann::json()).is_string() &&
+                           IsListOfStrings(language.value("files", nlohmann::json::array()));
+        if (!valid) {
+            m_faces.clear();
+            return Fail("fonts.json: language \"" + code + "\" needs a \"locale\" and may have a list of \"files\"");
+        }
+        m_languages[code] = {language["locale"].get<std::string>(),
+                             language.value("files", nlohmann::json::array()).get<std::vector<std::string>>()};
+    }
     for (const auto& folder : config["folders"]) {
         m_folders.emplace_back(folder.get<std::string>());
-    }
-    for (const char* section : {"faces", "languages"}) {
-        if (!config.contains(section)) {
-            continue;
-        }
-        for (const auto& [name, files] : config[section].items()) {
-            if (!listOfStrings(files)) {
-                m_faces.clear();
-                return Fail(std::string("fonts.json: \"") + section + "\" entry \"" + name + "\" must be a list of files");
-            }
-            auto& target = std::string(section) == "faces" ? m_faces[name] : m_languages[name];
-            target = files.get<std::vector<std::string>>();
-        }
     }
     return true;
 }
@@ -104,35 +131,29 @@ bool FontLibrary::CheckFile(const std::string& file) {
     if (path.empty()) {
         return Fail("font file not found: " + file);
     }
-    if (!m_ttfStarted) {
+    if (!m_library) {
         return Fail("no font engine");
     }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), 16);
-    if (!font) {
-        return Fail("font file cannot be read: " + path.string() + ": " + TTF_GetError());
+    FT_Face face = nullptr;
+    const bool readable = FT_New_Face(m_library, path.c_str(), static_cast<FT_Long>(SplitFaceIndex(file).second), &face) == 0 &&
+                          FT_Set_Pixel_Sizes(face, 0, 16) == 0 && FT_Load_Char(face, U'A', FT_LOAD_DEFAULT) == 0;
+    if (face) {
+        FT_Done_Face(face);
     }
-    TTF_CloseFont(font);
-    return true;
+    return readable || Fail("font file cannot be read: " + path.string());
 }
 
-void FontLibrary::SetLanguage(const std::string& code) {
-    if (code != m_language) {
-        m_language = code;
-        m_chains.clear();
-        // Characters may come from other files now.
-        for (auto& [key, glyph] : m_glyphs) {
-            if (glyph.surface) {
-                SDL_FreeSurface(glyph.surface);
-            }
-        }
-        m_glyphs.clear();
-    }
+const std::string& FontLibrary::Locale(const std::string& code) const {
+    static const std::string none;
+    const auto language = m_languages.find(Language(code));
+    return language == m_languages.end() ? none : language->second.locale;
 }
 
 std::filesystem::path FontLibrary::Locate(const std::string& file) const {
+    const std::string name = SplitFaceIndex(file).first;
     for (const auto& folder : m_folders) {
         std::error_code error;
-        const auto path = folder / file;
+        const auto path = folder / name;
         if (std::filesystem::is_regular_file(path, error)) {
             return path;
         }
@@ -140,118 +161,167 @@ std::filesystem::path FontLibrary::Locate(const std::string& file) const {
     return {};
 }
 
-const std::vector<std::string>& FontLibrary::Chain(const std::string& face) {
-    auto it = m_chains.find(face);
-    if (it != m_chains.end()) {
-        return it->second;
-    }
+std::vector<std::string> FontLibrary::Chain(const std::string& face, const std::string& code) const {
     std::vector<std::string> chain;
-    if (auto preferred = m_languages.find(m_language); preferred != m_languages.end()) {
-        chain = preferred->second;
+    if (auto language = m_languages.find(code); language != m_languages.end()) {
+        chain = language->second.files;
     }
     auto faceFiles = m_faces.find(face);
     if (faceFiles == m_faces.end()) {
         faceFiles = m_faces.begin(); // an unknown face falls back to the first one
     }
-    for (const auto& file : faceFiles->second) {
-        if (std::find(chain.begin(), chain.end(), file) == chain.end()) {
-            chain.push_back(file);
+    if (faceFiles != m_faces.end()) {
+        for (const auto& file : faceFiles->second) {
+            if (std::find(chain.begin(), chain.end(), file) == chain.end()) {
+                chain.push_back(file);
+            }
         }
     }
-    return m_chains.emplace(face, std::move(chain)).first->second;
+    return chain;
 }
 
-_TTF_Font* FontLibrary::Open(const std::string& file, const Style& style) {
+hb_face_t* FontLibrary::ShapingFace(const std::filesystem::path& path, unsigned index) {
+    const auto key = std::make_pair(path.string(), index);
+    if (auto it = m_shapingFaces.find(key); it != m_shapingFaces.end()) {
+        return it->second;
+    }
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+    hb_face_t* face = blob ? hb_face_create(blob, index) : nullptr;
+    hb_blob_destroy(blob);
+    m_shapingFaces.emplace(key, face);
+    return face;
+}
+
+FontLibrary::FontId FontLibrary::Open(const std::string& file, const Style& style) {
     const auto key = std::make_tuple(file, style.pixelSize, style.bold);
     if (auto it = m_open.find(key); it != m_open.end()) {
         return it->second;
     }
-    TTF_Font* font = nullptr;
-    bool syntheticBold = style.bold;
+    const auto [name, index] = SplitFaceIndex(file);
+    std::filesystem::path path;
+    bool embolden = style.bold;
     if (style.bold) {
-        std::string boldFile = file;
-        if (const auto at = boldFile.find("Regular"); at != std::string::npos) {
-            boldFile.replace(at, 7, "Bold");
-            if (const auto path = Locate(boldFile); !path.empty()) {
-                font = TTF_OpenFont(path.c_str(), style.pixelSize);
-                syntheticBold = font == nullptr;
-            }
+        if (const auto at = name.find("Regular"); at != std::string::npos) {
+            std::string boldName = name;
+            boldName.replace(at, 7, "Bold");
+            path = Locate(boldName);
+            embolden = path.empty();
         }
     }
-    if (!font) {
-        if (const auto path = Locate(file); !path.empty()) {
-            font = TTF_OpenFont(path.c_str(), style.pixelSize);
-        }
+    if (path.empty()) {
+        path = Locate(file);
     }
-    if (font && syntheticBold) {
-        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    FontId id = -1;
+    auto font = std::make_unique<OpenFont>();
+    hb_face_t* shapingFace = path.empty() || !m_library ? nullptr : ShapingFace(path, index);
+    if (shapingFace && FT_New_Face(m_library, path.c_str(), static_cast<FT_Long>(index), &font->face) == 0 &&
+        FT_Set_Pixel_Sizes(font->face, 0, static_cast<FT_UInt>(style.pixelSize)) == 0) {
+        font->shaper = hb_font_create(shapingFace);
+        // Positions come out in 26.6 pixels, like FreeType's.
+        hb_font_set_scale(font->shaper, style.pixelSize * 64, style.pixelSize * 64);
+        font->embolden = embolden;
+        id = static_cast<FontId>(m_fonts.size());
+        m_fonts.push_back(std::move(font));
+    } else if (!path.empty()) {
+        DevLog("Font error: cannot open " + file);
     }
-    m_open.emplace(key, font);
-    return font;
+    m_open.emplace(key, id);
+    return id;
 }
 
-std::size_t FontLibrary::GlyphKeyHash::operator()(const GlyphKey& key) const {
-    std::size_t hash = std::hash<std::string>()(key.face);
-    const auto mix = [&](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2); };
-    mix(static_cast<std::size_t>(key.style.pixelSize));
-    mix(static_cast<std::size_t>(key.style.bold) * 2 + static_cast<std::size_t>(key.style.italic));
-    mix(key.code);
-    return hash;
-}
-
-FontLibrary::Glyph& FontLibrary::FindGlyph(const std::string& face, const Style& style, char32_t code) {
-    GlyphKey key{face, style, code};
-    if (auto it = m_glyphs.find(key); it != m_glyphs.end()) {
+FontLibrary::StackId FontLibrary::Stack(const std::string& face, const Style& style, const std::string& language) {
+    const auto key = std::make_tuple(face, style, Language(language));
+    if (auto it = m_stackIds.find(key); it != m_stackIds.end()) {
         return it->second;
     }
-    Glyph glyph;
-    for (const auto& file : Chain(face)) {
-        TTF_Font* font = Open(file, style);
-        if (font && TTF_GlyphIsProvided32(font, code)) {
-            int advance = 0;
-            if (TTF_GlyphMetrics32(font, code, nullptr, nullptr, nullptr, nullptr, &advance) == 0) {
-                glyph.advance = static_cast<float>(advance);
-                glyph.font = font;
-                break;
-            }
+    FontStack stack;
+    for (const auto& file : Chain(face, std::get<2>(key))) {
+        if (const FontId font = Open(file, style); font >= 0) {
+            stack.fonts.push_back(font);
         }
     }
-    return m_glyphs.emplace(std::move(key), glyph).first->second;
+    const auto id = static_cast<StackId>(m_stacks.size());
+    m_stacks.push_back(std::move(stack));
+    m_stackIds.emplace(key, id);
+    return id;
 }
 
-float FontLibrary::Advance(const std::string& face, const Style& style, char32_t code) {
-    return FindGlyph(face, style, code).advance;
+bool FontLibrary::Covers(FontId font, char32_t code) const {
+    return font >= 0 && FT_Get_Char_Index(m_fonts[static_cast<std::size_t>(font)]->face, code) != 0;
 }
 
-float FontLibrary::Ascent(const std::string& face, const Style& style) {
-    for (const auto& file : Chain(face)) {
-        if (TTF_Font* font = Open(file, style)) {
-            return static_cast<float>(TTF_FontAscent(font));
+FontLibrary::FontId FontLibrary::FontFor(StackId stack, char32_t code) {
+    FontStack& entry = m_stacks[static_cast<std::size_t>(stack)];
+    if (auto it = entry.fontOf.find(code); it != entry.fontOf.end()) {
+        return it->second;
+    }
+    FontId found = -1;
+    for (const FontId font : entry.fonts) {
+        if (Covers(font, code)) {
+            found = font;
+            break;
         }
     }
-    return static_cast<float>(style.pixelSize) * 0.8f;
+    entry.fontOf.emplace(code, found);
+    return found;
 }
 
-float FontLibrary::LineHeight(const std::string& face, const Style& style) {
-    for (const auto& file : Chain(face)) {
-        if (TTF_Font* font = Open(file, style)) {
-            return static_cast<float>(TTF_FontHeight(font));
-        }
-    }
-    return static_cast<float>(style.pixelSize) * 1.2f;
+FontLibrary::FontId FontLibrary::FirstFont(StackId stack) const {
+    const auto& fonts = m_stacks[static_cast<std::size_t>(stack)].fonts;
+    return fonts.empty() ? -1 : fonts.front();
 }
 
-SDL_Surface* FontLibrary::GlyphSurface(const std::string& face, const Style& style, char32_t code) {
-    Glyph& glyph = FindGlyph(face, style, code);
-    if (!glyph.rendered) {
-        glyph.rendered = true;
-        if (glyph.font && code != U' ' && code != U'\t') {
-            TTF_SetFontStyle(glyph.font, (TTF_GetFontStyle(glyph.font) & TTF_STYLE_BOLD) |
-                                             (style.italic ? TTF_STYLE_ITALIC : 0));
-            glyph.surface = TTF_RenderGlyph32_Blended(glyph.font, code, SDL_Color{255, 255, 255, 255});
+hb_font_t* FontLibrary::Shaper(FontId font) const {
+    return font < 0 ? nullptr : m_fonts[static_cast<std::size_t>(font)]->shaper;
+}
+
+float FontLibrary::Ascent(StackId stack) const {
+    const FontId font = FirstFont(stack);
+    return font < 0 ? 0.0f : std::ceil(static_cast<float>(m_fonts[static_cast<std::size_t>(font)]->face->size->metrics.ascender) / 64.0f);
+}
+
+float FontLibrary::LineHeight(StackId stack) const {
+    const FontId font = FirstFont(stack);
+    return font < 0 ? 0.0f : std::ceil(static_cast<float>(m_fonts[static_cast<std::size_t>(font)]->face->size->metrics.height) / 64.0f);
+}
+
+const FontLibrary::GlyphImage& FontLibrary::Glyph(FontId font, unsigned glyph, bool italic) {
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(font)) << 33 |
+                              static_cast<std::uint64_t>(glyph) << 1 | (italic ? 1u : 0u);
+    auto [it, inserted] = m_glyphs.try_emplace(key);
+    GlyphImage& image = it->second;
+    if (!inserted || font < 0) {
+        return image;
+    }
+    const OpenFont& open = *m_fonts[static_cast<std::size_t>(font)];
+    const bool reshaped = open.embolden || italic;
+    if (FT_Load_Glyph(open.face, glyph, FT_LOAD_TARGET_LIGHT | (reshaped ? FT_LOAD_NO_BITMAP : 0)) != 0) {
+        return image;
+    }
+    FT_GlyphSlot slot = open.face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (open.embolden) {
+            FT_Outline_Embolden(&slot->outline, open.face->size->metrics.x_ppem * 4);
+        }
+        if (italic) {
+            FT_Matrix shear{0x10000, FONT_ITALIC_SHEAR, 0, 0x10000};
+            FT_Outline_Transform(&slot->outline, &shear);
         }
     }
-    return glyph.surface;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+        return image;
+    }
+    const FT_Bitmap& bitmap = slot->bitmap;
+    image.width = static_cast<int>(bitmap.width);
+    image.height = static_cast<int>(bitmap.rows);
+    image.left = slot->bitmap_left;
+    image.top = slot->bitmap_top;
+    image.alpha.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        std::memcpy(image.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width),
+                    bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch, static_cast<std::size_t>(image.width));
+    }
+    return image;
 }
 
 } // namespace kel

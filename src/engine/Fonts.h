@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -7,19 +8,25 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-struct _TTF_Font;
-struct SDL_Surface;
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+struct hb_face_t;
+struct hb_font_t;
 
 namespace kel {
 
 // The fonts of the game, from the fonts file in assets (fonts.json):
 //   { "folders": [ where to look for font files ],
 //     "faces": { "sans": [ files, tried in order for each character ] },
-//     "languages": { "JA": [ files tried first for that language ] } }
-// A character missing from one file is looked up in the next, so one face covers every script the
-// files cover. Bold uses the file's "Bold" sibling when there is one; italic is slanted.
+//     "languages": { "JA": { "locale": "ja", "files": [ files tried first for that language ] } } }
+// A file is named as it lies in a folder, with "#N" for face N of a collection ("X.ttc#3"). A
+// character missing from one file is looked up in the next, so one face covers every script the files
+// cover; the language's files come first, so that Han characters take the forms its readers expect.
+// Bold uses the file's "Bold" sibling when there is one, else the outlines are thickened; italic is
+// slanted. Files are read with FreeType (pictures) and shaped with HarfBuzz (glyphs and positions).
 class FontLibrary {
 public:
     FontLibrary();
@@ -34,7 +41,11 @@ public:
     const std::string& Problem() const { return m_problem; }
     bool IsLoaded() const { return !m_faces.empty(); }
     // The language whose preferred files come first (a column code such as "JA"); "" for none.
-    void SetLanguage(const std::string& code);
+    void SetLanguage(const std::string& code) { m_language = code; }
+    // The language `code` stands for: itself, or the current one for "".
+    std::string Language(const std::string& code) const { return code.empty() ? m_language : code; }
+    // The locale a language's texts are shaped and broken by ("ja", "th"); "" for none.
+    const std::string& Locale(const std::string& code = "") const;
 
     struct Style {
         int pixelSize = 24;
@@ -43,49 +54,68 @@ public:
         friend auto operator<=>(const Style&, const Style&) = default;
     };
 
-    // Advance of a character in pixels; 0 when no file has it.
-    float Advance(const std::string& face, const Style& style, char32_t code);
-    // Ascent (above the baseline) and line height in pixels, of the face's first file.
-    float Ascent(const std::string& face, const Style& style);
-    float LineHeight(const std::string& face, const Style& style);
-    // A white picture of the character with alpha, as wide as its advance and as high as the line;
-    // owned by the library. Null when no file has it.
-    SDL_Surface* GlyphSurface(const std::string& face, const Style& style, char32_t code);
+    // One file opened at one pixel size and weight; -1 for none.
+    using FontId = int;
+    // The files of a face for a language ("" the current one) at one style, tried in order for each
+    // character.
+    using StackId = int;
+    StackId Stack(const std::string& face, const Style& style, const std::string& language = "");
+    // The first font of the stack that has `code`, or -1 when none has it.
+    FontId FontFor(StackId stack, char32_t code);
+    // The stack's first font: what draws the missing-glyph box; -1 when no file could be opened.
+    FontId FirstFont(StackId stack) const;
+    bool Covers(FontId font, char32_t code) const;
+    hb_font_t* Shaper(FontId font) const;
+
+    // Ascent (above the baseline) and line height in pixels, of the stack's first font.
+    float Ascent(StackId stack) const;
+    float LineHeight(StackId stack) const;
+
+    // A glyph's coverage, rows from the top; `left` and `top` place it from the pen on the baseline.
+    struct GlyphImage {
+        std::vector<std::uint8_t> alpha;
+        int width = 0;
+        int height = 0;
+        int left = 0;
+        int top = 0;
+    };
+    // Owned by the library; empty (no pixels) for a blank glyph.
+    const GlyphImage& Glyph(FontId font, unsigned glyph, bool italic);
+
+    // True the first time it is asked about `text`: problems with a text are logged once.
+    bool FirstReport(const std::string& text) { return m_reported.insert(text).second; }
 
 private:
     struct OpenFont;
-    struct GlyphKey {
-        std::string face;
-        Style style;
-        char32_t code;
-        friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
-    };
-    struct GlyphKeyHash {
-        std::size_t operator()(const GlyphKey& key) const;
-    };
-    struct Glyph {
-        float advance = 0.0f;
-        _TTF_Font* font = nullptr; // the file that has it
-        SDL_Surface* surface = nullptr;
-        bool rendered = false;
+    struct FontStack {
+        std::vector<FontId> fonts;
+        std::unordered_map<char32_t, FontId> fontOf;
     };
 
-    const std::vector<std::string>& Chain(const std::string& face);
-    _TTF_Font* Open(const std::string& file, const Style& style);
-    Glyph& FindGlyph(const std::string& face, const Style& style, char32_t code);
+    std::vector<std::string> Chain(const std::string& face, const std::string& language) const;
+    FontId Open(const std::string& file, const Style& style);
     std::filesystem::path Locate(const std::string& file) const;
     bool ReadConfig(const std::string& jsonText);
     bool CheckFile(const std::string& file);
     bool Fail(const std::string& problem);
+    hb_face_t* ShapingFace(const std::filesystem::path& path, unsigned index);
 
+    FT_LibraryRec_* m_library = nullptr;
     std::vector<std::filesystem::path> m_folders;
     std::map<std::string, std::vector<std::string>> m_faces;
-    std::map<std::string, std::vector<std::string>> m_languages;
+    struct LanguageFonts {
+        std::string locale;
+        std::vector<std::string> files;
+    };
+    std::map<std::string, LanguageFonts> m_languages;
     std::string m_language;
-    std::map<std::string, std::vector<std::string>> m_chains; // face → files for the language
-    std::map<std::tuple<std::string, int, bool>, _TTF_Font*> m_open;
-    std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> m_glyphs;
-    bool m_ttfStarted = false;
+    std::vector<std::unique_ptr<OpenFont>> m_fonts;
+    std::map<std::tuple<std::string, int, bool>, FontId> m_open;
+    std::map<std::pair<std::string, unsigned>, hb_face_t*> m_shapingFaces;
+    std::vector<FontStack> m_stacks;
+    std::map<std::tuple<std::string, Style, std::string>, StackId> m_stackIds;
+    std::unordered_map<std::uint64_t, GlyphImage> m_glyphs;
+    std::unordered_set<std::string> m_reported;
     std::string m_problem;
 };
 

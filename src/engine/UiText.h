@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Graphic.h"
-#include "RichText.h"
+#include "TextLayout.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -11,45 +11,10 @@
 namespace kel {
 
 struct BindContext;
-class FontLibrary;
 class TypeBuilder;
-
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 // Scene files name an anchor by its name ("MiddleCenter").
 bool ReadValue(const nlohmann::json& value, TextAnchor& out, const BindContext& ctx, std::string& error);
-
-// The settings a text is laid out with.
-struct TextSettings {
-    std::string font = "sans";
-    float fontSize = 24.0f; // canvas units
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    float lineSpacing = 1.0f;
-    bool richText = true;
-    bool wrap = true;
-    Vec2 box; // the element's size
-};
-
-// One code point placed: x is its left edge and y its baseline, in canvas units from the box's centre.
-struct PlacedChar {
-    char32_t code = 0;
-    TextStyle style;
-    float x = 0.0f;
-    float y = 0.0f;
-    float advance = 0.0f;
-    bool visible = true;
-};
-
-struct TextLayout {
-    std::vector<PlacedChar> chars; // one per code point of the source, tags included
-    float width = 0.0f;            // of the widest line
-    float height = 0.0f;           // of all lines
-};
-
-// Lays a text out in its box. `pixelsPerUnit` picks the font size the metrics come from, so that a
-// text drawn large is measured at the size it is drawn.
-TextLayout LayOutText(FontLibrary& fonts, const TextSettings& settings, const Color& color, std::string_view text,
-                      float pixelsPerUnit);
 
 // A text with font, size, colour, alignment, line spacing, wrapping and rich-text tags.
 class UiText : public Graphic {
@@ -66,6 +31,8 @@ public:
     void SetWrap(bool wrap) { m_wrap = wrap; }
     void SetRichText(bool rich) { m_richText = rich; }
     void SetLineSpacing(float spacing) { m_lineSpacing = spacing; }
+    // A text in a language of its own ("JA"), whatever the game's is; "" follows the game's.
+    void SetLanguage(std::string code) { m_language = std::move(code); }
 
     // The layout query: `text` laid out on one line with this element's settings, whatever its
     // wrapping; entry i is code point i of `text` (tags included, with no advance), x relative to the
@@ -84,6 +51,7 @@ private:
     float m_lineSpacing = 1.0f;
     bool m_richText = true;
     bool m_wrap = true;
+    std::string m_language;
 };
 
 } // namespace kel

@@ -1,6 +1,7 @@
 #include "GlobalData.h"
 
 #include "KelMain.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "text/KelJsonFile.h"
 #include "text/KelLanguage.h"
@@ -74,6 +75,10 @@ void GlobalData::Init() {
 }
 
 void GlobalData::SplitStrings() {
+    // The texts are drawn with the fonts and rules of their language.
+    if (kel::Engine* engine = kel::Engine::Current()) {
+        engine->Fonts().SetLanguage(KelLanguage::GetLanguageName());
+    }
     g_stringData.clear();
     g_helpStringData.clear();
     const auto ids = g_stringDataFileTaihi->GetIdArray();

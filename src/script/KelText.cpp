@@ -13,7 +13,34 @@ namespace {
 std::u32string U32(const std::string& text) { return kel::DecodeUtf8(text); }
 std::string U8(const std::u32string& text) { return kel::EncodeUtf8(text); }
 
-bool IsKeptPunctuation(char32_t c) { return c == U'。' || c == U'、' || c == U'，' || c == U','; }
+// Marks that hang past the end of a full line rather than start the next one.
+bool IsHanging(char32_t c) { return c == U'。' || c == U'、' || c == U'，' || c == U'．' || c == U','; }
+
+// Closing brackets, marks and small kana never start a line.
+bool IsNoLineStart(char32_t c) {
+    static constexpr std::u32string_view kMarks = U"」』）〕】〉》］｝、。，．！？ー・：；,.!?)]}"
+                                                  U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ"
+                                                  U"ｧｨｩｪｫｯｬｭｮ";
+    return kMarks.find(c) != std::u32string_view::npos;
+}
+
+// Opening brackets never end one.
+bool IsNoLineEnd(char32_t c) {
+    static constexpr std::u32string_view kBrackets = U"「『（〔【〈《［｛([{";
+    return kBrackets.find(c) != std::u32string_view::npos;
+}
+
+bool IsThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
+
+// The distance of every character's left edge from the start of the line, one past the end included;
+// a cluster's width is on its first character, so this holds for either direction.
+std::vector<float> Extents(const std::vector<kel::PlacedChar>& placed) {
+    std::vector<float> extent(placed.size() + 1, 0.0f);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        extent[i + 1] = extent[i] + placed[i].advance;
+    }
+    return extent;
+}
 
 std::u32string CloseTag(const std::u32string& tag) { return U32(KelText::GetRichEndString(U8(tag))); }
 
@@ -53,11 +80,95 @@ void KelText::Init() {
 }
 
 float KelText::LineWidth(kel::UiText& element, const std::u32string& text) const {
-    const auto placed = element.LayOutLine(U8(text));
-    if (placed.empty()) {
-        return 0.0f;
+    return Extents(element.LayOutLine(U8(text))).back();
+}
+
+KelText::SourceLine KelText::MeasureLine(const std::u32string& text, int index) const {
+    SourceLine line{text, {}, {}, {}, {}};
+    if (!m_mainText.empty() && m_mainText[0]) {
+        line.placed = m_mainText[0]->LayOutLine(U8(text));
     }
-    return placed.back().x + placed.back().advance - placed.front().x;
+    line.extent = Extents(line.placed);
+    for (const RubyData& ruby : m_rubyData) {
+        if (ruby.line == index) {
+            line.bases.emplace_back(ruby.start, ruby.end);
+        }
+    }
+    // Thai is written without spaces: its lines break between words, where ICU finds them.
+    if (std::any_of(text.begin(), text.end(), IsThai) && !line.placed.empty()) {
+        std::u32string visible;
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < line.placed.size(); ++i) {
+            if (line.placed[i].visible) {
+                visible.push_back(text[i]);
+                at.push_back(i);
+            }
+        }
+        at.push_back(text.size());
+        const auto& settings = m_mainText[0]->Settings();
+        const std::vector<bool> breaks =
+            kel::LineBreakOpportunities(visible, kel::Engine::Get().Fonts().Locale(settings.language));
+        line.wordStart.assign(text.size() + 1, false);
+        for (std::size_t k = 0; k < breaks.size(); ++k) {
+            line.wordStart[at[k]] = breaks[k];
+        }
+    }
+    return line;
+}
+
+bool KelText::MayBreakBefore(const SourceLine& line, std::size_t at) {
+    const auto& placed = line.placed;
+    if (at >= placed.size()) {
+        return true;
+    }
+    if ((!placed[at].visible && line.text[at] != U'<') || (placed[at].visible && !placed[at].clusterStart)) {
+        return false; // inside a tag or a cluster
+    }
+    std::size_t next = at;
+    while (next < placed.size() && !placed[next].visible) {
+        ++next;
+    }
+    if (next < placed.size() && IsNoLineStart(line.text[next])) {
+        return false;
+    }
+    std::size_t previous = at;
+    while (previous > 0 && !placed[previous - 1].visible) {
+        --previous;
+    }
+    if (previous > 0 && IsNoLineEnd(line.text[previous - 1])) {
+        return false;
+    }
+    if (previous > 0 && next < placed.size() && IsThai(line.text[previous - 1]) && IsThai(line.text[next]) &&
+        !line.wordStart.empty() && !line.wordStart[next]) {
+        return false; // inside a Thai word
+    }
+    return std::none_of(line.bases.begin(), line.bases.end(), [&](const std::pair<int, int>& base) {
+        return static_cast<std::size_t>(base.first) < at && at < static_cast<std::size_t>(base.second); // a ruby's base stays on one line
+    });
+}
+
+std::vector<std::size_t> KelText::BreakLine(const SourceLine& line) const {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < line.placed.size(); ++i) {
+        const std::size_t lineStart = starts.back();
+        if (m_width <= 0.0f || i <= lineStart || line.extent[i + 1] - line.extent[lineStart] <= m_width) {
+            continue;
+        }
+        const std::size_t overflow = IsHanging(line.text[i]) ? i + 1 : i;
+        std::size_t at = overflow;
+        while (at > lineStart && !MayBreakBefore(line, at)) {
+            --at; // what may not stand at the break moves on with it
+        }
+        if (at <= lineStart) {
+            at = overflow; // nothing better on this line: break where it ran over
+        }
+        if (at >= line.placed.size()) {
+            break;
+        }
+        starts.push_back(at);
+        i = at - 1; // the characters moved on are measured again on their new line
+    }
+    return starts;
 }
 
 void KelText::SetText(const std::string& utf8) {
@@ -100,45 +211,36 @@ void KelText::SetText(const std::string& utf8) {
             m_rubyData.push_back(std::move(ruby));
         }
     }
-    // Line breaking, with the rubies placed as their lines are made.
+    // Line breaking, then the rubies placed over the lines their bases are on.
     std::size_t nextRuby = 0;
-    kel::UiText* main = m_mainText.empty() ? nullptr : m_mainText[0];
     for (std::size_t l = 0; l < source.size(); ++l) {
-        const std::u32string& line = source[l];
-        const auto placed = main ? main->LayOutLine(U8(line)) : std::vector<kel::PlacedChar>{};
-        float offset = 0.0f;
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i < placed.size(); ++i) {
-            const float right = placed[i].x + placed[i].advance + m_width * 0.5f - offset;
-            if (right > m_width && m_width > 0.0f) {
-                if (i < line.size() && IsKeptPunctuation(line[i])) {
-                    ++i; // the punctuation mark stays on the line (and is not looked at again)
-                }
-                m_text.push_back(line.substr(lineStart, i - lineStart));
-                lineStart = i;
-                if (i >= placed.size()) {
-                    break;
-                }
-                offset = placed[i].x + m_width * 0.5f;
-            }
-            if (nextRuby < m_rubyData.size() && m_rubyData[nextRuby].line == static_cast<int>(l) &&
-                m_rubyData[nextRuby].start == static_cast<int>(i)) {
-                RubyData& ruby = m_rubyData[nextRuby];
-                ruby.line = static_cast<int>(m_text.size());
-                ruby.startX = placed[i].x + m_width * 0.5f - offset;
-                const std::size_t last = std::min(static_cast<std::size_t>(ruby.end), placed.size() - 1);
-                float base = placed[last].x - placed[i].x;
-                if (base + ruby.startX > m_width) {
-                    base = m_width - ruby.startX;
-                }
-                ruby.start -= static_cast<int>(lineStart);
-                ruby.end -= static_cast<int>(lineStart);
-                const float rubyWidth = m_rubyText.empty() || !m_rubyText[0] ? 0.0f : LineWidth(*m_rubyText[0], ruby.text);
-                ruby.startX = ruby.startX + base * 0.5f - rubyWidth * 0.5f;
-                ++nextRuby;
-            }
+        const SourceLine measured = MeasureLine(source[l], static_cast<int>(l));
+        const std::u32string& line = measured.text;
+        const auto& placed = measured.placed;
+        const auto& extent = measured.extent;
+        const std::vector<std::size_t> starts = BreakLine(measured);
+        const std::size_t firstLine = m_text.size();
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : line.size();
+            m_text.push_back(line.substr(std::min(starts[k], line.size()), end - std::min(starts[k], end)));
         }
-        m_text.push_back(line.substr(std::min(lineStart, line.size())));
+        for (; nextRuby < m_rubyData.size() && m_rubyData[nextRuby].line == static_cast<int>(l); ++nextRuby) {
+            RubyData& ruby = m_rubyData[nextRuby];
+            const auto start = static_cast<std::size_t>(ruby.start);
+            const std::size_t k = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), start) - starts.begin()) - 1;
+            const float lineStart = extent[std::min(starts[k], placed.size())];
+            ruby.line = static_cast<int>(firstLine + k);
+            ruby.startX = extent[std::min(start, placed.size())] - lineStart;
+            const std::size_t last = placed.empty() ? 0 : std::min(static_cast<std::size_t>(ruby.end), placed.size() - 1);
+            float base = extent[last] - extent[std::min(start, placed.size())];
+            if (base + ruby.startX > m_width) {
+                base = m_width - ruby.startX;
+            }
+            ruby.start -= static_cast<int>(starts[k]);
+            ruby.end -= static_cast<int>(starts[k]);
+            const float rubyWidth = m_rubyText.empty() || !m_rubyText[0] ? 0.0f : LineWidth(*m_rubyText[0], ruby.text);
+            ruby.startX = ruby.startX + base * 0.5f - rubyWidth * 0.5f;
+        }
     }
     // Keep every line well-formed: tags open at a break close there and open again on the next line.
     std::vector<std::u32string> open_tags;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/TextLayout.h"
 
 #include <string>
 #include <vector>
@@ -46,6 +47,21 @@ private:
     void WriteLine(int windowLine, const std::u32string& text);
     std::u32string RubyLine(int windowLine) const;
     float LineWidth(kel::UiText& element, const std::u32string& text) const;
+    // A source line laid out for breaking: each character's place, the distance of its left edge from
+    // the line's start (one past the end included), its rubies' bases and, for Thai, where words start.
+    struct SourceLine {
+        std::u32string text;
+        std::vector<kel::PlacedChar> placed;
+        std::vector<float> extent;
+        std::vector<std::pair<int, int>> bases;
+        std::vector<bool> wordStart;
+    };
+    SourceLine MeasureLine(const std::u32string& text, int index) const;
+    // Where the output lines of a source line start. A line breaks before the character that runs
+    // over, except that 。、 hang, and no line starts with a closing mark or small kana, ends with an
+    // opening bracket, splits a ruby's base or a Thai word: then the break moves back.
+    std::vector<std::size_t> BreakLine(const SourceLine& line) const;
+    static bool MayBreakBefore(const SourceLine& line, std::size_t at);
 
     std::vector<kel::UiText*> m_mainText;
     std::vector<kel::UiText*> m_rubyText;

@@ -92,6 +92,68 @@ TEST_F(KelTextTest, LinesBreakBeforeTheCharacterThatDoesNotFitButKeepPunctuation
     EXPECT_EQ(U8(window->Lines()[1]), "え");
 }
 
+// Japanese lines in a window three characters wide: what may not start or end a line moves on with
+// the character before or after it, and a ruby's base is never split.
+TEST_F(KelTextTest, JapaneseLinesNeverStartWithAClosingMarkNorEndWithAnOpeningOne) {
+    Make(0.0f);
+    const float three = Advance("あいう");
+    runner.reset();
+    lines.clear();
+    Make(three + 1.0f);
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"あいう。え", {"あいう。", "え"}},        // 。 hangs at the end of a full line
+        {"あいう」え", {"あい", "う」え"}},        // 」 takes the character before it along
+        {"あいう！え", {"あい", "う！え"}},
+        {"あいう。」え", {"あい", "う。」", "え"}}, // 。 would hang, but 」 cannot start the line
+        {"あいうっえ", {"あい", "うっえ"}},        // small kana
+        {"あいうーえ", {"あい", "うーえ"}},
+        {"あい「うえ", {"あい", "「うえ"}},        // 「 does not end a line
+        {"あいう。", {"あいう。"}},
+        {"」」」」", {"」」」", "」"}},             // nothing better: break where it ran over
+    };
+    for (const auto& c : cases) {
+        window->SetText(c.text);
+        std::vector<std::string> shown;
+        for (const auto& line : window->Lines()) {
+            shown.push_back(U8(line));
+        }
+        EXPECT_EQ(shown, c.lines) << c.text;
+    }
+    // A ruby's base at the end of a line goes to the next line whole, with its ruby.
+    window->SetText("あい<ruby=かんじ>漢字</ruby>う");
+    ASSERT_EQ(window->Lines().size(), 2u);
+    EXPECT_EQ(U8(window->Lines()[0]), "あい");
+    EXPECT_EQ(U8(window->Lines()[1]), "漢字う");
+    ASSERT_EQ(window->Rubies().size(), 1u);
+    EXPECT_EQ(window->Rubies()[0].line, 1);
+    EXPECT_EQ(window->Rubies()[0].start, 0);
+    EXPECT_EQ(window->Rubies()[0].end, 2);
+    EXPECT_LT(window->Rubies()[0].startX, Advance("漢字") * 0.5f) << "centred over its base at the line's start";
+}
+
+// Thai has no spaces: a line that runs over inside a word breaks before the word instead.
+TEST_F(KelTextTest, ThaiLinesBreakBetweenWords) {
+    Make(0.0f);
+    const float width = Advance("แมวกิ") + 1.0f; // cat, and half of eat
+    runner.reset();
+    lines.clear();
+    Make(width);
+    window->SetText("แมวกินปลา"); // cat eats fish
+    std::string joined;
+    std::size_t at = 0;
+    ASSERT_GT(window->Lines().size(), 1u);
+    for (const auto& line : window->Lines()) {
+        EXPECT_TRUE(at == 0 || at == 3 || at == 6) << "a line starts inside a word, at " << at;
+        at += line.size();
+        joined += U8(line);
+    }
+    EXPECT_EQ(joined, "แมวกินปลา");
+    EXPECT_EQ(U8(window->Lines()[0]), "แมว");
+}
+
 TEST_F(KelTextTest, TagsOpenAtABreakAreClosedAndOpenedAgain) {
     Make(0.0f);
     const float one = Advance("<b>A</b>");

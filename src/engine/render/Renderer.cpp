@@ -66,7 +66,8 @@ int PixelSide(float pixels) { return std::clamp(static_cast<int>(std::lround(pix
 // picture is drawn), compared field by field so that an unchanged text costs no string building.
 bool SameLook(const TextSettings& a, const TextSettings& b) {
     return a.font == b.font && a.fontSize == b.fontSize && a.alignment == b.alignment && a.lineSpacing == b.lineSpacing &&
-           a.richText == b.richText && a.wrap == b.wrap && a.box.x == b.box.x && a.box.y == b.box.y;
+           a.richText == b.richText && a.wrap == b.wrap && a.box.x == b.box.x && a.box.y == b.box.y &&
+           a.language == b.language;
 }
 
 // The number in attribute `name` of an SVG start tag, if there is one.
@@ -527,7 +528,8 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
     }
     const float pixelsPerUnit = std::max(0.05f, std::sqrt(std::fabs(world.Determinant())) * view.PixelsPerUnit());
     const long scale = std::lround(pixelsPerUnit * 100.0f);
-    const TextSettings settings = text.Settings();
+    TextSettings settings = text.Settings();
+    settings.language = m_engine.Fonts().Language(settings.language); // the game's, when it names none
     const Color textColor = text.GetColor();
     auto [it, inserted] = m_texts.try_emplace(&text);
     TextPicture& picture = it->second;
@@ -546,31 +548,27 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
         picture.picture.lastUsed = m_frame;
         FontLibrary& fonts = m_engine.Fonts();
         const TextLayout layout = text.LayOut(pixelsPerUnit);
-        // The picture's extent: every glyph's box, its top at baseline + ascent.
+        // The picture's extent: every glyph's ink box.
         float left = 1e9f, right = -1e9f, top = -1e9f, bottom = 1e9f;
         struct Placed {
-            SDL_Surface* glyph;
-            float x;
+            const FontLibrary::GlyphImage* image;
+            float x; // the ink's top-left corner
             float top;
             Color color;
         };
         std::vector<Placed> glyphs;
-        for (const PlacedChar& c : layout.chars) {
-            if (!c.visible) {
+        for (const PlacedGlyph& g : layout.glyphs) {
+            const FontLibrary::GlyphImage& image = fonts.Glyph(g.font, g.glyph, g.italic);
+            if (image.alpha.empty()) {
                 continue;
             }
-            const FontLibrary::Style style{std::max(1, static_cast<int>(std::lround(c.style.size * pixelsPerUnit))),
-                                           c.style.bold, c.style.italic};
-            SDL_Surface* glyph = fonts.GlyphSurface(settings.font, style, c.code);
-            if (!glyph) {
-                continue;
-            }
-            const float glyphTop = c.y + fonts.Ascent(settings.font, style) / pixelsPerUnit;
-            left = std::min(left, c.x);
-            right = std::max(right, c.x + static_cast<float>(glyph->w) / pixelsPerUnit);
+            const float x = g.x + static_cast<float>(image.left) / pixelsPerUnit;
+            const float glyphTop = g.y + static_cast<float>(image.top) / pixelsPerUnit;
+            left = std::min(left, x);
+            right = std::max(right, x + static_cast<float>(image.width) / pixelsPerUnit);
             top = std::max(top, glyphTop);
-            bottom = std::min(bottom, glyphTop - static_cast<float>(glyph->h) / pixelsPerUnit);
-            glyphs.push_back({glyph, c.x, glyphTop, c.style.color});
+            bottom = std::min(bottom, glyphTop - static_cast<float>(image.height) / pixelsPerUnit);
+            glyphs.push_back({&image, x, glyphTop, g.color});
         }
         if (glyphs.empty()) {
             return;
@@ -584,39 +582,30 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
         SDL_FillRect(canvas, nullptr, 0);
         auto* out = static_cast<std::uint8_t*>(canvas->pixels);
         for (const Placed& p : glyphs) {
-            SDL_Surface* glyph = p.glyph->format->format == SDL_PIXELFORMAT_ARGB8888
-                                     ? p.glyph
-                                     : SDL_ConvertSurfaceFormat(p.glyph, SDL_PIXELFORMAT_ARGB8888, 0);
-            if (!glyph) {
-                continue;
-            }
+            const FontLibrary::GlyphImage& glyph = *p.image;
             const int ox = static_cast<int>(std::lround((p.x - left) * pixelsPerUnit));
             const int oy = static_cast<int>(std::lround((top - p.top) * pixelsPerUnit));
             const std::uint8_t r = ToByte(p.color.r), g = ToByte(p.color.g), b = ToByte(p.color.b);
             // The element's own alpha is applied when drawing, so that a fade does not rebuild the picture.
             const float alpha = std::min(1.0f, p.color.a / std::max(text.GetColor().a, 1e-6f));
-            for (int y = 0; y < glyph->h; ++y) {
+            for (int y = 0; y < glyph.height; ++y) {
                 const int ty = oy + y;
                 if (ty < 0 || ty >= height) {
                     continue;
                 }
-                const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(glyph->pixels) +
-                                                                        y * glyph->pitch);
-                for (int x = 0; x < glyph->w; ++x) {
+                const std::uint8_t* row = glyph.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(glyph.width);
+                for (int x = 0; x < glyph.width; ++x) {
                     const int tx = ox + x;
                     if (tx < 0 || tx >= width) {
                         continue;
                     }
-                    const auto coverage = static_cast<std::uint8_t>(std::lround(static_cast<float>(row[x] >> 24) * alpha));
+                    const auto coverage = static_cast<std::uint8_t>(std::lround(static_cast<float>(row[x]) * alpha));
                     auto* pixel = reinterpret_cast<std::uint32_t*>(out + ty * canvas->pitch + tx * 4);
                     if (coverage > (*pixel >> 24)) {
                         *pixel = static_cast<std::uint32_t>(coverage) << 24 | static_cast<std::uint32_t>(r) << 16 |
                                  static_cast<std::uint32_t>(g) << 8 | b;
                     }
                 }
-            }
-            if (glyph != p.glyph) {
-                SDL_FreeSurface(glyph);
             }
         }
         picture.picture.texture = SDL_CreateTextureFromSurface(m_renderer, canvas);

@@ -1,0 +1,160 @@
+#include "engine/Engine.h"
+#include "engine/Fonts.h"
+#include "engine/RichText.h"
+#include "engine/TextLayout.h"
+#include "engine/headless/HeadlessRunner.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <hb.h>
+
+#include <algorithm>
+
+namespace {
+
+// The game's fonts in a headless engine; texts laid out in a 400 × 100 box at 24 units, one pixel a unit.
+struct TextShapingTest : ::testing::Test {
+    test::TempFolder assets;
+    test::TempFolder data;
+    std::unique_ptr<kel::HeadlessRunner> runner;
+
+    void SetUp() override {
+        test::CopyGameAsset(assets, "fonts.json");
+        runner = std::make_unique<kel::HeadlessRunner>(assets.Path(), data.Path());
+    }
+    kel::FontLibrary& Fonts() { return runner->GetEngine().Fonts(); }
+    kel::TextLayout LayOut(const std::string& language, const std::string& text, float width = 400.0f,
+                           kel::TextAnchor alignment = kel::TextAnchor::UpperLeft) {
+        Fonts().SetLanguage(language);
+        kel::TextSettings settings;
+        settings.box = {width, 100.0f};
+        settings.alignment = alignment;
+        return kel::LayOutText(Fonts(), settings, kel::Color{}, text, 1.0f);
+    }
+    // The glyph a font's character map gives a character: its form when nothing is shaped.
+    unsigned Nominal(const kel::TextLayout& layout, char32_t code) {
+        hb_codepoint_t glyph = 0;
+        hb_font_get_nominal_glyph(Fonts().Shaper(layout.glyphs.front().font), code, &glyph);
+        return glyph;
+    }
+    static std::vector<unsigned> GlyphIds(const kel::TextLayout& layout) {
+        std::vector<unsigned> ids;
+        for (const auto& glyph : layout.glyphs) {
+            ids.push_back(glyph.glyph);
+        }
+        return ids;
+    }
+};
+
+TEST_F(TextShapingTest, ArabicJoinsItsLettersAndReadsFromTheRightEdge) {
+    const std::string word = "سلام"; // seen, lam, alef, meem
+    const kel::TextLayout layout = LayOut("AR", word);
+    ASSERT_EQ(layout.chars.size(), 4u);
+    ASSERT_EQ(layout.missing, 0);
+    // Lam and alef make one ligature: one cluster.
+    EXPECT_FALSE(layout.chars[2].clusterStart);
+    EXPECT_EQ(layout.chars[2].x, layout.chars[1].x);
+    // Right to left: each cluster left of the one before it, the first one at the box's right edge.
+    EXPECT_LT(layout.chars[1].x, layout.chars[0].x);
+    EXPECT_LT(layout.chars[3].x, layout.chars[1].x);
+    EXPECT_NEAR(layout.chars[0].x + layout.chars[0].advance, 200.0f, 0.01f) << "start-aligned: flush right";
+    // Joined: seen takes its initial form, not the isolated one its code maps to; drawn rightmost.
+    ASSERT_GE(layout.glyphs.size(), 3u);
+    const auto rightmost = std::max_element(layout.glyphs.begin(), layout.glyphs.end(),
+                                            [](const auto& a, const auto& b) { return a.x < b.x; });
+    EXPECT_NE(rightmost->glyph, Nominal(layout, U'س'));
+    const kel::TextLayout alone = LayOut("AR", "س");
+    EXPECT_EQ(GlyphIds(alone), std::vector<unsigned>{Nominal(alone, U'س')}) << "alone it is isolated";
+    // The glyphs are drawn left to right, each where the one before it ends.
+    for (std::size_t g = 1; g < layout.glyphs.size(); ++g) {
+        EXPECT_GT(layout.glyphs[g].x, layout.glyphs[g - 1].x) << g;
+    }
+}
+
+TEST_F(TextShapingTest, NumbersAndLatinInsideArabicKeepTheirOwnOrder) {
+    const std::u32string text = U"في الغرفة 42 باب OK";
+    const kel::TextLayout layout = LayOut("AR", kel::EncodeUtf8(text));
+    const auto at = [&](char32_t c) { return layout.chars[text.find(c)].x; };
+    EXPECT_LT(at(U'4'), at(U'2')) << "the number reads left to right";
+    EXPECT_LT(at(U'O'), at(U'K')) << "so does the Latin word";
+    EXPECT_GT(at(U'ف'), at(U'4')) << "the Arabic before the number stands right of it";
+    EXPECT_LT(at(U'ب'), at(U'4')) << "the Arabic after it, left of it";
+    EXPECT_GT(at(U'ب'), at(U'O')) << "and the Latin at the end stands leftmost";
+    float right = -1e9f;
+    for (const auto& c : layout.chars) {
+        right = std::max(right, c.x + c.advance);
+    }
+    EXPECT_NEAR(right, 200.0f, 0.01f);
+    // Asked to start at the left, a left-to-right line does; centred text is centred either way.
+    EXPECT_NEAR(LayOut("EN", "Room 42").chars[0].x, -200.0f, 0.01f);
+    const kel::TextLayout centred = LayOut("AR", kel::EncodeUtf8(text), 400.0f, kel::TextAnchor::UpperCenter);
+    EXPECT_NEAR(centred.chars[0].x + centred.chars[0].advance, layout.width * 0.5f, 0.5f);
+}
+
+TEST_F(TextShapingTest, AHindiConjunctAndAPreBaseVowelSignAreOneClusterEach) {
+    // ksha: ka, virama, ssa make one conjunct glyph, not three letters.
+    const kel::TextLayout conjunct = LayOut("HI", "क्ष");
+    ASSERT_EQ(conjunct.chars.size(), 3u);
+    ASSERT_EQ(conjunct.missing, 0);
+    EXPECT_TRUE(conjunct.chars[0].clusterStart);
+    EXPECT_FALSE(conjunct.chars[1].clusterStart);
+    EXPECT_FALSE(conjunct.chars[2].clusterStart);
+    EXPECT_EQ(conjunct.chars[1].advance, 0.0f);
+    EXPECT_EQ(conjunct.chars[1].x, conjunct.chars[0].x);
+    ASSERT_EQ(conjunct.glyphs.size(), 1u);
+    EXPECT_NE(conjunct.glyphs[0].glyph, Nominal(conjunct, U'क'));
+    EXPECT_NE(conjunct.glyphs[0].glyph, Nominal(conjunct, U'ष'));
+
+    // ki: the vowel sign i is written after ka but drawn before it.
+    const kel::TextLayout ki = LayOut("HI", "कि");
+    ASSERT_EQ(ki.glyphs.size(), 2u);
+    EXPECT_LT(ki.glyphs[0].x, ki.glyphs[1].x);
+    EXPECT_EQ(ki.glyphs[1].glyph, Nominal(ki, U'क'));
+    EXPECT_NE(ki.glyphs[0].glyph, Nominal(ki, U'क'));
+    EXPECT_FALSE(ki.chars[1].clusterStart);
+}
+
+TEST_F(TextShapingTest, ThaiMarksSitOnTheirLetterAndTakeNoRoom) {
+    const kel::TextLayout marked = LayOut("TH", "ที่"); // tho thahan, sara ii, mai ek
+    const kel::TextLayout bare = LayOut("TH", "ท");
+    ASSERT_EQ(marked.missing, 0);
+    ASSERT_EQ(marked.glyphs.size(), 3u);
+    EXPECT_NEAR(marked.width, bare.width, 0.01f) << "the marks add no width";
+    EXPECT_EQ(marked.chars[1].advance, 0.0f);
+    EXPECT_EQ(marked.chars[2].advance, 0.0f);
+    EXPECT_FALSE(marked.chars[2].clusterStart);
+    // The marks' ink lies over the letter, not beside it.
+    for (std::size_t g = 1; g < 3; ++g) {
+        const auto& image = Fonts().Glyph(marked.glyphs[g].font, marked.glyphs[g].glyph, false);
+        const float inkLeft = marked.glyphs[g].x + static_cast<float>(image.left);
+        EXPECT_GE(inkLeft, marked.glyphs[0].x) << g;
+        EXPECT_LE(inkLeft + static_cast<float>(image.width), marked.glyphs[0].x + bare.width + 1.0f) << g;
+        EXPECT_GT(image.top, 0) << g;
+    }
+}
+
+TEST_F(TextShapingTest, ThaiWrapsBetweenWordsThoughItHasNoSpaces) {
+    const std::u32string text = U"แมวกินปลา"; // cat, eats, fish
+    const float twoWords = LayOut("TH", "แมวกิน").width;
+    const kel::TextLayout layout = LayOut("TH", kel::EncodeUtf8(text), twoWords + 1.0f);
+    const float firstLine = layout.chars[0].y;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        EXPECT_EQ(layout.chars[i].y == firstLine, i < 6) << i;
+    }
+}
+
+TEST_F(TextShapingTest, TextNoFontHasShowsTheMissingGlyphAndIsLoggedOnce) {
+    const std::string text = "A\xF0\x93\x80\x80"; // an Egyptian hieroglyph: no file of ours has it
+    runner->Platform().SetEchoLog(false);
+    const kel::TextLayout layout = LayOut("EN", text);
+    EXPECT_EQ(layout.missing, 1);
+    ASSERT_EQ(layout.glyphs.size(), 2u);
+    EXPECT_EQ(layout.glyphs[1].glyph, 0u) << "the font's missing-glyph box";
+    EXPECT_GT(layout.chars[1].advance, 0.0f);
+    LayOut("EN", text);
+    const auto lines = runner->Platform().LogLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("U+13000") != std::string::npos; }), 1);
+}
+
+} // namespace
