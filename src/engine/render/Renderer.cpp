@@ -248,6 +248,33 @@ const Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& key, i
     return StoreSprite(request, surface, error);
 }
 
+bool Renderer::IsResizing(const UiImage& image, int width, int height) const {
+    const auto it = m_sizes.find(&image);
+    return it != m_sizes.end() && it->second.frame + 1 >= m_frame &&
+           (it->second.width != width || it->second.height != height);
+}
+
+const Renderer::CachedTexture* Renderer::NearestSprite(const std::string& key, int width, int height) {
+    CachedTexture* nearest = nullptr;
+    long best = 0;
+    const std::string prefix = key + "@";
+    for (auto it = m_sprites.lower_bound(prefix); it != m_sprites.end() && it->first.starts_with(prefix); ++it) {
+        if (!it->second.texture) {
+            continue;
+        }
+        const long distance = std::labs(static_cast<long>(it->second.width) - width) +
+                              std::labs(static_cast<long>(it->second.height) - height);
+        if (!nearest || distance < best) {
+            nearest = &it->second;
+            best = distance;
+        }
+    }
+    if (nearest) {
+        nearest->lastUsed = m_frame;
+    }
+    return nearest;
+}
+
 Vec2 Renderer::SpritePixels(const Affine2D& world, Vec2 size, const ViewTransform& view) {
     const float scale = std::sqrt(std::fabs(world.Determinant())) * view.PixelsPerUnit();
     return {std::round(std::fabs(size.x) * scale), std::round(std::fabs(size.y) * scale)};
@@ -267,6 +294,9 @@ void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view)
                 continue;
             }
             const Vec2 pixels = SpritePixels(entry.world, entry.node->Size(), view);
+            if (IsResizing(*image, static_cast<int>(pixels.x), static_cast<int>(pixels.y))) {
+                continue;
+            }
             SpriteRequest request = RequestFor(image->Sprite().key, static_cast<int>(pixels.x), static_cast<int>(pixels.y));
             if (!request.key.empty() && !m_sprites.contains(request.cacheKey) && !m_brokenSprites.contains(request.key) &&
                 std::none_of(missing.begin(), missing.end(), [&](const SpriteRequest& r) { return r.cacheKey == request.cacheKey; })) {
@@ -512,8 +542,15 @@ void Renderer::DrawImage(const UiImage& image, const Affine2D& world, Vec2 size,
         }
     } else if (!image.Sprite().Empty()) {
         const Vec2 onScreen = SpritePixels(world, size, view);
-        const CachedTexture* sprite =
-            SpriteTexture(image.Sprite().key, static_cast<int>(onScreen.x), static_cast<int>(onScreen.y));
+        const int width = static_cast<int>(onScreen.x), height = static_cast<int>(onScreen.y);
+        const bool resizing = IsResizing(image, width, height);
+        m_sizes[&image] = {width, height, m_frame};
+        // While its size is animated a picture is drawn from the nearest size already made; it is
+        // made at its exact size once it stays still.
+        const CachedTexture* sprite = resizing ? NearestSprite(image.Sprite().key, width, height) : nullptr;
+        if (!sprite) {
+            sprite = SpriteTexture(image.Sprite().key, width, height);
+        }
         if (!sprite) {
             return; // a missing picture draws nothing rather than a white box
         }
@@ -778,6 +815,7 @@ void Renderer::Forget(std::uint64_t olderThan) {
             ++it;
         }
     }
+    std::erase_if(m_sizes, [&](const auto& item) { return item.second.frame + 2 < m_frame; });
     std::erase_if(m_turned, [&](auto& item) {
         if (old(item.second)) {
             SDL_DestroyTexture(item.second.texture);

@@ -134,6 +134,10 @@ private:
     // Keeps a decoded picture as a texture (or its failure, logged once).
     const CachedTexture* StoreSprite(const SpriteRequest& request, SDL_Surface* surface, const std::string& error);
     const CachedTexture* SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight);
+    // Whether an image is asked for at another size than on the frame before (its size animates).
+    bool IsResizing(const UiImage& image, int width, int height) const;
+    // The picture of `key` made at the size closest to the one asked for, if any was made.
+    const CachedTexture* NearestSprite(const std::string& key, int width, int height);
     // The size on screen, in pixels, of a picture of `size` units.
     static Vec2 SpritePixels(const Affine2D& world, Vec2 size, const ViewTransform& view);
     void PrepareSprites(const DrawOrder& order, const ViewTransform& view);
@@ -163,6 +167,12 @@ private:
     std::unordered_map<const PixelTexture*, PixelUpload> m_pixels;
     std::unordered_map<const Camera*, CachedTexture> m_targets;
     std::vector<std::uint32_t> m_upload; // rows of a picture on their way into its texture
+    struct SizeUse {
+        int width = 0;
+        int height = 0;
+        std::uint64_t frame = 0;
+    };
+    std::unordered_map<const UiImage*, SizeUse> m_sizes; // each image's size on screen when last drawn
 };
 
 } // namespace kel
