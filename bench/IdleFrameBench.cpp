@@ -1,26 +1,17 @@
 // One frame of a still room as a window runs it: the update, the frame's drawing list written and
 // found equal to the last one, and nothing drawn.
+#include "PlayBench.h"
+
 #include "frame/GlobalData.h"
-#include "frame/KelFile.h"
-#include "support/GameState.h"
-#include "support/PlayEntry.h"
-
-#include "engine/headless/HeadlessBackend.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
 void BM_IdleRoomFrame(benchmark::State& state) {
-    test::GameState game;
-    test::TempFolder data;
-    test::WriteSave(data, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
-    kel::HeadlessRunner runner(test::GameAssets(), data.Path());
-    runner.LoadScene("MainScene");
-    if (!test::ContinueIntoPlay(runner)) {
-        state.SkipWithError("the play scene did not start");
+    PlayBench play;
+    if (!play.Enter(state, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}))) {
         return;
     }
+    kel::HeadlessRunner& runner = *play.runner;
     runner.Backend().SetRenderEveryFrame(true);
     runner.Backend().SetDrawOnlyChanges(true);
     runner.RunFrames(60); // the fade-in ends
@@ -31,7 +22,6 @@ void BM_IdleRoomFrame(benchmark::State& state) {
             break;
         }
     }
-    KelFile::WaitForAllJobs();
 }
 BENCHMARK(BM_IdleRoomFrame)->Unit(benchmark::kMicrosecond);
 

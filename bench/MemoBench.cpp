@@ -1,10 +1,9 @@
 // A memo stroke of 200 moved steps with the largest pen: the time of painting each step's line and
 // of putting its changed rows into the drawing texture, measured around those calls alone.
+#include "PlayBench.h"
+
 #include "frame/GlobalData.h"
-#include "frame/KelFile.h"
 #include "memo/Memo.h"
-#include "support/GameState.h"
-#include "support/PlayEntry.h"
 
 #include "engine/UiImage.h"
 #include "engine/headless/HeadlessBackend.h"
@@ -17,15 +16,11 @@
 namespace {
 
 void BM_MemoStrokeStep(benchmark::State& state) {
-    test::GameState game;
-    test::TempFolder data;
-    test::WriteSave(data, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
-    kel::HeadlessRunner runner(test::GameAssets(), data.Path());
-    runner.LoadScene("MainScene");
-    if (!test::ContinueIntoPlay(runner)) {
-        state.SkipWithError("the play scene did not start");
+    PlayBench play;
+    if (!play.Enter(state, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}))) {
         return;
     }
+    kel::HeadlessRunner& runner = *play.runner;
     test::FindComponent<GameMainScene>(runner, "GameMain")->MemoButtonClick();
     runner.RunFrames(30);
     Memo& memo = *test::FindComponent<Memo>(runner, "MemoPad");
@@ -66,7 +61,6 @@ void BM_MemoStrokeStep(benchmark::State& state) {
     }
     state.counters["paint_us"] = paint / static_cast<double>(steps) * 1e6;
     state.counters["upload_us"] = upload / static_cast<double>(steps) * 1e6;
-    KelFile::WaitForAllJobs();
 }
 BENCHMARK(BM_MemoStrokeStep)->Arg(0)->Arg(1)->ArgName("full_upload")->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
