@@ -14,6 +14,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from art import story as story_art, style  # noqa: E402
 from house_data import ROOM_COUNT  # noqa: E402
 from make_house import STALE, write as write_text  # noqa: E402
 
@@ -170,13 +171,83 @@ def warp_panel():
         ])])
 
 
-def story_layer(skip=True):
+# The story backgrounds: id 100 + k is the k-th place, drawn as its room over the night sky.
+STORY_PLACES = [("Shrine", 50), ("Entrance", 1), ("Booths", 12), ("BackRoom", 31), ("SauceStall", 33),
+                ("Bakery", 47), ("Oven", 49)]
+STORY_ART = "art/story"
+STORY_ART_FOLDER = "assets/" + STORY_ART
+CAST = "StoryLayer/Cast"
+
+
+def faces(paper=False):
+    suffix = "_paper" if paper else ""
+    return node("face", [0, 38], children=[
+        node(f"face{k + 1}", size=list(story_art.FACE_SIZE), components=[image(f"{STORY_ART}/face_{kind}{suffix}.svg", raycast=False)])
+        for k, kind in enumerate(story_art.FACES)])
+
+
+def chara(name, component, picture, paper=False):
+    """A character: its first child (Body) is what shows and hides; a hop moves the body, not the
+    node the story places."""
+    return node(name, size=list(story_art.CHARA_SIZE),
+                components=[component, {"type": "AnimController", "controller": "anim/story_chara.json"}],
+                children=[node("Body", children=[
+                    node("Picture", size=list(story_art.CHARA_SIZE), components=[image(f"{STORY_ART}/{picture}", raycast=False)]),
+                    faces(paper)])])
+
+
+def lantern_x(k):
+    return -225 + 90 * k  # the string of lanterns across the sky over the entrance
+
+
+def place(k, name, room):
+    children = [node("Sky", size=[540, 960], components=[image(f"{STORY_ART}/night_sky.svg", raycast=False)]),
+                node("Room", [0, ROOM_Y], [540, 540], [image(f"art/rooms/bg{room:03d}.svg", raycast=False)])]
+    components = []
+    if k == 1:  # the entrance: the lanterns the opening puts out and the second night lights again
+        box = list(story_art.LANTERN_BOX)
+        children.append(node("Dark", [0, ROOM_Y], [540, 540], [image(f"{STORY_ART}/dark.svg", color="#ffffff00", raycast=False)]))
+        children += [node(f"Lantern{i}", [lantern_x(i), 430], box, [image(f"{STORY_ART}/lantern_unlit.svg", raycast=False)],
+                          [node("Lit", size=box, components=[image(f"{STORY_ART}/lantern_lit.svg", raycast=False)])])
+                     for i in range(story_art.LANTERNS)]
+        components.append({"type": "AnimController", "controller": "anim/story_entrance.json"})
+    return node(f"Bg{100 + k}", size=[540, 960], components=components, children=children)
+
+
+def fireworks():
+    bursts = [node(f"Burst{i}", [x, y], [300, 300], [image(f"{STORY_ART}/burst_{colour}.svg", raycast=False)], active=False)
+              for i, (x, y, colour) in enumerate([(-120, 330, "gold"), (130, 280, "red"), (0, 380, "gold")])]
+    return node("Fireworks", components=[{"type": "AnimController", "controller": "anim/story_fireworks.json"}], children=bursts)
+
+
+def story_cast():
+    """The play scene's story objects; registration moves them into the story window."""
+    return node("Cast", active=False, children=[
+        chara("Mio", {"type": "KelScriptChara"}, "mio.svg"),
+        chara("Akari", {"type": "CeapChara", "m_image": [f"{CAST}/Akari/Body/Picture:UiImage"] +
+                        [f"{CAST}/Akari/Body/face/face{k + 1}:UiImage" for k in range(len(story_art.FACES))]},
+              "lantern_spirit.svg", paper=True),
+        *[place(k, name, room) for k, (name, room) in enumerate(STORY_PLACES)],
+    ])
+
+
+def story_effects(rooms):
+    """The sounds and room animations a story sets going at its moment ("call 24 0 N" fires StartN);
+    the play scene's also sets its rooms going."""
+    effect = {"type": "EffectSe", "m_scene": CONTROLLER if rooms else "StoryScene:StoryScene"}
+    if rooms:
+        effect.update({"m_bg033": f"{SCENE}/Rooms/BG033:StoryItemRoom", "m_bg049": f"{SCENE}/Rooms/BG049:StoryItemRoom"})
+    return node("Effects", components=[{"type": "AnimController", "controller": "anim/story_effects.json"}, effect])
+
+
+def story_layer(play=True):
     children = [
+        story_cast(),
         {"prefab": "prefabs/story/window.json", "name": "Story"},
-        node("MaskBG", size=[2000, 4000], components=[image(color="#000000ff", raycast=False)], active=False),
-        node("Mask", size=[540, 960], components=[dict(image(color="#000000ff", raycast=False), enabled=False)]),
+        story_effects(play),
+        fireworks(),
     ]
-    if skip:
+    if play:
         children.append(node("Skip", [200, 440], [130, 56], [
             image("art/game/button.svg"),
             button(call("OnScriptSkip"), onDown=[call("OnScriptSkipDown")], onUp=[call("OnScriptSkipUp")])],
@@ -184,13 +255,44 @@ def story_layer(skip=True):
     return node("StoryLayer", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 15}], children=children)
 
 
-# The story layer's parts as the scene controllers name them.
-STORY_FIELDS = {"m_script": "StoryLayer/Story", "m_scriptMaskBG": "StoryLayer/MaskBG", "m_scriptMask": "StoryLayer/Mask"}
+# The story layer's parts as the scene controllers name them: the mask is part of the story window,
+# whose animation plays it.
+STORY_FIELDS = {
+    "m_script": "StoryLayer/Story", "m_scriptMaskBG": "StoryLayer/Story/MaskBG", "m_scriptMask": "StoryLayer/Story/Mask:UiImage",
+    "m_chara": [f"{CAST}/Mio:KelScriptChara", f"{CAST}/Akari:CeapChara"],
+    "m_scriptBg": [f"{CAST}/Bg{100 + k}" for k in range(len(STORY_PLACES))],
+    # 0: the story effects, 1: the fireworks, 2: the entrance's lanterns (started by function 26).
+    "m_scriptAnim": ["StoryLayer/Effects:AnimController", "StoryLayer/Fireworks:AnimController",
+                     f"{CAST}/Bg101:AnimController"],
+}
 
 
 def story_scene():
     controller = dict({"type": "StoryScene"}, **STORY_FIELDS)
-    return {"nodes": [node("StoryScene", components=[controller]), story_layer(skip=False)]}
+    return {"nodes": [node("StoryScene", components=[controller]), story_layer(play=False)]}
+
+
+def story_animations():
+    """The animations of the story objects (assets/anim format)."""
+    track = style.track
+    hop = [track("Body", "positionY", (0, 0), (0.18, 34), (0.4, 0))]
+    shiver = [track("Body", "rotation", (0, 0), (0.1, 6), (0.2, -6), (0.3, 4), (0.4, 0))]
+    lit = lambda k: f"Lantern{k}/Lit"
+    out_ = [track(lit(k), "alpha", (0, 1), (0.4 + 0.35 * k, 1), (0.7 + 0.35 * k, 0)) for k in range(story_art.LANTERNS)]
+    in_ = [track(lit(k), "alpha", (0, 0), (0.3 + 0.3 * k, 0), (0.6 + 0.3 * k, 1)) for k in range(story_art.LANTERNS)]
+    out_.append(track("Dark", "alpha", (0, 0), (0.4, 0), (2.6, 1)))
+    in_.append(track("Dark", "alpha", (0, 1), (0.3, 1), (2.3, 0)))
+    bursts = []
+    for i, start in enumerate((0.0, 0.6, 1.2)):
+        name = f"Burst{i}"
+        bursts += [track(name, "active", (0, False), (start, True), (start + 1.0, False)),
+                   track(name, "scale", (start, 0.2), (start + 0.5, 1.0), (start + 1.0, 1.15)),
+                   track(name, "alpha", (start, 1), (start + 0.6, 1), (start + 1.0, 0))]
+    return {
+        "anim/story_chara.json": style.controller({"Start1": (0.4, hop), "Start2": (0.4, shiver)}),
+        "anim/story_entrance.json": style.controller({"Start1": (2.6, out_), "Start2": (2.3, in_)}),
+        "anim/story_fireworks.json": style.controller({"Start": (2.4, bursts)}),
+    }
 
 
 PALETTE = ["#000000", "#ffffff", "#c0392b", "#2471a3", "#1e8449", "#f1c40f", "#e67e22", "#7d3c98"]
@@ -305,6 +407,10 @@ def write(path, data):
 def main():
     write(ROOT / "assets/scenes/GameMainScene.json", play_scene())
     write(ROOT / "assets/scenes/StoryScene.json", story_scene())
+    for name, svg in story_art.pictures().items():
+        write_text(ROOT / STORY_ART_FOLDER / name, svg + "\n")
+    for name, anim in story_animations().items():
+        write(ROOT / "assets" / name, anim)
     for number in ANSWER_PAGES:
         write(ROOT / f"assets/prefabs/game/answer{number}.json", answer_template(number))
     if STALE:

@@ -99,6 +99,81 @@ def title_loop():
     return song
 
 
+def flute(f, seconds, volume=0.22):
+    """A breathy held note: slow attack and release, a little vibrato."""
+    samples = []
+    phase = 0.0
+    count = int(RATE * seconds)
+    for i in range(count):
+        t = i / RATE
+        phase += 2 * math.pi * f * (1.0 + 0.004 * math.sin(2 * math.pi * 5.0 * t)) / RATE
+        envelope = min(1.0, t / 0.08) * min(1.0, (seconds - t) / 0.15)
+        samples.append(volume * envelope * (math.sin(phase) + 0.2 * math.sin(2 * phase)))
+    return samples
+
+
+def add(out, samples, at):
+    start = int(RATE * at)
+    for i, v in enumerate(samples[: max(0, len(out) - start)]):
+        out[start + i] += v
+
+
+def song(bpm, chords, melody, drums, pluck_decay=3.0):
+    """A loop of len(chords) bars of four beats: a plucked arpeggio of each bar's chord (Hz), a flute
+    line (one entry a half beat: Hz, 0 for a rest, None to hold the last note) and a soft drum on
+    the beats of `drums` (volume per beat of a bar). The last notes ring into the loop's start."""
+    beat = 60.0 / bpm
+    out = [0.0] * int(RATE * beat * 4 * len(chords))
+    for bar, chord in enumerate(chords):
+        for step in range(8):
+            f = chord[[0, 1, 2, 1, 3, 1, 2, 1][step] % len(chord)]
+            add(out, tone([f, f * 2.0], beat * 1.5, decay=pluck_decay, volume=0.16), (bar * 8 + step) * beat / 2)
+        for k, strength in enumerate(drums):
+            if strength:
+                add(out, sweep(110.0, 55.0, 0.3, decay=10.0, volume=strength), (bar * 4 + k) * beat)
+    k = 0
+    while k < len(melody):
+        length = 1
+        while k + length < len(melody) and melody[k + length] is None:
+            length += 1
+        if melody[k]:
+            add(out, flute(melody[k], length * beat / 2), k * beat / 2)
+        k += length
+    for i in range(400):  # join the loop without a click
+        out[-1 - i] *= i / 400.0
+    return out
+
+
+D4, F4, G4, A4, C5, D5, E5, F5, G5, A5 = 293.7, 349.2, 392.0, 440.0, 523.3, 587.3, 659.3, 698.5, 784.0, 880.0
+B4, E4, B3, G3, A3, D3, C4 = 493.9, 329.6, 246.9, 196.0, 220.0, 146.8, 261.6
+A2, BB2, C3, E3, F3, BB3, FS4 = 110.0, 116.5, 130.8, 164.8, 174.6, 233.1, 370.0
+_ = None  # holds the note before it
+
+
+def first_night():
+    """The first night: a quiet minor festival, koto plucks under a slow flute."""
+    chords = [[D3, A3, D4, F4], [C3, G3, C4, E4], [BB2, F3, BB3, D4], [A2, E3, A3, C4]] * 2
+    melody = [A4, _, _, G4, F4, _, D4, _, C5, _, _, A4, G4, _, _, _, F4, _, G4, _, A4, _, D5, _, C5, _, A4, _, _, _, 0, 0,
+              D5, _, _, C5, A4, _, G4, _, F4, _, G4, _, A4, _, _, _, G4, _, F4, _, D4, _, F4, _, E4, _, _, _, D4, _, _, _]
+    return song(76, chords, melody, [0.32, 0, 0.14, 0])
+
+
+def second_night():
+    """The second night: the festival awake, a brighter major tune with a drum on every beat."""
+    chords = [[G3, D4, G4, B4], [E3, B3, E4, G4], [C4, G4, C5, E5], [D4, A4, D5, FS4]] * 2
+    melody = [D5, _, E5, _, G5, _, E5, D5, B4, _, D5, _, E5, _, _, _, G4, _, A4, _, B4, _, D5, _, A4, _, _, _, 0, 0, 0, 0,
+              D5, _, E5, _, G5, _, A5, G5, E5, _, D5, _, B4, _, _, _, A4, _, B4, _, D5, _, B4, A4, G4, _, _, _, _, _, 0, 0]
+    return song(100, chords, melody, [0.34, 0.12, 0.22, 0.12], pluck_decay=4.0)
+
+
+def ending():
+    """The ending: slow, warm and bright, bells held long under the flute."""
+    chords = [[C4, G4, C5, E5], [A3, E4, A4, C5], [F3, C4, F4, A4], [G3, D4, G4, B4]] * 2
+    melody = [E5, _, _, _, D5, _, C5, _, A4, _, _, _, C5, _, _, _, A4, _, G4, _, F4, _, A4, _, G4, _, _, _, _, _, 0, 0,
+              E5, _, _, _, G5, _, E5, _, D5, _, C5, _, A4, _, _, _, C5, _, D5, _, E5, _, D5, _, C5, _, _, _, _, _, _, _]
+    return song(68, chords, melody, [0.2, 0, 0, 0], pluck_decay=1.8)
+
+
 SOUNDS = {
     # A soft wind chime: the sample scene's button.
     "chime.wav": lambda: tone([880.0, 1318.5, 1760.0], 0.9, decay=4.0),
@@ -124,6 +199,10 @@ SOUNDS = {
     "se_paku.wav": lambda: mix(noise(0.05, decay=60.0, volume=0.4), sweep(300.0, 150.0, 0.06, decay=40.0)),
     # The title music, looped by its channel.
     "bgm_title.wav": title_loop,
+    # The play scene's music: the first night, the second night and the ending.
+    "bgm_night1.wav": first_night,
+    "bgm_night2.wav": second_night,
+    "bgm_ending.wav": ending,
 }
 
 

@@ -168,6 +168,29 @@ void ParentScene::ScriptSePlay(int kind, int value) {
     }
 }
 
+int ParentScene::CheckScriptCond(const KelScriptData::ConditonFuncData& data, KelScript* script) const {
+    return _CheckScriptCond(data, script, false) ? 1 : 0;
+}
+
+bool ParentScene::_CheckScriptCond(const KelScriptData::ConditonFuncData& data, KelScript*, bool checkNext) const {
+    if (data.f != SCRIPT_COND_SCENE) {
+        return false;
+    }
+    return checkNext || IsCond(IsPlayScene() ? 0 : -1, data.n, data.c);
+}
+
+bool ParentScene::IsCond(int a, int b, int cond) {
+    switch (cond) {
+    case KelScriptData::ADV_CONDITION_EQ: return a == b;
+    case KelScriptData::ADV_CONDITION_NOT_EQ: return a != b;
+    case KelScriptData::ADV_CONDITION_ABOVE: return a > b;
+    case KelScriptData::ADV_CONDITION_ABOVE_EQ: return a >= b;
+    case KelScriptData::ADV_CONDITION_BELOW: return a < b;
+    case KelScriptData::ADV_CONDITION_BELOW_EQ: return a <= b;
+    default: return false;
+    }
+}
+
 void ParentScene::BWIn(float seconds) {
     if (m_bo) {
         m_bo->In(seconds);

@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Reflection.h"
+#include "script/KelScriptData.h"
 
 #include <array>
 #include <memory>
@@ -32,7 +33,9 @@ enum KEL_PLATFORM {
 // which does nothing (and reports itself finished) when its target was not found.
 class ParentScene : public kel::Component {
 public:
-    enum BGM_NO { BGM_TITLE = 0 };
+    enum BGM_NO { BGM_TITLE = 0, BGM_NIGHT1 = 1, BGM_NIGHT2 = 2, BGM_ENDING = 3 };
+    // The one kind of condition that condition files may ask: which scene plays the story.
+    static constexpr int SCRIPT_COND_SCENE = 1000;
 
     static constexpr KEL_PLATFORM g_Platform = KEL_PLATFORM_ANDROID;
     static constexpr const char* HTML_ID = "Vornix042";
@@ -64,6 +67,8 @@ public:
     static void SetText(kel::UiText* text, const std::string& textId);
     virtual void MenuEnd() {}
     virtual int ScriptChangeSceneFunc() { return -2; }
+    // Whether this controller is the play scene (the scene condition of condition files).
+    virtual bool IsPlayScene() const { return false; }
     bool IsReview() const { return m_review; }
 
     // The message window.
@@ -121,6 +126,12 @@ public:
     void ScriptInit(KelScript& script);
     // A sound request of a running script: [kind, value].
     void ScriptSePlay(int kind, int value);
+    // The condition test for condition files: 1 when the condition holds, else 0.
+    int CheckScriptCond(const KelScriptData::ConditonFuncData& data, KelScript* script) const;
+    // With `checkNext` a scene condition holds without comparing.
+    bool _CheckScriptCond(const KelScriptData::ConditonFuncData& data, KelScript* script, bool checkNext) const;
+    // Compares a with b as the condition kind `cond` (ADV_CONDITON) says; any other kind fails.
+    static bool IsCond(int a, int b, int cond);
 
     static void Reflect(kel::TypeBuilder& type);
 

@@ -106,6 +106,7 @@ void GameMainScene::Start() {
         }
     }
     InitStory();
+    BGMFadePlay(GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR) ? BGM_NIGHT2 : BGM_NIGHT1);
     static const char* const kLabels[] = {"ST_GAME002", "ST_MENU004", "ST_MENU022", "ST_MENU024"};
     for (std::size_t i = 0; i < m_changeText.size() && i < std::size(kLabels); ++i) {
         SetText(m_changeText[i], kLabels[i]);

@@ -87,6 +87,7 @@ public:
     void OnWarpButton();
     void OnWarpOffButton();
     void OnWarp(int no);
+    bool IsPlayScene() const override { return true; }
     void OnScriptSkip();
     void OnScriptSkipDown();
     void OnScriptSkipUp();

@@ -74,9 +74,16 @@ void StorySceneBase::RegisterSceneFunctions() {
         if (layer) {
             layer->SetTrigger("MatStart");
         }
+        m_scriptMaskWait = true;
         return kContinue;
     }, 21);
-    m_script->SetFunction([layer](const std::vector<int>&) {
+    m_script->SetFunction([this, layer](const std::vector<int>&) {
+        // The trigger takes the layer into its state on the controller's next step: until then the
+        // state read would still be the idle one, which counts as finished.
+        if (m_scriptMaskWait) {
+            m_scriptMaskWait = false;
+            return kStop;
+        }
         return !layer || layer->LayerCount() < 2 || layer->CurrentState(1).normalizedTime >= 1.0f ? kContinue : kStop;
     }, 22);
     m_script->SetFunction([this](const std::vector<int>&) {

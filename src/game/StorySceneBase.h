@@ -37,6 +37,7 @@ protected:
     kel::SceneNode* m_scriptMaskBG = nullptr;
     kel::UiImage* m_scriptMask = nullptr;
     int m_scriptAnimTimer = 0;
+    bool m_scriptMaskWait = false; // the mask wait's first frame is still to come
 
 private:
     void RegisterSceneFunctions();

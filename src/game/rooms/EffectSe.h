@@ -3,7 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Reflection.h"
 
-class GameMainScene;
+class ParentScene;
 class StoryItemRoom;
 
 // Sounds and room animations that a story's animation plays at chosen moments: its events call
@@ -22,7 +22,7 @@ public:
 private:
     void Play(int se);
 
-    GameMainScene* m_scene = nullptr;
+    ParentScene* m_scene = nullptr; // the play scene, or the story scene of a story played by itself
     StoryItemRoom* m_bg033 = nullptr;
     StoryItemRoom* m_bg049 = nullptr;
 };
