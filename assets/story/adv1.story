@@ -15,7 +15,7 @@ text 11  JA: ぼくはアカリ。ずっと<ruby=さんどう>参道</ruby>を�
 text 12  JA: <ruby=くら>蔵</ruby>の<ruby=さいだん>祭壇</ruby>に、ガラスの<ruby=たま>玉</ruby>を三つそろえて。そうすれば道が開くの。 | EN: Set three glass balls on the altar\nin the storehouse, and the way\nwill open.
 text 13  JA: 玉は<ruby=かぎ>鍵</ruby>のかかった<ruby=たんす>箪笥</ruby>の中。答えは祭りのあちこちに隠れてるよ。 | EN: The balls are locked in old chests.\nThe answers are hidden all over\nthe festival.
 text 14  JA: 玉をひとつ置くたびに、通りに灯りが戻るはず。暗い道は、そのあとでね。 | EN: Each ball you set brings the light\nback to a street. Leave the dark\nones for later.
-text 15  JA: ぼくは灯りを守ってる。困ったら、いつでもおいで。 | EN: I'll keep my light burning.\nCome find me whenever you're stuck.
+text 15  JA: ぼくは灯りを守ってる。困ったら、いつでもおいで。 | EN: I'll keep my light burning.\nCome find me if you get stuck.
 text 16  JA: さあ、行こう！ | EN: Come on, let's go!
 bg 101
 fade black_in 800

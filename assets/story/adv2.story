@@ -13,6 +13,6 @@ chara 2 5 130 40
 call 19 2 255 500
 say 2 2
 face 1 3
-say 1 3
 call 19 2 0 500
+say 1 3
 off 1

@@ -15,6 +15,6 @@ call 19 2 255 500
 say 2 2
 face 1 4
 call 2 1 1
-say 1 3
 call 19 2 0 500
+say 1 3
 off 1

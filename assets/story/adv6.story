@@ -18,6 +18,6 @@ face 1 6
 call 2 1 1
 say 1 2
 face 1 4
-say 1 3
 call 19 2 0 500
+say 1 3
 off 1

@@ -41,4 +41,5 @@ call 2 1 1
 call 24 1
 say 1 8
 call 25 1
+call 19 2 0 600
 fade black_out 900

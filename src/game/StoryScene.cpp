@@ -14,7 +14,12 @@ namespace {
 
 StoryScene::Request g_request;
 
-void Print(const std::string& line) {
+// One record a line: a text's own line breaks are written as in the story source, "\n".
+void Print(const std::string& record) {
+    std::string line;
+    for (char c : record) {
+        line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
 }

@@ -94,6 +94,7 @@ void StorySceneBase::RegisterSceneFunctions() {
         return kContinue;
     }, 23);
     m_script->SetFunction([this, at](const std::vector<int>& a) {
+        m_scriptAnimTimer = 0; // as after function 26: the wait that follows grants the trigger a frame
         if (!a.empty()) {
             if (kel::AnimController* anim = at(m_scriptAnim, a[0])) {
                 anim->SetTrigger(a.size() >= 2 ? "Start" + std::to_string(a[1]) : std::string("Start"));

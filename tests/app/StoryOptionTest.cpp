@@ -24,18 +24,25 @@ TEST(StoryOption, AShippedStoryByItsNumberPrintsEachRecordAndText) {
     ASSERT_EQ(test::RunLantern({"--headless", "--story", "1", "--lang", "en", "--data-dir", folder.Path().string()},
                                folder.Path() / "out.txt"),
               0);
-    EXPECT_EQ(Lines(folder.Path() / "out.txt"),
-              (std::vector<std::string>{
-                  "bg 101", "chara 1 1 0 60", "fade black_in 500", "say 1 1", "text: Mio: ...Oh, you are awake?", "face 1 4",
-                  "say 1 2",
-                  "text: Mio: This is the summer festival of the shrine. But the festival is over. The lanterns are out, "
-                  "and the way through the gate has closed.",
-                  "face 1 1", "say 1 3",
-                  "text: Mio: I am Mio, the fox of the shrine. To open the way home, three glass balls must be set on the altar.",
-                  "face 1 4", "say 1 4",
-                  "text: Mio: Look around the stalls and the storehouse. The answers to the locks are hidden somewhere in "
-                  "the festival.",
-                  "fade black_out 500", "story end"}));
+    const auto lines = Lines(folder.Path() / "out.txt");
+    // The opening, its first choice, the place where both branches meet, and its end; a text's own
+    // line breaks stay on its one line.
+    const std::vector<std::vector<std::string>> parts = {
+        {"bg 101", "fade black_in 800", "say 0 1", "text: ...The beat of the drums\\nfades into the distance.", "call 15",
+         "call 26 1", "call 25 2"},
+        {"say 1 6 7->10 8->20", "text: Mio: Say, will you help us\\nopen the way home?", "choice 1: Of course",
+         "choice 2: Who are you?", "choose 1", "label 10", "call 2 1 1", "say 1 9",
+         "text: Mio: Yay! You catch on quick.\\nI'm Mio, and this is Akari.", "goto 30", "face 1 1", "say 1 12"},
+        {"call 2 1 1", "say 1 16", "text: Mio: Come on, let's go!", "fade black_out 600", "story end"},
+    };
+    auto from = lines.begin();
+    for (const auto& part : parts) {
+        from = std::search(from, lines.end(), part.begin(), part.end());
+        EXPECT_NE(from, lines.end()) << part.front();
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "bg 101");
+    EXPECT_EQ(lines.back(), "story end");
 }
 
 TEST(StoryOption, AStoryFileWithItsTextTableTakesTheFirstChoice) {

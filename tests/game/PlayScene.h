@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/SceneNode.h"
 #include "engine/SceneManager.h"
+#include "script/KelScript.h"
 
 #include <functional>
 #include <string>
@@ -73,6 +74,24 @@ struct PlaySceneTest : GameHostTest {
         Scene()->MemoPad()->OnSaveFileNo(page);
         runner->TapAt(Node("MemoPad/Panel/Page")->WorldPosition() + kel::Vec2{270.0f, 480.0f});
         ASSERT_TRUE(Scene()->MemoPad()->IsPageChanged(page));
+    }
+    // Taps through the running story as a player would, taking choice `choice` (0 or 1) whenever
+    // one is offered and running `each` every frame, until `done`; false after `frames` frames.
+    bool TapThroughStory(int choice, const std::function<bool()>& done, int frames = 2000,
+                         const std::function<void()>& each = [] {}) {
+        const std::string button = "StoryLayer/Story/Choices/B" + std::to_string(choice);
+        auto& script = *Component<KelScript>("StoryLayer/Story");
+        return runner->RunUntil([&] {
+            each();
+            if (script.IsSelectWait()) {
+                if (Shown(button)) {
+                    runner->Tap(button);
+                }
+            } else {
+                script.TouchFunc();
+            }
+            return done();
+        }, frames);
     }
 };
 

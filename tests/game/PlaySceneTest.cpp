@@ -65,11 +65,7 @@ TEST_F(PlaySceneTest, TheOpeningStoryPlaysInItsLayerUntilThePlayerHasTappedThrou
     EXPECT_TRUE(Shown("StoryLayer/Story/Panel"));
     EXPECT_TRUE(Shown("StoryLayer/Skip"));
     EXPECT_EQ(Component<kel::UiText>("StoryLayer/Skip/Label")->GetText(), "Skip");
-    auto& script = *Component<KelScript>("StoryLayer/Story");
-    ASSERT_TRUE(runner->RunUntil([&] {
-        script.TouchFunc();
-        return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE;
-    }, 600));
+    ASSERT_TRUE(TapThroughStory(0, [&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }));
     EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_001));
     runner->RunFrames(2);
     EXPECT_FALSE(Shown("StoryLayer/Story/Panel"));
@@ -78,7 +74,6 @@ TEST_F(PlaySceneTest, TheOpeningStoryPlaysInItsLayerUntilThePlayerHasTappedThrou
 
 TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
     Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
-    auto& script = *Component<KelScript>("StoryLayer/Story");
     const std::string declineReview = "HostCanvas/PurposeWindow/Button2Node/Button2_1";
     bool askedForReview = false;
     bool storySound = false; // the sauce stall's story plays a sound through its game function
@@ -86,15 +81,13 @@ TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
         SCOPED_TRACE("story " + std::to_string(story));
         Scene()->StartScript(story);
         const int after = story == 7 ? GameMainScene::GAME_PARENT_SCENE_END_BO_WAIT_PHASE : GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE;
-        ASSERT_TRUE(runner->RunUntil([&] {
+        ASSERT_TRUE(TapThroughStory(0, [&] { return Scene()->Phase() == after || Scene()->Phase() == 310; }, 2000, [&] {
             if (Shown(declineReview)) {
                 askedForReview = true;
                 runner->Tap(declineReview);
             }
             storySound = storySound || Playing("se_sharara");
-            script.TouchFunc();
-            return Scene()->Phase() == after || Scene()->Phase() == 310;
-        }, 900));
+        }));
         Menu* menu = Component<Menu>("Menu");
         if (story == 1 && menu) {
             menu->OnInfoClick(); // the help pages that follow the opening
@@ -114,6 +107,10 @@ TEST_F(PlaySceneTest, TheSkipButtonRunsTheStoryOnByItself) {
     Enter(SaveWith({}, false), false);
     ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 300));
     Scene()->OnScriptSkip();
+    // The opening runs on by itself up to its choice, which waits for the player's tap.
+    const std::string choice = "StoryLayer/Story/Choices/B0";
+    ASSERT_TRUE(runner->RunUntil([&] { return Shown(choice); }, 600));
+    runner->Tap(choice);
     EXPECT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }, 600));
 }
 

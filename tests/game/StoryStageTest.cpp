@@ -1,0 +1,216 @@
+// The stories on the play scene's stage: its characters, backgrounds, animations, mask and music
+// really move as the stories call them, every page fits the story window, both branches of a
+// choice reach the end, and the scene base's condition test compares as condition files ask.
+#include "PlayScene.h"
+
+#include "frame/MainSceneClass.h"
+#include "game/GameMainScene.h"
+#include "script/KelScript.h"
+#include "script/KelScriptData.h"
+#include "script/KelText.h"
+
+#include "engine/AnimController.h"
+#include "engine/RichText.h"
+#include "engine/UiImage.h"
+
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <set>
+
+namespace test {
+namespace {
+
+const std::string kStage = "StoryLayer/Story/";
+const std::string kCharas = kStage + "Charas/";
+const std::string kEntrance = kStage + "Bgs/Bg101/";
+
+// What one story did to the stage while it played.
+struct StoryWatch {
+    float akariMost = 0.0f;
+    bool burst = false, mask = false, fireworksWaited = true, lanternsWaited = true;
+    std::size_t mostLines = 0;
+    std::set<std::string> firstLines;
+};
+
+struct StoryStageTest : PlaySceneTest {
+    std::string FirstLine() {
+        const auto& lines = Component<KelText>(kStage + "Panel")->Lines();
+        return lines.empty() ? std::string() : kel::EncodeUtf8(lines[0]);
+    }
+    float Alpha(const std::string& path) { return Component<kel::UiImage>(path)->GetColor().a; }
+
+    // Plays story `no` to its end, taking choice `choice`, and notes what it did.
+    StoryWatch Play(int no, int choice = 0) {
+        StoryWatch watch;
+        Scene()->StartScript(no);
+        const auto fireworks = Component<kel::AnimController>("StoryLayer/Fireworks");
+        const std::string declineReview = "HostCanvas/PurposeWindow/Button2Node/Button2_1";
+        // The ending leads on to its light and the title; every other story back to the house.
+        const auto ended = [&] {
+            const int phase = Scene()->Phase();
+            return phase == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE || phase == GameMainScene::GAME_PARENT_SCENE_END_BO_WAIT_PHASE;
+        };
+        const bool played = TapThroughStory(choice, ended, 2000, [&] {
+            if (Shown(declineReview)) {
+                runner->Tap(declineReview);
+            }
+            if (!Shown(kStage + "Panel")) {
+                return;
+            }
+            const std::string line = FirstLine();
+            if (watch.firstLines.insert(line).second) {
+                // A text after a wait for an animation comes once the animation is over.
+                if (line.rfind("Look! The light", 0) == 0) {
+                    watch.fireworksWaited = watch.burst && fireworks->CurrentState(0).normalizedTime >= 1.0f;
+                }
+                if (line.rfind("One by one", 0) == 0) {
+                    watch.lanternsWaited = Alpha(kEntrance + "Lantern5/Lit") == 0.0f;
+                }
+            }
+            watch.mostLines = std::max(watch.mostLines, Component<KelText>(kStage + "Panel")->Lines().size());
+            if (Shown(kCharas + "Akari/Body")) {
+                watch.akariMost = std::max(watch.akariMost, Alpha(kCharas + "Akari/Body/Picture"));
+            }
+            watch.burst = watch.burst || Shown("StoryLayer/Fireworks/Burst0");
+            watch.mask = watch.mask || (Component<kel::UiImage>(kStage + "Mask")->IsEnabled() && Shown(kStage + "MaskBG"));
+        });
+        EXPECT_TRUE(played) << "story " << no;
+        return watch;
+    }
+};
+
+TEST_F(StoryStageTest, EveryStoryMovesItsCastAnimationsMaskAndMusic) {
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
+    struct Case {
+        int story;
+        bool fireworks, mask;
+        int music; // -1: the story leaves the music as it was
+    };
+    const Case cases[] = {
+        {1, false, false, ParentScene::BGM_NIGHT1}, {2, false, false, -1}, {3, false, false, -1},
+        {4, false, false, -1}, {5, false, false, -1}, {6, false, false, -1},
+        {8, false, true, ParentScene::BGM_NIGHT2}, {9, true, false, ParentScene::BGM_ENDING},
+        {7, true, false, ParentScene::BGM_ENDING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("story " + std::to_string(c.story));
+        const int musicBefore = host->GetBgmNo();
+        const StoryWatch watch = Play(c.story);
+        // Akari fades in through function 19 and is fading out again when the story ends.
+        EXPECT_GT(watch.akariMost, 0.9f);
+        EXPECT_LT(Alpha(kCharas + "Akari/Body/Picture"), watch.akariMost);
+        EXPECT_EQ(watch.burst, c.fireworks);
+        EXPECT_TRUE(watch.fireworksWaited);
+        EXPECT_TRUE(watch.lanternsWaited);
+        EXPECT_EQ(watch.mask, c.mask);
+        EXPECT_FALSE(Component<kel::UiImage>(kStage + "Mask")->IsEnabled()) << "the mask is off again";
+        EXPECT_EQ(host->GetBgmNo(), c.music < 0 ? musicBefore : c.music);
+        EXPECT_LE(watch.mostLines, 3u) << "a page longer than the story window";
+        if (c.story == 1 || c.story == 8) {
+            // The opening puts the entrance's lanterns out; the second night lights them again.
+            EXPECT_EQ(Alpha(kEntrance + "Lantern0/Lit"), c.story == 1 ? 0.0f : 1.0f);
+        }
+    }
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR)) << "the ending's effect";
+}
+
+TEST_F(StoryStageTest, BothBranchesOfEachChoiceReachTheEndOfTheStory) {
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
+    struct Case {
+        int story, choice;
+        std::string branchLine, lastLine;
+    };
+    const Case cases[] = {
+        {1, 0, "Yay! You catch on quick.", "Come on, let's go!"},
+        {1, 1, "I'm Mio, the fox who lives", "Come on, let's go!"},
+        {8, 0, "That's the spirit!", "Come on, the night is young!"},
+        {8, 1, "Don't worry.", "Come on, the night is young!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("story " + std::to_string(c.story) + ", choice " + std::to_string(c.choice));
+        const StoryWatch watch = Play(c.story, c.choice);
+        EXPECT_EQ(watch.firstLines.count(c.branchLine), 1u);
+        EXPECT_EQ(watch.firstLines.count(c.lastLine), 1u);
+        EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE);
+    }
+}
+
+// Every page of every story fits the story window in both languages; an English page is broken
+// by hand between words, so the window never has to break one of its own.
+TEST_F(StoryStageTest, EveryPageFitsTheStoryWindow) {
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
+    auto& window = *Component<KelText>(kStage + "Panel");
+    int pages = 0;
+    for (int story = 1; story <= 9; ++story) {
+        const auto table = ReadFileBytes(GameAssets() / "story" / ("adv" + std::to_string(story) + "_text.json"));
+        const auto rows = nlohmann::json::parse(table.begin(), table.end());
+        const auto column = [&](const char* code) {
+            return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), code) - rows[0].begin());
+        };
+        for (std::size_t row = 1; row < rows.size(); ++row) {
+            if (rows[row][0].get<std::string>().rfind("ST_TEXT", 0) != 0) {
+                continue;
+            }
+            for (const char* code : {"JA", "EN"}) {
+                SCOPED_TRACE("story " + std::to_string(story) + " " + rows[row][0].get<std::string>() + " " + code);
+                const std::string text = rows[row][column(code)].get<std::string>();
+                window.SetText(text);
+                EXPECT_LE(window.Lines().size(), 3u);
+                if (std::string(code) == "EN") {
+                    EXPECT_EQ(window.Lines().size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') + 1));
+                }
+                ++pages;
+            }
+        }
+    }
+    EXPECT_GT(pages, 100);
+}
+
+// A condition file as the story engine reads it: records of [count, (kind, comparison, number) ...,
+// result]. Kind 1000 is the scene: 0 in the play scene, -1 in any other.
+TEST(ScriptCondition, TheSceneConditionComparesAsItsComparisonSays) {
+    const auto words = [](std::initializer_list<int> values) {
+        std::vector<std::uint8_t> bytes;
+        for (int value : values) {
+            for (int i = 0; i < 4; ++i) {
+                bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+            }
+        }
+        return bytes;
+    };
+    GameMainScene play;
+    ParentScene other;
+    struct Case {
+        int comparison, number;
+        bool inPlay, elsewhere;
+    };
+    const Case cases[] = {
+        {KelScriptData::ADV_CONDITION_EQ, 0, true, false},       {KelScriptData::ADV_CONDITION_NOT_EQ, 0, false, true},
+        {KelScriptData::ADV_CONDITION_ABOVE, -1, true, false},   {KelScriptData::ADV_CONDITION_ABOVE_EQ, 0, true, false},
+        {KelScriptData::ADV_CONDITION_BELOW, 0, false, true},    {KelScriptData::ADV_CONDITION_BELOW_EQ, -1, false, true},
+        {KelScriptData::ADV_CONDITION_BELOW_EQ, 0, true, true},  {7, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("comparison " + std::to_string(c.comparison) + " with " + std::to_string(c.number));
+        // The first record asks the condition, the second holds always.
+        const auto file = words({1, ParentScene::SCRIPT_COND_SCENE, c.comparison, c.number, 5, 0, 9});
+        const auto result = [&](const ParentScene& scene) {
+            return KelScriptData::CheckCondition(file, [&](const KelScriptData::ConditonFuncData& d) { return scene.CheckScriptCond(d, nullptr) == 1; });
+        };
+        EXPECT_EQ(result(play), c.inPlay ? 5 : 9);
+        EXPECT_EQ(result(other), c.elsewhere ? 5 : 9);
+    }
+    const KelScriptData::ConditonFuncData otherKind{7, KelScriptData::ADV_CONDITION_EQ, 0};
+    EXPECT_EQ(play.CheckScriptCond(otherKind, nullptr), 0) << "no other kind of condition holds";
+    const KelScriptData::ConditonFuncData unequal{ParentScene::SCRIPT_COND_SCENE, KelScriptData::ADV_CONDITION_EQ, 4};
+    EXPECT_FALSE(play._CheckScriptCond(unequal, nullptr, false));
+    EXPECT_TRUE(play._CheckScriptCond(unequal, nullptr, true)) << "the next-record check does not compare";
+    EXPECT_FALSE(play._CheckScriptCond(otherKind, nullptr, true));
+}
+
+} // namespace
+} // namespace test
