@@ -48,7 +48,9 @@ void StartRecording(kel::Engine& engine, kel::InputRecorder& recorder) {
 // when the file is not there.
 bool RequestStory(kel::Engine& engine, const Options& options) {
     const std::string& story = options.story;
-    StoryScene::Request request{"adv" + story, "text" + story, options.headless};
+    // Headless, it taps through by itself, unless a replay brings the taps.
+    const bool automatic = options.headless && options.replayFile.empty();
+    StoryScene::Request request{"adv" + story, "text" + story, automatic};
     if (!std::all_of(story.begin(), story.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
         const std::filesystem::path file = story;
         std::error_code error;
@@ -56,7 +58,7 @@ bool RequestStory(kel::Engine& engine, const Options& options) {
             std::fprintf(stderr, "lantern: no story file %s\n", story.c_str());
             return false;
         }
-        request = {"storyFile", "storyFileTexts", options.headless};
+        request = {"storyFile", "storyFileTexts", automatic};
         engine.Assets().MapKey(request.script, file);
         engine.Assets().MapKey(request.texts, file.parent_path() / (file.stem().string() + "_text.json"));
     }
