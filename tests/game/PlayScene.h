@@ -4,12 +4,12 @@
 #include "support/PlayEntry.h"
 
 #include "memo/Memo.h"
+#include "script/KelScript.h"
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/SceneNode.h"
 #include "engine/SceneManager.h"
-#include "script/KelScript.h"
 
 #include <functional>
 #include <string>
