@@ -113,6 +113,7 @@ TEST_F(StoryStageTest, EveryStoryMovesItsCastAnimationsMaskAndMusic) {
         if (c.story == 1 || c.story == 8) {
             // The opening puts the entrance's lanterns out; the second night lights them again.
             EXPECT_EQ(Alpha(kEntrance + "Lantern0/Lit"), c.story == 1 ? 0.0f : 1.0f);
+            EXPECT_NEAR(Alpha(kEntrance + "Dark"), c.story == 1 ? 1.0f : 0.0f, 0.001f) << "the night over the entrance";
         }
     }
     EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR)) << "the ending's effect";
