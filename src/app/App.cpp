@@ -50,7 +50,7 @@ bool RequestStory(kel::Engine& engine, const Options& options) {
     const std::string& story = options.story;
     // Headless, it taps through by itself, unless a replay brings the taps.
     const bool automatic = options.headless && options.replayFile.empty();
-    StoryScene::Request request{"adv" + story, "text" + story, automatic};
+    StoryScene::Request request{"adv" + story, "text" + story, automatic, options.headless};
     if (!std::all_of(story.begin(), story.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
         const std::filesystem::path file = story;
         std::error_code error;
@@ -58,7 +58,7 @@ bool RequestStory(kel::Engine& engine, const Options& options) {
             std::fprintf(stderr, "lantern: no story file %s\n", story.c_str());
             return false;
         }
-        request = {"storyFile", "storyFileTexts", automatic};
+        request = {"storyFile", "storyFileTexts", automatic, options.headless};
         engine.Assets().MapKey(request.script, file);
         engine.Assets().MapKey(request.texts, file.parent_path() / (file.stem().string() + "_text.json"));
     }

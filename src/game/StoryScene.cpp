@@ -40,7 +40,7 @@ void StoryScene::Start() {
         m_main_scene->SetRelease();
     }
     InitStory();
-    if (m_script && g_request.automatic) {
+    if (m_script && g_request.trace) {
         m_script->SetTraceFunc(Print);
     }
     GlobalData::Init(); // the review prompt's text is in the main string table
@@ -78,7 +78,7 @@ void StoryScene::Update() {
             break;
         }
         SetStoryLayer(false);
-        if (g_request.automatic) {
+        if (g_request.trace) {
             Print(m_script->IsBroken() ? "story broken" : "story end");
         }
         kel::Engine::Get().GetPlatform().Quit();

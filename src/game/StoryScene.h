@@ -6,15 +6,17 @@
 
 // One story by itself, played as the play scene plays it: the same story layer and game functions,
 // the host's fade, music, sounds and message window, and a fade-in when the story has none. With
-// `lantern --story` it takes the boot's place. Played automatically (headless), it taps through
-// by itself, takes the first choice, declines the review prompt and prints each record as it runs
-// and each text shown, one line each; the run ends with the story.
+// `lantern --story` it takes the boot's place. Headless, it prints each record as it runs and each
+// text shown, one line each; played automatically (headless without a replay), it also taps
+// through by itself, takes the first choice and declines the review prompt. The run ends with the
+// story.
 class StoryScene : public StorySceneBase {
 public:
     struct Request {
         std::string script; // asset keys
         std::string texts;
         bool automatic = false;
+        bool trace = false;
     };
     // What the next story scene plays.
     static void SetRequest(Request request);

@@ -45,6 +45,21 @@ TEST(StoryOption, AShippedStoryByItsNumberPrintsEachRecordAndText) {
     EXPECT_EQ(lines.back(), "story end");
 }
 
+// With a replay the story waits for the replay's taps, so a screenshot can keep any page: one tap
+// in the back room's story completes its first page, the second moves on to the next.
+TEST(StoryOption, AHeadlessStoryWithAReplayTakesOnlyTheReplaysTaps) {
+    test::TempFolder folder;
+    folder.Write("taps.txt", "90 tap 270 200\n130 tap 270 200\n200 end\n");
+    ASSERT_EQ(test::RunLantern({"--headless", "--story", "3", "--lang", "en", "--replay", (folder.Path() / "taps.txt").string(),
+                                "--data-dir", folder.Path().string()},
+                               folder.Path() / "out.txt"),
+              0);
+    const auto lines = Lines(folder.Path() / "out.txt");
+    const auto texts = std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("text: ", 0) == 0; });
+    EXPECT_EQ(texts, 2);
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "story end"), lines.end()) << "the story waits for more taps";
+}
+
 TEST(StoryOption, AStoryFileWithItsTextTableTakesTheFirstChoice) {
     test::TempFolder folder;
     const auto demo = test::GameAssets() / "story" / "demo.bin";
