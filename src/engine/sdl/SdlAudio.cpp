@@ -11,7 +11,10 @@ namespace kel {
 
 SdlAudio::SdlAudio() {
     const auto open = [] {
-        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+        // The mixer runs in the format the game's clips are made in (mono, 22050 Hz, 16 bit), so a
+        // clip is ready without converting it (a title loop took 35 ms to convert); SDL converts
+        // the mixed stream for the device as it plays.
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudioDevice(22050, AUDIO_S16SYS, 1, 512, nullptr, 0) == 0;
     };
     m_open = open();
     if (!m_open) {
