@@ -76,7 +76,7 @@ TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
     Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
     const std::string declineReview = "HostCanvas/PurposeWindow/Button2Node/Button2_1";
     bool askedForReview = false;
-    bool storySound = false; // the sauce stall's story plays a sound through its game function
+    bool storySound = false; // the sauce stall's story plays a sound through the story effects
     for (int story : {2, 3, 4, 5, 6, 8, 9, 1, 7}) {
         SCOPED_TRACE("story " + std::to_string(story));
         Scene()->StartScript(story);

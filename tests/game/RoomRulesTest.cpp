@@ -5,7 +5,9 @@
 #include "game/QuizData.h"
 #include "game/rooms/ChestRoom.h"
 #include "game/rooms/LockRoom.h"
+#include "script/KelScript.h"
 
+#include "engine/AnimController.h"
 #include "engine/Reflection.h"
 #include "engine/UiText.h"
 
@@ -144,6 +146,41 @@ TEST_F(RoomRulesTest, ABallOnTheAltarResetsItsLocksAtTheTapAndPlaysTheClearSound
     ASSERT_TRUE(RunUntilFree());
     EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG023_SET_ITEM1));
     EXPECT_TRUE(Shown("GameMain/Rooms/BG023/tama0"));
+}
+
+struct StoryRoomCase {
+    int room;
+    std::vector<F> flags; // what the room needs before it takes the item
+    ITEM_ID item;
+    const char* sound;    // the story effect's sound
+};
+
+TEST_F(RoomRulesTest, ThePlayedStoriesOfTheSauceStallAndTheOvenSetTheirRoomGoingWhileTheyRun) {
+    const StoryRoomCase cases[] = {
+        {33, {GlobalData::FLAG_ID_BG029_ITEM_CENTER, GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN}, ITEM_ID_SOURCE_SOLT, "se_sharara"},
+        {49, {}, ITEM_ID_KONA, "se_fire"},
+    };
+    auto& script = *Component<KelScript>("StoryLayer/Story");
+    for (const StoryRoomCase& c : cases) {
+        SCOPED_TRACE("room " + std::to_string(c.room));
+        Start(c.room, c.flags);
+        GlobalData::SetScriptSkipFlag(false);
+        Select(c.item);
+        TapSpot(0);
+        const kel::AnimController& room = *Quiz().GetBG()->Node().GetComponent<kel::AnimController>();
+        ASSERT_FALSE(room.CurrentState(0).IsName("Start"));
+        bool heard = false;
+        ASSERT_TRUE(runner->RunUntil([&] {
+            heard = heard || Playing(c.sound);
+            return room.CurrentState(0).IsName("Start");
+        }, 300)) << "the story's effect starts the room's animation";
+        EXPECT_TRUE(heard);
+        EXPECT_TRUE(Shown("StoryLayer/Story/Panel")) << "at its moment in the story, not after it";
+        ASSERT_TRUE(runner->RunUntil([&] {
+            script.TouchFunc();
+            return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE;
+        }, 900));
+    }
 }
 
 struct ShowCase {
