@@ -134,7 +134,15 @@ void MainSceneClass::Update() {
     }
     m_scene = m_nextScene;
     if (!m_scene.empty()) {
-        scenes.LoadSceneAsync(m_scene);
+        // A scene whose files are broken is not built at all (its error is logged); rather than wait
+        // on the loading screen for ever, the player is taken back to the title.
+        const std::string title = GetSceneName(TITLE_SCENE_ID);
+        scenes.LoadSceneAsync(m_scene, [this, title, name = m_scene](kel::Scene* loaded) {
+            if (!loaded && name != title && m_nextScene == name) {
+                kel::DevLog("Scene " + name + " cannot be built; back to the title");
+                m_nextScene = title;
+            }
+        });
     }
 }
 

@@ -7,8 +7,11 @@
 #include "engine/Reflection.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <queue>
 #include <set>
 
@@ -95,6 +98,55 @@ TEST_F(PlaySceneTest, ThePlayerWalksWithTapsAndTheBlockerSwallowsThem) {
     ASSERT_TRUE(runner->RunUntil([&] { return Scene()->IsDetailWindow(); }, 40));
     runner->Tap("GameMain/DetailWindow/Panel/Shade");
     EXPECT_FALSE(Scene()->IsDetailWindowOpen() && Scene()->GetDetailWindowItemId() >= 0) << "a tap on the window closes it";
+}
+
+// One number changed in a room template of a copy of the game's assets.
+struct BrokenRoomCase {
+    const char* file;     // under assets/prefabs/rooms
+    const char* pointer;  // a JSON pointer into the template
+    int value;
+    const char* message;  // what the log says
+};
+
+TEST(HouseLoad, ARoomPointingAtWhatTheGameLacksStopsTheHouseWithItsNameAndLeadsBackToTheTitle) {
+    const BrokenRoomCase cases[] = {
+        {"bg052.json", "/components/0/m_returnBg", 99, "room 52: it returns to room 99, which the house does not have"},
+        {"bg019.json", "/components/0/m_nav/0/to/0", 99, "room 19: a way leads to room 99"},
+        {"bg010.json", "/components/0/m_items/0/reset", 12, "room 10: "},
+        {"bg028.json", "/components/0/m_drawers/4/first/lock", 99, "room 28: "},
+        // A number no room may hold at all stops the play scene's load itself, naming the template.
+        {"bg010.json", "/components/0/m_items/0/flag", 999, "bg010.json"},
+    };
+    for (const BrokenRoomCase& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + c.pointer);
+        test::GameState state;
+        test::TempFolder assets;
+        test::TempFolder data;
+        std::filesystem::copy(test::GameAssets(), assets.Path(), std::filesystem::copy_options::recursive);
+        const auto path = assets.Path() / "prefabs/rooms" / c.file;
+        nlohmann::json room = nlohmann::json::parse(std::ifstream(path));
+        room[nlohmann::json::json_pointer(c.pointer)] = c.value;
+        std::ofstream(path) << room.dump();
+        test::WriteSave(data, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+
+        kel::HeadlessRunner runner(assets.Path(), data.Path());
+        runner.SetFrameTime(0.05f);
+        ASSERT_NE(runner.LoadScene("MainScene"), nullptr);
+        const auto title = [&] { return test::FindComponent<TitleScene>(runner, "Title"); };
+        ASSERT_TRUE(runner.RunUntil([&] { return title() && title()->Phase() == TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE; }, 600));
+        ASSERT_TRUE(runner.RunUntil([&] {
+            title()->ButtonClick(1); // continue
+            return title()->Phase() != TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE;
+        }, 100));
+        ASSERT_TRUE(runner.RunUntil([&] { return title() == nullptr; }, 300));
+        EXPECT_TRUE(runner.RunUntil([&] { return title() != nullptr; }, 300)) << "the house is not played";
+        EXPECT_EQ(test::FindComponent<GameMainScene>(runner, "GameMain"), nullptr);
+        const auto lines = runner.Platform().LogLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(c.message) != std::string::npos;
+        })) << "no log line names the room";
+        KelFile::WaitForAllJobs();
+    }
 }
 
 TEST(HouseData, TheRoomsThePlaySceneAndTheMapAreWhatTheDataGives) {

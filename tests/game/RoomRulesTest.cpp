@@ -303,6 +303,42 @@ TEST_F(RoomRulesTest, EveryFirstNightLockOpensOnItsSolutionOnlyAndOnlyBehindItsG
     }
 }
 
+TEST_F(RoomRulesTest, TheSettingsLockComparesItsWheelsWithTheMenusSettingsAtEveryTap) {
+    // Wheels: story skip, effects, music, music, frame rate, music, frame rate, effects.
+    GlobalData::SetScriptSkipFlag(true);
+    GlobalData::SetSE(true);
+    GlobalData::SetBGM(true);
+    GlobalData::SetFps(1);
+    Start(72, {GlobalData::FLAG_ID_CLEAR});
+    for (int wheel = 0; wheel < 7; ++wheel) {
+        TapSpot(wheel);
+    }
+    ASSERT_EQ(Lock(72).Values(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0}));
+    EXPECT_FALSE(Lock(72).IsOpening());
+
+    // The effects are turned off in the menu: the last wheel's tap no longer opens the lock.
+    ASSERT_TRUE(runner->Tap("GameMain/Top/MenuBtn"));
+    ASSERT_TRUE(runner->Tap("Menu/Bg/Panel/ClearSeBtn"));
+    ASSERT_TRUE(runner->Tap("Menu/Bg/Panel/CloseBtn"));
+    ASSERT_FALSE(GlobalData::GetSE());
+    TapSpot(7);
+    EXPECT_FALSE(Lock(72).IsOpening()) << "the settings as they were";
+    for (int tap = 0; tap < 3; ++tap) {
+        TapSpot(7); // round to 0 again
+    }
+    for (int tap = 0; tap < 2; ++tap) {
+        TapSpot(1);
+    }
+    EXPECT_FALSE(Lock(72).IsOpening());
+    TapSpot(1);
+    ASSERT_EQ(Lock(72).Values(), (std::vector<int>{1, 0, 1, 1, 1, 1, 1, 0}));
+    EXPECT_TRUE(Lock(72).IsOpening()) << "the settings as they are now";
+    ASSERT_TRUE(runner->RunUntil([&] { return Quiz().GetBgNo() == 29; }, 100));
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG072_CLEAR));
+    EXPECT_EQ(Component<kel::UiText>("GameMain/Rooms/BG072/label2")->GetText(), GlobalData::GetStringData("ST_MENU015"))
+        << "its labels come from the string table";
+}
+
 TEST_F(RoomRulesTest, WheelsWrapAndKeepTheirValuesUntilThePlaySceneEnds) {
     Start(61, {});
     Lock(61).NumberReset();
