@@ -1,24 +1,64 @@
 // One frame of the play scene in play, update and render, headless: the entrance with a full
-// inventory bar, as a player sees it.
+// inventory bar, and the busiest rooms (the altar with its three balls, the gallery with its looping
+// targets). The resident memory of the process with the play scene up is reported beside them.
 #include "PlayBench.h"
 
 #include "frame/GlobalData.h"
+#include "game/GameMainScene.h"
+
+#include <fstream>
+#include <string>
 
 namespace {
 
-void BM_PlaySceneFrame(benchmark::State& state) {
+// The process's resident memory in MiB (VmRSS), 0 where /proc does not tell.
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// Enters the play scene with `save`, moves to `room` (0: stays), and times frames drawn as a player
+// sees them.
+void RunPlayFrames(benchmark::State& state, const SaveData& save, int room) {
+    const double beforeMiB = ResidentMiB();
     PlayBench play;
-    if (!play.Enter(state, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_BG028_ITEM_DOWN,
-                                           GlobalData::FLAG_ID_BG028_ITEM_CENTER, GlobalData::FLAG_ID_BG029_ITEM_CENTER,
-                                           GlobalData::FLAG_ID_BG032_ITEM_LEFT_UP}))) {
+    if (!play.Enter(state, save)) {
         return;
+    }
+    if (room > 0) {
+        test::FindComponent<GameMainScene>(*play.runner, "GameMain")->ChangeBG(room);
     }
     play.runner->Backend().SetRenderEveryFrame(true);
     play.runner->RunFrames(30); // the fade-in ends and every picture is made once
     for (auto _ : state) {
         play.runner->RunFrames(1);
     }
+    state.counters["rss_MiB"] = ResidentMiB();
+    state.counters["game_MiB"] = ResidentMiB() - beforeMiB;
+}
+
+void BM_PlaySceneFrame(benchmark::State& state) {
+    RunPlayFrames(state,
+                  test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_BG028_ITEM_DOWN,
+                                  GlobalData::FLAG_ID_BG028_ITEM_CENTER, GlobalData::FLAG_ID_BG029_ITEM_CENTER,
+                                  GlobalData::FLAG_ID_BG032_ITEM_LEFT_UP}),
+                  0);
 }
 BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond);
+
+// Room 23 with the three balls and the lock panel; room 42 with its targets looping.
+void BM_BusiestRoomFrame(benchmark::State& state) {
+    RunPlayFrames(state,
+                  test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_BG023_SET_ITEM1,
+                                  GlobalData::FLAG_ID_BG023_SET_ITEM2, GlobalData::FLAG_ID_BG023_SET_ITEM3,
+                                  GlobalData::FLAG_ID_BG041_SET_ITEM1, GlobalData::FLAG_ID_BG041_SET_ITEM2}),
+                  static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_BusiestRoomFrame)->Arg(23)->Arg(42)->Unit(benchmark::kMillisecond);
 
 } // namespace

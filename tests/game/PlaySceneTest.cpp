@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -325,6 +326,27 @@ TEST_F(PlaySceneTest, TheHintOfARoomOpensInTheMessageWindow) {
     EXPECT_EQ(Component<kel::UiText>("HostCanvas/PurposeWindow/Window/WindowText")->GetText(),
               GlobalData::GetStringData("ST_HINT_011"));
     EXPECT_FALSE(Shown("GameMain/Top/HintBtn")) << "nothing shows the hint button";
+}
+
+TEST_F(PlaySceneTest, EveryHintFitsTheMessageWindowInJapaneseAndEnglish) {
+    Enter();
+    const auto table = nlohmann::json::parse(std::ifstream(test::GameAssets() / "strings/main.json"));
+    const auto& columns = table[0];
+    auto& window = *Component<kel::UiText>("HostCanvas/PurposeWindow/Window/WindowText");
+    const float boxHeight = window.Node().Size().y;
+    int hints = 0;
+    for (const auto& row : table) {
+        if (row[0].get<std::string>().rfind("ST_HINT_", 0) != 0) {
+            continue;
+        }
+        ++hints;
+        for (const char* language : {"JA", "EN"}) {
+            const auto column = std::find(columns.begin(), columns.end(), language) - columns.begin();
+            window.SetText(row[static_cast<std::size_t>(column)].get<std::string>());
+            EXPECT_LE(window.LayOut().height, boxHeight) << row[0] << " in " << language;
+        }
+    }
+    EXPECT_EQ(hints, GameMainScene::HINT_ROOM_COUNT);
 }
 
 TEST_F(PlaySceneTest, AWarpButtonWarpsUnlessTheListWasDraggedFortyUnits) {
