@@ -91,6 +91,9 @@ assert sorted(ROOMS) == list(range(1, ROOM_COUNT + 1))
 # FLAG_ID_BG061_CLEAR, "EGG" is ITEM_ID_EGG, "YAKI" is GLOBAL_SE_YAKI_NO); the tools check every name.
 # "CLEAR" is set from the ending on, so it tells the second night from the first.
 
+FIRST, SECOND = 1, 2  # the nights a row may be limited to (0: both)
+
+
 def nav(spots, to, blocked=(), to2=None, blocked2=None, needs=None):
     """Hotspot(s) leading to room `to` (first night) and `to2` (second night; the same unless given;
     0 = the hotspot does nothing in that half). Blocked (no sound, no text) while every flag of the
@@ -116,6 +119,12 @@ def refuse(spots, info, missing=()):
     return {"spots": _list(spots), "info": info, "missing": list(missing)}
 
 
+def card(spots, flag, node, after=(), half=SECOND):
+    """A lucky card lying in the room: a tap takes it (flag, counter, save, close-up) once every
+    `after` flag is set, while its own flag is not; the node is the card's picture."""
+    return {"spots": _list(spots), "flag": flag, "node": node, "after": list(after), "half": half}
+
+
 def show(node, mode, set=(), unset=(), half=0):
     """A display rule: `shown` makes the node active exactly when the condition holds, `drawn` shows
     it at full alpha when it holds, `hidden` hides it when it holds, `alpha0` fades it out. The
@@ -132,7 +141,6 @@ def _list(spots):
     return list(spots) if isinstance(spots, (list, tuple, range)) else [spots]
 
 
-FIRST, SECOND = 1, 2
 BALL1, BALL2, BALL3 = "BG023_SET_ITEM1", "BG023_SET_ITEM2", "BG023_SET_ITEM3"
 LOCKS_1ST = [f"BG0{n}_CLEAR" for n in range(53, 63)]
 LOCKS_2ND = ["CLEAR", "CLEAR", "BG068_CLEAR", "BG069_CLEAR", "BG070_CLEAR", "BG071_CLEAR", "BG072_CLEAR",
@@ -169,8 +177,7 @@ RULES = {
     6: {"nav": [nav(0, 7, ["BG055_CLEAR"], blocked2=["BG068_CLEAR"]),
                 nav(1, 8, ["BG055_CLEAR"], blocked2=["BG068_CLEAR"])]},
     7: {"show": [show("water", "shown", ["CLEAR"])]},
-    # Hotspot 1 is the card of the second night.
-    9: {"spots": 2, "nav": [nav(0, 10, ["BG056_CLEAR"])],
+    9: {"nav": [nav(0, 10, ["BG056_CLEAR"])], "cards": [card(1, "BG009_ITEM", "card")],
         "show": [show("egg", "shown", ["BG010_SET_ITEM"]), show("okonomi", "shown", ["BG010_SET_ITEM"]),
                  show("card", "shown", ["CLEAR"], ["BG009_ITEM"])]},
     10: {"items": [use(0, "EGG", "Start", "BG010_SET_ITEM", reset=56, sound="YAKI", closed=["BG010_SET_ITEM"])],
@@ -233,7 +240,11 @@ RULES = {
          "nav": [nav([0, 1, 2], 42, ["BG063_CLEAR"], blocked2=["BG042_ITEM"])],
          "show": [show("gun", "drawn", ["BG041_SET_ITEM1"]), show("colk", "drawn", ["BG041_SET_ITEM2"]),
                   show("kanban", "shown", ["CLEAR"]), show("nashi", "shown", ["BG042_SET_ITEM"])]},
-    42: {"show": [show("kanban", "drawn", ["CLEAR"], ["BG042_SET_ITEM"]), show("kage", "drawn", ["BG042_SET_ITEM"]),
+    # The cannon knocks the card off the targets; a tap then takes it.
+    42: {"items": [use(0, "TAIHOU", "Start", "BG042_SET_ITEM", sound="BOMB", closed=["BG042_SET_ITEM"], half=SECOND)],
+         "refuse": [refuse(0, 108, ["BG042_SET_ITEM"])],
+         "cards": [card(0, "BG042_ITEM", "card", after=["BG042_SET_ITEM"])],
+         "show": [show("kanban", "drawn", ["CLEAR"], ["BG042_SET_ITEM"]), show("kage", "drawn", ["BG042_SET_ITEM"]),
                   show("card", "drawn", ["BG042_SET_ITEM"], ["BG042_ITEM"])],
          "enter": [enter("StartLoop", unset=["CLEAR"])]},
     43: {"nav": [nav(0, 44, ["BG059_CLEAR"], blocked2=["BG072_CLEAR"], needs=BALL3),
@@ -342,7 +353,7 @@ def hotspots(no):
     if no in CHESTS:
         rows = CHESTS[no]
         return ([r[0]["lock"] if r[0] else 0 for r in rows], [r[1]["lock"] if r[1] else 0 for r in rows])
-    spots = [s for key in ("nav", "items", "refuse") for row in rules.get(key, []) for s in row["spots"]]
+    spots = [s for key in ("nav", "items", "refuse", "cards") for row in rules.get(key, []) for s in row["spots"]]
     count = max(spots + [rules.get("spots", 0) - 1]) + 1
     first, second = [0] * count, [0] * count
     for row in rules.get("nav", []):

@@ -97,6 +97,11 @@ def _refuse(r, row):
     return {"spots": row["spots"], "info": row["info"], "missing": r.flags(row["missing"])}
 
 
+def _card(r, row):
+    return {"spots": row["spots"], "flag": r.flag(row["flag"]), "node": r.node(row["node"]), "after": r.flags(row["after"]),
+            "half": row["half"]}
+
+
 def _show(r, row):
     return {"node": r.node(row["node"]), "mode": row["mode"], "when": r.condition(row["when"]), "half": row["half"]}
 
@@ -179,7 +184,7 @@ def component(no, drawn):
         return {"type": "QuizBG"}
     out = {"type": CLASSES.get(no, "HouseRoom")}
     for key, field, convert in (("nav", "m_nav", _nav), ("items", "m_items", _use), ("refuse", "m_refuse", _refuse),
-                                ("show", "m_show", _show), ("enter", "m_enter", _enter)):
+                                ("cards", "m_cards", _card), ("show", "m_show", _show), ("enter", "m_enter", _enter)):
         if rules.get(key):
             out[field] = [convert(r, row) for row in rules[key]]
     if "story" in rules:

@@ -183,6 +183,36 @@ TEST_F(RoomRulesTest, ThePlayedStoriesOfTheSauceStallAndTheOvenSetTheirRoomGoing
     }
 }
 
+TEST_F(RoomRulesTest, TheCardsOfTheOkonomiyakiStallAndTheGalleryAreTakenOnTheSecondNight) {
+    Start(9, {});
+    TapSpot(1);
+    EXPECT_FALSE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG009_ITEM)) << "no card on the first night";
+    Start(9, {GlobalData::FLAG_ID_CLEAR});
+    ASSERT_TRUE(Shown("GameMain/Rooms/BG009/card"));
+    TapSpot(1);
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG009_ITEM));
+    EXPECT_FALSE(Shown("GameMain/Rooms/BG009/card"));
+    EXPECT_EQ(Scene()->GetCardNum(), 1);
+    EXPECT_EQ(Scene()->GetDetailWindowItemId(), ITEM_ID_CARD) << "the close-up on the card";
+    TapSpot(1);
+    EXPECT_EQ(Scene()->GetCardNum(), 1) << "taken once";
+
+    // The gallery: the cannon first (its blast), then the card it knocked down.
+    Start(42, {GlobalData::FLAG_ID_CLEAR});
+    TapSpot(0);
+    EXPECT_EQ(Info(), InfoText(108));
+    Select(ITEM_ID_TAIHOU);
+    TapSpot(0);
+    EXPECT_TRUE(Playing("se_bomb"));
+    ASSERT_TRUE(RunUntilFree());
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG042_SET_ITEM));
+    Start(42, {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG042_SET_ITEM});
+    ASSERT_TRUE(Shown("GameMain/Rooms/BG042/card"));
+    TapSpot(0);
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG042_ITEM));
+    EXPECT_EQ(Scene()->GetCardNum(), 2);
+}
+
 struct ShowCase {
     int room;
     const char* node;

@@ -37,6 +37,7 @@ void HouseRoom::Reflect(kel::TypeBuilder& type) {
     type.Field("m_nav", &HouseRoom::m_nav);
     type.Field("m_items", &HouseRoom::m_items);
     type.Field("m_refuse", &HouseRoom::m_refuse);
+    type.Field("m_cards", &HouseRoom::m_cards);
     type.Field("m_show", &HouseRoom::m_show);
     type.Field("m_enter", &HouseRoom::m_enter);
     type.Handler("OnClick", &HouseRoom::OnClick);
@@ -106,10 +107,22 @@ void HouseRoom::OnClick(int no) {
     if (!m_scene || IsUseItemRunning()) {
         return;
     }
-    if (TakeItem(no) || Navigate(no)) {
+    if (TakeCard(no) || TakeItem(no) || Navigate(no)) {
         return;
     }
     m_scene->KetteiSePlay();
+}
+
+bool HouseRoom::TakeCard(int no) {
+    for (const CardRow& row : m_cards) {
+        if (house::Contains(row.spots, no) && house::InHalf(row.half) && !GlobalData::IsFlag(row.flag) &&
+            AllSetOrNone(row.after)) {
+            HikidashiData::GetItem(*m_scene, static_cast<FLAG_ID>(row.flag), row.node, ITEM_ID_CARD, ITEM_ID_NON);
+            m_scene->KetteiSePlay();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool HouseRoom::TakeItem(int no) {

@@ -141,6 +141,14 @@ bool ReadValue(const json& value, RefuseRow& out, const kel::BindContext& ctx, s
            house::CheckFlags(out.missing, error);
 }
 
+bool ReadValue(const json& value, CardRow& out, const kel::BindContext& ctx, std::string& error) {
+    return ExpectObject(value, error) && Key(value, "spots", out.spots, ctx, error) &&
+           Key(value, "flag", out.flag, ctx, error) && Key(value, "node", out.node, ctx, error) &&
+           Key(value, "after", out.after, ctx, error) && Key(value, "half", out.half, ctx, error) &&
+           house::CheckFlag(out.flag, error) && house::CheckFlags(out.after, error) &&
+           (out.node || Fail(error, "a card needs its object"));
+}
+
 bool ReadValue(const json& value, ShowRow& out, const kel::BindContext& ctx, std::string& error) {
     std::string mode = "shown";
     if (!ExpectObject(value, error) || !Key(value, "node", out.node, ctx, error) ||

@@ -49,6 +49,15 @@ struct RefuseRow {
     std::vector<int> missing;
 };
 
+// A lucky card lying in a room: taken by a tap once every `after` flag is set, while `flag` is not.
+struct CardRow {
+    std::vector<int> spots;
+    int flag = -1;
+    kel::SceneNode* node = nullptr;
+    std::vector<int> after;
+    int half = 0;
+};
+
 // A display rule of StartDraw.
 struct ShowRow {
     enum Mode { SHOWN, DRAWN, HIDDEN, ALPHA0 };
@@ -106,6 +115,7 @@ bool ReadValue(const nlohmann::json& value, FlagCondition& out, const kel::BindC
 bool ReadValue(const nlohmann::json& value, NavRow& out, const kel::BindContext& ctx, std::string& error);
 bool ReadValue(const nlohmann::json& value, UseRow& out, const kel::BindContext& ctx, std::string& error);
 bool ReadValue(const nlohmann::json& value, RefuseRow& out, const kel::BindContext& ctx, std::string& error);
+bool ReadValue(const nlohmann::json& value, CardRow& out, const kel::BindContext& ctx, std::string& error);
 bool ReadValue(const nlohmann::json& value, ShowRow& out, const kel::BindContext& ctx, std::string& error);
 bool ReadValue(const nlohmann::json& value, EnterRow& out, const kel::BindContext& ctx, std::string& error);
 bool ReadValue(const nlohmann::json& value, StoryRow& out, const kel::BindContext& ctx, std::string& error);
