@@ -125,6 +125,12 @@ def card(spots, flag, node, after=(), half=SECOND):
     return {"spots": _list(spots), "flag": flag, "node": node, "after": list(after), "half": half}
 
 
+def bird(nodes, offset=0):
+    """Objects that follow the sauce stall's bird on the second night: node i shows only while the
+    bird sits at position i + offset (the bird moves on at every tap on it in room 33)."""
+    return {"nodes": list(nodes), "offset": offset}
+
+
 def show(node, mode, set=(), unset=(), half=0):
     """A display rule: `shown` makes the node active exactly when the condition holds, `drawn` shows
     it at full alpha when it holds, `hidden` hides it when it holds, `alpha0` fades it out. The
@@ -224,13 +230,15 @@ RULES = {
                  nav(2, 0, to2=37, blocked2=["BG071_CLEAR"])],
          "show": _marks(["q0", "q1", "q2", "q3"], CHEST_C_1ST, CHEST_C_2ND) +
                  [show("img1", "shown", ["SCRIPT_004"]), show("img2", "shown", unset=["SCRIPT_004"]),
-                  show("clearImg", "shown", ["CLEAR"])]},
+                  show("clearImg", "shown", ["CLEAR"])],
+         "bird": [bird(f"moji{i}" for i in range(5)), bird(f"tori{i}" for i in range(5))]},
     33: {"nav": [nav(0, 35, ["BG058_CLEAR"], to2=0), nav(1, 36, ["BG058_CLEAR"]), nav(2, 34, ["BG067_CLEAR"])],
          "story": {"spots": [0, 1], "needs": ["BG029_ITEM_CENTER", "BG032_ITEM_LEFT_DOWN"], "item": "SOURCE_SOLT",
                    "reset": 58, "story": 4, "done": "SCRIPT_004", "info": 105, "half": FIRST},
          "show": [show("img1_0", "drawn", ["SCRIPT_004"]), show("img1_1", "drawn", ["SCRIPT_004"]),
                   show("img2_0", "hidden", ["SCRIPT_004"]), show("img2_1", "hidden", ["SCRIPT_004"]),
                   show("clearImg", "shown", ["CLEAR"])]},
+    37: {"bird": [bird((f"img{i}" for i in range(4)), offset=1)]},
     38: {"nav": [nav(0, 39, ["BG061_CLEAR"]), nav(1, 0, to2=40, blocked2=["BG073_CLEAR"])],
          "show": [show("ringo", "shown", unset=["CLEAR"])]},
     41: {"items": [use([0, 1, 2], "GUN", "Start2", "BG041_SET_ITEM1", reset=63),
@@ -255,18 +263,30 @@ RULES = {
     45: {},
     47: {"nav": [nav(0, 49, ["BG065_CLEAR"]), nav(1, 48, ["BG067_CLEAR"], blocked2=["BG075_CLEAR"])],
          "show": [show("cake", "shown", ["SCRIPT_006"])]},
-    48: {"show": [show(f"cake{i}", "alpha0") for i in range(3)]},
+    # Each cake shows its candles when tapped on the second night (BG048).
+    48: {"spots": 3, "show": [show(f"cake{i}", "alpha0") for i in range(3)]},
     49: {"nav": [nav(i, 76 + i) for i in range(3)],
          "story": {"spots": [0, 1, 2], "needs": [], "item": "KONA", "reset": 65, "story": 6, "done": "SCRIPT_006",
                    "info": 101, "half": 0},
          "show": [show("cake", "drawn", ["SCRIPT_006"])]},
     50: {"spots": 1, "show": [show("jin", "shown", unset=["CLEAR"])]},
+    # The cup game (BG051): three cups; the fox statue at the shrine looks at the winning one.
+    51: {"spots": 3},
 }
 
 # Rooms whose behaviour goes beyond the tables have a class of their own (the ending of the first
-# night in 23 and 50, the story items of 33 and 49, the menu backdrop of 45); every other room with
-# rules is a HouseRoom, and the node's name BGnnn says which room it is.
-CLASSES = {23: "BG023", 33: "StoryItemRoom", 45: "BG045", 49: "StoryItemRoom", 50: "BG050"}
+# night in 23 and 50, the story items of 33 and 49, the menu backdrop of 45, the bird of 33, the
+# cakes of 48, the cup game of 50 and 51); every other room with rules is a HouseRoom, and the node's
+# name BGnnn says which room it is.
+CLASSES = {23: "BG023", 33: "BG033", 45: "BG045", 48: "BG048", 49: "StoryItemRoom", 50: "BG050", 51: "BG051"}
+
+# The objects of the rooms with a class of their own, by field.
+OWN_OBJECTS = {
+    33: {"m_tori": [f"tori{i}" for i in range(5)]},
+    45: {"m_menuBg": "menuBg"},
+    50: {"m_randomJin": [f"randomJin{i}" for i in range(3)]},
+    51: {"m_tama": [f"tama{i}" for i in range(3)], "m_card": [f"card{i}" for i in range(3)]},
+}
 
 
 def lock(solution, gate=(), sets=None, to=None, letters=None, history=0, unblock=False, reset=0, labels=()):

@@ -5,7 +5,7 @@ row naming something that does not exist stops the tools with a message naming t
 import pathlib
 import re
 
-from house_data import CHESTS, CLASSES, LOCK_RULES, LOCKS, ROOMS, RULES
+from house_data import CHESTS, CLASSES, LOCK_RULES, LOCKS, OWN_OBJECTS, ROOMS, RULES
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
@@ -102,6 +102,10 @@ def _card(r, row):
             "half": row["half"]}
 
 
+def _bird(r, row):
+    return {"nodes": [r.node(n) for n in row["nodes"]], "offset": row["offset"]}
+
+
 def _show(r, row):
     return {"node": r.node(row["node"]), "mode": row["mode"], "when": r.condition(row["when"]), "half": row["half"]}
 
@@ -184,11 +188,12 @@ def component(no, drawn):
         return {"type": "QuizBG"}
     out = {"type": CLASSES.get(no, "HouseRoom")}
     for key, field, convert in (("nav", "m_nav", _nav), ("items", "m_items", _use), ("refuse", "m_refuse", _refuse),
-                                ("cards", "m_cards", _card), ("show", "m_show", _show), ("enter", "m_enter", _enter)):
+                                ("cards", "m_cards", _card), ("show", "m_show", _show), ("enter", "m_enter", _enter),
+                                ("bird", "m_bird", _bird)):
         if rules.get(key):
             out[field] = [convert(r, row) for row in rules[key]]
     if "story" in rules:
         out["m_story"] = _story(r, rules["story"])
-    if no == 45:
-        out["m_menuBg"] = r.node("menuBg")
+    for name, objects in OWN_OBJECTS.get(no, {}).items():
+        out[name] = [r.node(o) for o in objects] if isinstance(objects, list) else r.node(objects)
     return out

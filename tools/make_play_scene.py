@@ -236,7 +236,7 @@ def story_effects(rooms):
     the play scene's also sets its rooms going."""
     effect = {"type": "EffectSe", "m_scene": CONTROLLER if rooms else "StoryScene:StoryScene"}
     if rooms:
-        effect.update({"m_bg033": f"{SCENE}/Rooms/BG033:StoryItemRoom", "m_bg049": f"{SCENE}/Rooms/BG049:StoryItemRoom"})
+        effect.update({"m_bg033": f"{SCENE}/Rooms/BG033:BG033", "m_bg049": f"{SCENE}/Rooms/BG049:StoryItemRoom"})
     return node("Effects", components=[{"type": "AnimController", "controller": "anim/story_effects.json"}, effect])
 
 

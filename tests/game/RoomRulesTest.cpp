@@ -3,6 +3,7 @@
 #include "game/PlayScene.h"
 #include "game/ItemList.h"
 #include "game/QuizData.h"
+#include "game/rooms/BG050.h"
 #include "game/rooms/ChestRoom.h"
 #include "game/rooms/LockRoom.h"
 #include "script/KelScript.h"
@@ -211,6 +212,87 @@ TEST_F(RoomRulesTest, TheCardsOfTheOkonomiyakiStallAndTheGalleryAreTakenOnTheSec
     TapSpot(0);
     EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG042_ITEM));
     EXPECT_EQ(Scene()->GetCardNum(), 2);
+}
+
+TEST_F(RoomRulesTest, TheCupGameHidesTheCardUnderTheCupTheFoxLooksAtAndMovesItOnAWrongGuess) {
+    std::vector<int> draws{2, 0}; // the cups the fox looks at, one draw after another
+    BG050::SetRandomSource([&](int count) {
+        EXPECT_EQ(count, 3);
+        const int cup = draws.front();
+        draws.erase(draws.begin());
+        return cup;
+    });
+    Start(50, {GlobalData::FLAG_ID_CLEAR});
+    EXPECT_TRUE(Shown("GameMain/Rooms/BG050/randomJin2"));
+    EXPECT_FALSE(Shown("GameMain/Rooms/BG050/randomJin0"));
+    EXPECT_FALSE(Shown("GameMain/Rooms/BG050/jin"));
+
+    Start(51, {GlobalData::FLAG_ID_CLEAR});
+    TapSpot(1);
+    EXPECT_TRUE(Playing("se_ng")) << "a wrong cup";
+    EXPECT_FALSE(Shown("GameMain/Rooms/BG051/tama1"));
+    TapSpot(0);
+    EXPECT_FALSE(Shown("GameMain/Rooms/BG051/card0")) << "taps are ignored until the room is entered again";
+    Start(50, {GlobalData::FLAG_ID_CLEAR});
+    EXPECT_TRUE(Shown("GameMain/Rooms/BG050/randomJin0")) << "the fox looks at the new cup";
+
+    Start(51, {GlobalData::FLAG_ID_CLEAR});
+    EXPECT_TRUE(Shown("GameMain/Rooms/BG051/tama1")) << "every cup is back";
+    TapSpot(0);
+    EXPECT_TRUE(Shown("GameMain/Rooms/BG051/card0"));
+    EXPECT_TRUE(Playing("se_clear"));
+    EXPECT_FALSE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG051_ITEM)) << "shown, not yet taken";
+    TapSpot(0);
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG051_ITEM));
+    EXPECT_EQ(Scene()->GetCardNum(), 1);
+    EXPECT_FALSE(Shown("GameMain/Rooms/BG051/card0"));
+    Start(50, {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG051_ITEM});
+    EXPECT_FALSE(Shown("GameMain/Rooms/BG050/randomJin0")) << "no cup once the card is won";
+    BG050::SetRandomSource(nullptr);
+}
+
+TEST_F(RoomRulesTest, TheBirdMovesOnAtEveryTapAndTheBackRoomAndThePerchFollowIt) {
+    Start(33, {GlobalData::FLAG_ID_CLEAR});
+    const auto shownAt = [&](int room, const std::string& prefix, int count) {
+        std::vector<int> shown;
+        for (int i = 0; i < count; ++i) {
+            if (Shown("GameMain/Rooms/BG0" + std::to_string(room) + "/" + prefix + std::to_string(i))) {
+                shown.push_back(i);
+            }
+        }
+        return shown;
+    };
+    for (int position = 0; position < 6; ++position) {
+        SCOPED_TRACE("position " + std::to_string(position % 5));
+        Start(33, {GlobalData::FLAG_ID_CLEAR});
+        EXPECT_EQ(shownAt(33, "tori", 5), std::vector<int>{position % 5});
+        Start(31, {GlobalData::FLAG_ID_CLEAR});
+        EXPECT_EQ(shownAt(31, "moji", 5), std::vector<int>{position % 5});
+        EXPECT_EQ(shownAt(31, "tori", 5), std::vector<int>{position % 5});
+        Start(37, {GlobalData::FLAG_ID_CLEAR});
+        EXPECT_EQ(shownAt(37, "img", 4), position % 5 == 0 ? std::vector<int>{} : std::vector<int>{position % 5 - 1});
+        Start(33, {GlobalData::FLAG_ID_CLEAR});
+        TapSpot(0);
+        EXPECT_TRUE(Playing("se_tori"));
+        EXPECT_FALSE(Playing("se_ok")) << "the bird's own sound only";
+    }
+}
+
+TEST_F(RoomRulesTest, ACakeShowsItsCandlesOnTheSecondNightWithoutASave) {
+    Start(48, {});
+    TapSpot(1);
+    EXPECT_FALSE(Shown("GameMain/ClickNG")) << "the first night's cakes take no taps";
+    Start(48, {GlobalData::FLAG_ID_CLEAR});
+    for (int cake = 0; cake < 3; ++cake) {
+        TapSpot(cake);
+        EXPECT_TRUE(Shown("GameMain/ClickNG"));
+        ASSERT_TRUE(runner->RunUntil([&] {
+            return Quiz().GetBG()->Node().GetComponent<kel::AnimController>()->CurrentState(0).IsName(
+                "Start" + std::to_string(cake + 1));
+        }, 60)) << "cake " << cake;
+        ASSERT_TRUE(RunUntilFree());
+    }
+    EXPECT_FALSE(HasFlag(SavedRecord(), GlobalData::FLAG_ID_CLEAR)) << "nothing saved since the first night";
 }
 
 struct ShowCase {

@@ -2,6 +2,11 @@
 
 #include "game/GameMainScene.h"
 
+#include "engine/SceneNode.h"
+
+#include <algorithm>
+#include <random>
+
 namespace {
 
 constexpr int STORY_ENDING = 7;
@@ -11,14 +16,47 @@ constexpr int CLEAR_FADING = 1;
 constexpr int CLEAR_ANIMATION = 2;
 constexpr int CLEAR_ASKING = 10;
 
+// The cup draws; null: the game's own random source.
+BG050::RandomSource g_randomSource;
+
+int Draw(int count) {
+    if (g_randomSource) {
+        return g_randomSource(count);
+    }
+    static std::mt19937 engine{std::random_device{}()};
+    return std::uniform_int_distribution<int>(0, std::max(0, count - 1))(engine);
+}
+
 } // namespace
+
+void BG050::SetRandomSource(RandomSource source) { g_randomSource = std::move(source); }
 
 void BG050::Reflect(kel::TypeBuilder& type) {
     HouseRoom::Reflect(type);
+    type.Field("m_randomJin", &BG050::m_randomJin);
 }
+
+int BG050::GetNo() {
+    if (m_no < 0) {
+        ResetNo();
+    }
+    return m_no;
+}
+
+void BG050::ResetNo() { m_no = std::clamp(Draw(CupCount()), 0, std::max(0, CupCount() - 1)); }
 
 void BG050::StartDraw() {
     HouseRoom::StartDraw();
+    if (house::SecondNight()) {
+        if (GlobalData::IsFlag(GlobalData::FLAG_ID_BG051_ITEM)) {
+            m_no = -1;
+        } else if (m_no < 0) {
+            ResetNo();
+        }
+        for (int i = 0; i < CupCount(); ++i) {
+            kel::SetActive(m_randomJin[static_cast<std::size_t>(i)], i == m_no);
+        }
+    }
     if (m_scene && !house::SecondNight() && GlobalData::IsFlag(GlobalData::FLAG_ID_BG063_CLEAR)) {
         m_scene->StartBWIn(ENDING_FADE_SECONDS);
         m_clear = CLEAR_FADING;

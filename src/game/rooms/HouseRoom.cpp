@@ -1,5 +1,6 @@
 #include "HouseRoom.h"
 
+#include "BG033.h"
 #include "LockRoom.h"
 
 #include "game/GameMainScene.h"
@@ -38,12 +39,17 @@ void HouseRoom::Reflect(kel::TypeBuilder& type) {
     type.Field("m_items", &HouseRoom::m_items);
     type.Field("m_refuse", &HouseRoom::m_refuse);
     type.Field("m_cards", &HouseRoom::m_cards);
+    type.Field("m_bird", &HouseRoom::m_bird);
     type.Field("m_show", &HouseRoom::m_show);
     type.Field("m_enter", &HouseRoom::m_enter);
     type.Handler("OnClick", &HouseRoom::OnClick);
 }
 
 bool HouseRoom::CheckHouse(const QuizData& house, std::string& error) const {
+    if (!m_bird.empty() && !dynamic_cast<const BG033*>(house.GetRoom(BG033::ROOM))) {
+        error = "its objects follow the bird, but room 33 is not the sauce stall";
+        return false;
+    }
     for (const NavRow& row : m_nav) {
         for (const int to : row.to) {
             if (to > house.RoomCount()) {
@@ -91,6 +97,19 @@ void HouseRoom::StartDraw() {
                 SetAlphaOffObject(row.node);
             }
             break;
+        }
+    }
+    DrawBird();
+}
+
+void HouseRoom::DrawBird() {
+    const auto* bird = m_scene && m_scene->Quiz() ? dynamic_cast<const BG033*>(m_scene->Quiz()->GetRoom(BG033::ROOM)) : nullptr;
+    if (!bird || !house::SecondNight()) {
+        return;
+    }
+    for (const BirdRow& row : m_bird) {
+        for (std::size_t i = 0; i < row.nodes.size(); ++i) {
+            row.nodes[i]->SetActive(static_cast<int>(i) + row.offset == bird->GetNo());
         }
     }
 }

@@ -10,8 +10,8 @@ class LockRoom;
 class QuizData;
 
 // A room whose rules are its tables: where its hotspots lead and when they are blocked, which items
-// it takes, what it says without them, the cards lying in it, which of its objects the flags show,
-// and the animation it starts on entry. The tables come from tools/house_data.py through the room's template.
+// it takes, what it says without them, the cards lying in it, which of its objects the flags (or
+// the bird of the sauce stall) show, and the animation it starts on entry. The tables come from tools/house_data.py through the room's template.
 //
 // The game calls room n "BG" plus n in three digits; a table-driven room is this one class, and its
 // template node carries the name (BG001, BG002, ...), as the room list's order carries its number.
@@ -37,11 +37,13 @@ private:
     bool Refuse(int no);
     bool Navigate(int no);
     void StartUse(const UseRow& row);
+    void DrawBird();
 
     std::vector<NavRow> m_nav;
     std::vector<UseRow> m_items;
     std::vector<RefuseRow> m_refuse;
     std::vector<CardRow> m_cards;
+    std::vector<BirdRow> m_bird;
     std::vector<ShowRow> m_show;
     std::vector<EnterRow> m_enter;
 };

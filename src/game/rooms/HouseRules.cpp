@@ -149,6 +149,13 @@ bool ReadValue(const json& value, CardRow& out, const kel::BindContext& ctx, std
            (out.node || Fail(error, "a card needs its object"));
 }
 
+bool ReadValue(const json& value, BirdRow& out, const kel::BindContext& ctx, std::string& error) {
+    return ExpectObject(value, error) && Key(value, "nodes", out.nodes, ctx, error) &&
+           Key(value, "offset", out.offset, ctx, error) &&
+           (std::all_of(out.nodes.begin(), out.nodes.end(), [](const kel::SceneNode* n) { return n != nullptr; }) ||
+            Fail(error, "a bird row needs every object"));
+}
+
 bool ReadValue(const json& value, ShowRow& out, const kel::BindContext& ctx, std::string& error) {
     std::string mode = "shown";
     if (!ExpectObject(value, error) || !Key(value, "node", out.node, ctx, error) ||

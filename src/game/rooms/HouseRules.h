@@ -58,6 +58,13 @@ struct CardRow {
     int half = 0;
 };
 
+// Objects that follow the sauce stall's bird on the second night: node i shows only while the bird
+// sits at position i + offset.
+struct BirdRow {
+    std::vector<kel::SceneNode*> nodes;
+    int offset = 0;
+};
+
 // A display rule of StartDraw.
 struct ShowRow {
     enum Mode { SHOWN, DRAWN, HIDDEN, ALPHA0 };
@@ -116,6 +123,7 @@ bool ReadValue(const nlohmann::json& value, NavRow& out, const kel::BindContext&
 bool ReadValue(const nlohmann::json& value, UseRow& out, const kel::BindContext& ctx, std::string& error);
 bool ReadValue(const nlohmann::json& value, RefuseRow& out, const kel::BindContext& ctx, std::string& error);
 bool ReadValue(const nlohmann::json& value, CardRow& out, const kel::BindContext& ctx, std::string& error);
+bool ReadValue(const nlohmann::json& value, BirdRow& out, const kel::BindContext& ctx, std::string& error);
 bool ReadValue(const nlohmann::json& value, ShowRow& out, const kel::BindContext& ctx, std::string& error);
 bool ReadValue(const nlohmann::json& value, EnterRow& out, const kel::BindContext& ctx, std::string& error);
 bool ReadValue(const nlohmann::json& value, StoryRow& out, const kel::BindContext& ctx, std::string& error);
