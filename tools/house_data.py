@@ -139,7 +139,8 @@ def show(node, mode, set=(), unset=(), half=0):
 
 
 def enter(trigger, set=(), unset=()):
-    """An animation trigger fired right after the room becomes visible, when the condition holds."""
+    """An animation trigger fired right after the room becomes visible, when the condition holds;
+    "bool:NAME" sets a bool parameter instead, cleared again whenever the room is drawn."""
     return {"trigger": trigger, "when": {"set": list(set), "unset": list(unset)}}
 
 
@@ -180,8 +181,10 @@ RULES = {
                       closed=["BG004_SET_ITEM1", "BG004_SET_ITEM2"])],
         "refuse": [refuse(0, 100)],
         "show": [show("omen1", "drawn", ["BG004_SET_ITEM1"]), show("omen2", "drawn", ["BG004_SET_ITEM2"])]},
+    # On the second night the drummer plays lock 68's rhythm while the player watches.
     6: {"nav": [nav(0, 7, ["BG055_CLEAR"], blocked2=["BG068_CLEAR"]),
-                nav(1, 8, ["BG055_CLEAR"], blocked2=["BG068_CLEAR"])]},
+                nav(1, 8, ["BG055_CLEAR"], blocked2=["BG068_CLEAR"])],
+        "enter": [enter("bool:Start", ["CLEAR"], ["BG068_CLEAR"])]},
     7: {"show": [show("water", "shown", ["CLEAR"])]},
     9: {"nav": [nav(0, 10, ["BG056_CLEAR"])], "cards": [card(1, "BG009_ITEM", "card")],
         "show": [show("egg", "shown", ["BG010_SET_ITEM"]), show("okonomi", "shown", ["BG010_SET_ITEM"]),

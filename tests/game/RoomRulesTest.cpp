@@ -295,6 +295,25 @@ TEST_F(RoomRulesTest, ACakeShowsItsCandlesOnTheSecondNightWithoutASave) {
     EXPECT_FALSE(HasFlag(SavedRecord(), GlobalData::FLAG_ID_CLEAR)) << "nothing saved since the first night";
 }
 
+struct DrumCase {
+    std::vector<F> flags;
+    bool playing;
+};
+
+TEST_F(RoomRulesTest, TheDrummerPlaysOnTheSecondNightUntilItsLockIsSolved) {
+    const DrumCase cases[] = {
+        {{}, false},
+        {{GlobalData::FLAG_ID_CLEAR}, true},
+        {{GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG068_CLEAR}, false},
+    };
+    for (const DrumCase& c : cases) {
+        SCOPED_TRACE(c.flags.size());
+        Start(6, c.flags);
+        runner->RunFrames(1);
+        EXPECT_EQ(Quiz().GetBG()->Node().GetComponent<kel::AnimController>()->GetBool("Start"), c.playing);
+    }
+}
+
 struct ShowCase {
     int room;
     const char* node;

@@ -6,6 +6,7 @@
 #include "game/GameMainScene.h"
 #include "game/QuizData.h"
 
+#include "engine/AnimController.h"
 #include "engine/SceneNode.h"
 
 #include <algorithm>
@@ -100,6 +101,11 @@ void HouseRoom::StartDraw() {
         }
     }
     DrawBird();
+    for (const EnterRow& row : m_enter) {
+        if (row.IsBool()) {
+            SetAnimBool(row.BoolName(), false); // until the entry sets it again
+        }
+    }
 }
 
 void HouseRoom::DrawBird() {
@@ -116,9 +122,20 @@ void HouseRoom::DrawBird() {
 
 void HouseRoom::ActiveAfterDraw() {
     for (const EnterRow& row : m_enter) {
-        if (row.when.Holds()) {
+        if (!row.when.Holds()) {
+            continue;
+        }
+        if (row.IsBool()) {
+            SetAnimBool(row.BoolName(), true);
+        } else {
             StartAnimTrigger(row.trigger);
         }
+    }
+}
+
+void HouseRoom::SetAnimBool(std::string_view name, bool value) {
+    if (auto* anim = Node().GetComponent<kel::AnimController>()) {
+        anim->SetBool(name, value);
     }
 }
 

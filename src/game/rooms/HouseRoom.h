@@ -4,6 +4,7 @@
 
 #include "game/QuizBG.h"
 
+#include <string_view>
 #include <vector>
 
 class LockRoom;
@@ -38,6 +39,7 @@ private:
     bool Navigate(int no);
     void StartUse(const UseRow& row);
     void DrawBird();
+    void SetAnimBool(std::string_view name, bool value);
 
     std::vector<NavRow> m_nav;
     std::vector<UseRow> m_items;

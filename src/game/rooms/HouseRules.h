@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The rows of the room tables as the templates carry them (written by tools/house_rules.py). Each
@@ -74,10 +75,13 @@ struct ShowRow {
     int half = 0;
 };
 
-// An animation trigger fired right after the room became visible.
+// An animation trigger fired right after the room became visible; "bool:NAME" sets the bool
+// parameter NAME instead, which the room's draw clears again.
 struct EnterRow {
     std::string trigger;
     FlagCondition when;
+    bool IsBool() const { return trigger.rfind("bool:", 0) == 0; }
+    std::string_view BoolName() const { return std::string_view(trigger).substr(5); }
 };
 
 // An item that starts a story on a hotspot, until the story's flag is set.
