@@ -1,5 +1,6 @@
 // The rooms' tables as a player meets them: ways and what blocks them, items placed, what the rooms
 // show, the locks, the drawer chests and the ending of the first night.
+#include "frame/PurposeWindow.h"
 #include "game/PlayScene.h"
 #include "game/ItemList.h"
 #include "game/QuizData.h"
@@ -311,6 +312,37 @@ TEST_F(RoomRulesTest, TheDrummerPlaysOnTheSecondNightUntilItsLockIsSolved) {
         Start(6, c.flags);
         runner->RunFrames(1);
         EXPECT_EQ(Quiz().GetBG()->Node().GetComponent<kel::AnimController>()->GetBool("Start"), c.playing);
+    }
+}
+
+TEST_F(RoomRulesTest, TheCannonDrawerOfTheSecondNightOpensWithoutALockAndGivesTheCannon) {
+    Start(29, {GlobalData::FLAG_ID_CLEAR});
+    auto& chest = *dynamic_cast<ChestRoom*>(Quiz().GetBG());
+    TapSpot(2);
+    EXPECT_EQ(Quiz().GetBgNo(), 29) << "no lock in front of it";
+    EXPECT_TRUE(chest.IsDrawerOpen(2));
+    TapSpot(2);
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG029_ITEM_UP2));
+    EXPECT_EQ(Scene()->Items()->Items(), std::vector<int>{ITEM_ID_TAIHOU});
+    TapSpot(0);
+    EXPECT_EQ(Quiz().GetBgNo(), 71) << "a locked drawer of the second night leads to its lock";
+}
+
+TEST_F(RoomRulesTest, TheShrineOffersTheEndingAgainOnTheSecondNight) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        Start(50, {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_SCRIPT_SP_001});
+        TapSpot(0);
+        const std::string buttons = "HostCanvas/PurposeWindow/Button2Node/Button2_";
+        EXPECT_EQ(Component<kel::UiText>("HostCanvas/PurposeWindow/Window/WindowText")->GetText(),
+                  GlobalData::GetStringData("ST_GAME003"));
+        runner->RunFrames(30); // the window opens
+        ASSERT_TRUE(runner->Tap(buttons + (yes ? "0" : "1")));
+        const auto& window = *Component<PurposeWindow>("HostCanvas/PurposeWindow");
+        ASSERT_TRUE(runner->RunUntil([&] { return window.GetWindowSelectButton() != -1; }, 120)) << "the window closes";
+        EXPECT_EQ(window.GetWindowSelectButton(), yes ? 0 : 1);
+        runner->RunFrames(2);
+        EXPECT_EQ(Scene()->ScriptNo() == 7, yes) << "the ending story plays only on yes";
     }
 }
 
