@@ -3,12 +3,14 @@
 #include "game/Answer.h"
 #include "game/DetailWindow.h"
 #include "game/PlayScene.h"
+#include "game/QuizBG.h"
 #include "game/QuizData.h"
 #include "memo/Memo.h"
 #include "script/KelScript.h"
 #include "ui/Menu.h"
 
 #include "engine/AnimController.h"
+#include "engine/Reflection.h"
 #include "engine/UiText.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,31 @@ TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
     }
     EXPECT_TRUE(runner->RunUntil([&] { return Title() && Title()->Phase() == TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE; }, 300))
         << "the ending leads back to the title";
+}
+
+TEST_F(PlaySceneTest, TheSecondNightStartsWithItsStory) {
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR}), false);
+    ASSERT_TRUE(runner->RunUntil([&] { return GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_SP_001); }, 600));
+    EXPECT_EQ(Scene()->ScriptNo(), 8);
+}
+
+TEST_F(PlaySceneTest, TheLastCardsStoryPlaysOnceTheEleventhCardsCloseUpIsClosed) {
+    // Ten cards found (the counter comes back from their flags); the eleventh is the okonomiyaki stall's.
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_SCRIPT_SP_001,
+                    GlobalData::FLAG_ID_BG028_ITEM_UP2, GlobalData::FLAG_ID_BG028_ITEM_CENTER2,
+                    GlobalData::FLAG_ID_BG028_ITEM_DOWN2, GlobalData::FLAG_ID_BG029_ITEM_LEFT_UP2,
+                    GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP2, GlobalData::FLAG_ID_BG029_ITEM_CENTER2,
+                    GlobalData::FLAG_ID_BG029_ITEM_DOWN2, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP2,
+                    GlobalData::FLAG_ID_BG042_ITEM, GlobalData::FLAG_ID_BG051_ITEM}));
+    ASSERT_EQ(Scene()->GetCardNum(), 10);
+    Scene()->ChangeBG(9);
+    kel::InvokeHandler(Scene()->Quiz()->GetBG()->Node(), "OnClick", 1);
+    ASSERT_EQ(Scene()->GetCardNum(), 11);
+    runner->RunFrames(30);
+    EXPECT_NE(Scene()->ScriptNo(), 9) << "not while the card's close-up is open";
+    ASSERT_TRUE(runner->Tap("GameMain/DetailWindow/Panel/Close"));
+    ASSERT_TRUE(runner->RunUntil([&] { return GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_SP_002); }, 600));
+    EXPECT_EQ(Scene()->ScriptNo(), 9) << "the last card's story";
 }
 
 TEST_F(PlaySceneTest, TheSkipButtonRunsTheStoryOnByItself) {
