@@ -83,19 +83,20 @@ def labelled_button(name, position, size, sprite, handler, label_size=24, arg=No
 def top_bar():
     digits = node("Digits", active=False, children=[
         node(str(d), size=[20, 35], components=[image(f"art/digits/{d}.svg")]) for d in range(10)])
-    card = node("Card", [70, 0], [160, 70], children=[
-        node("Icon", [-40, 0], [36, 50], [image("art/game/card.svg", raycast=False)]),
+    # The counter fits between the warp and memo buttons: icon, two digits from the left, "/ 11".
+    card = node("Card", [65, 0], [180, 70], children=[
+        node("Icon", [-48, 0], [36, 50], [image("art/game/card.svg", raycast=False)]),
         digits,
-        node("Number", [0, 0], [60, 40], [{"type": "KelNumberImage", "m_numberPrefab": f"{SCENE}/Top/Card/Digits",
-                                           "m_maxDigits": 2, "m_Align": 0, "m_space": 2}]),
-        node("Count", [40, 0], [60, 40], [text(24, "#f5d76e", "MiddleLeft")], active=False),
-        node("Of", [72, 0], [60, 40], [text(22, "#f5d76e", "MiddleLeft", "/ 11")]),
+        node("Number", [-12, 0], [60, 40], [{"type": "KelNumberImage", "m_numberPrefab": f"{SCENE}/Top/Card/Digits",
+                                             "m_maxDigits": 2, "m_Align": 0, "m_space": 2}]),
+        node("Count", [16, 0], [60, 40], [text(24, "#f5d76e", "MiddleLeft")], active=False),
+        node("Of", [64, 0], [60, 40], [text(22, "#f5d76e", "MiddleLeft", "/ 11")]),
     ])
     return node("Top", [0, 440], [540, 80], [image("art/game/top.svg", raycast=False)], [
-        labelled_button("MenuBtn", [-200, 0], [130, 56], "art/game/button.svg", "MenuButtonClick", 22),
-        labelled_button("WarpBtn", [-65, 0], [120, 56], "art/game/button.svg", "OnWarpButton", 22),
+        labelled_button("MenuBtn", [-205, 0], [120, 56], "art/game/button.svg", "MenuButtonClick", 22),
+        labelled_button("WarpBtn", [-80, 0], [110, 56], "art/game/button.svg", "OnWarpButton", 22),
         card,
-        labelled_button("MemoBtn", [200, 0], [130, 56], "art/game/button.svg", "MemoButtonClick", 22),
+        labelled_button("MemoBtn", [210, 0], [110, 56], "art/game/button.svg", "MemoButtonClick", 22),
         labelled_button("HintBtn", [115, 0], [56, 56], "art/game/button.svg", "OnClickHintButton", 28, content="?",
                         active=False),
     ])

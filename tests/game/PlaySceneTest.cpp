@@ -376,6 +376,19 @@ TEST_F(PlaySceneTest, EveryHintFitsTheMessageWindowInJapaneseAndEnglish) {
     EXPECT_EQ(hints, GameMainScene::HINT_ROOM_COUNT);
 }
 
+TEST_F(PlaySceneTest, TheCardCounterReadsBetweenTheWarpAndMemoButtons) {
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_SCRIPT_SP_001}));
+    ASSERT_TRUE(Shown("GameMain/Top/Card"));
+    const auto left = [&](const std::string& path) { return Node(path)->WorldPosition().x - Node(path)->Size().x / 2; };
+    const auto right = [&](const std::string& path) { return Node(path)->WorldPosition().x + Node(path)->Size().x / 2; };
+    const std::string of = "GameMain/Top/Card/Of";
+    const float ofRight = left(of) + Component<kel::UiText>(of)->LayOut().width; // the text starts at the left
+    EXPECT_GT(left("GameMain/Top/Card/Icon"), right("GameMain/Top/WarpBtn"));
+    EXPECT_LT(ofRight, left("GameMain/Top/MemoBtn")) << "\"/ 11\" clear of the Memo button";
+    // The digits (20 wide, 2 apart) run from the number's centre.
+    EXPECT_GT(left(of), Node("GameMain/Top/Card/Number")->WorldPosition().x + 2 * 20 + 2) << "after two digits";
+}
+
 TEST_F(PlaySceneTest, AWarpButtonWarpsUnlessTheListWasDraggedFortyUnits) {
     Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001})); // no help page over the list
     Scene()->OnWarpButton();
