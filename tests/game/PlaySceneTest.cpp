@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 namespace {
 
@@ -355,25 +356,46 @@ TEST_F(PlaySceneTest, TheHintOfARoomOpensInTheMessageWindow) {
     EXPECT_FALSE(Shown("GameMain/Top/HintBtn")) << "nothing shows the hint button";
 }
 
-TEST_F(PlaySceneTest, EveryHintFitsTheMessageWindowInJapaneseAndEnglish) {
-    Enter();
+// Calls `visit(id, language, text)` for the Japanese and English texts of every string-table row
+// whose id starts with `prefix`; returns how many rows there were.
+template <class Visit> int ForEachText(const std::string& prefix, Visit visit) {
     const auto table = nlohmann::json::parse(std::ifstream(test::GameAssets() / "strings/main.json"));
     const auto& columns = table[0];
-    auto& window = *Component<kel::UiText>("HostCanvas/PurposeWindow/Window/WindowText");
-    const float boxHeight = window.Node().Size().y;
-    int hints = 0;
+    int rows = 0;
     for (const auto& row : table) {
-        if (row[0].get<std::string>().rfind("ST_HINT_", 0) != 0) {
+        const std::string id = row[0].get<std::string>();
+        if (id.rfind(prefix, 0) != 0) {
             continue;
         }
-        ++hints;
+        ++rows;
         for (const char* language : {"JA", "EN"}) {
             const auto column = std::find(columns.begin(), columns.end(), language) - columns.begin();
-            window.SetText(row[static_cast<std::size_t>(column)].get<std::string>());
-            EXPECT_LE(window.LayOut().height, boxHeight) << row[0] << " in " << language;
+            visit(id, language, row[static_cast<std::size_t>(column)].get<std::string>());
         }
     }
+    return rows;
+}
+
+TEST_F(PlaySceneTest, EveryHintFitsTheMessageWindowInJapaneseAndEnglish) {
+    Enter();
+    auto& window = *Component<kel::UiText>("HostCanvas/PurposeWindow/Window/WindowText");
+    const float boxHeight = window.Node().Size().y;
+    const int hints = ForEachText("ST_HINT_", [&](const std::string& id, const char* language, const std::string& text) {
+        window.SetText(text);
+        EXPECT_LE(window.LayOut().height, boxHeight) << id << " in " << language;
+    });
     EXPECT_EQ(hints, GameMainScene::HINT_ROOM_COUNT);
+}
+
+TEST(AnswerPages, AnswersAndHintsNameThePlacesAsThePlayerSeesThemNeverARoomOrLockNumber) {
+    const std::regex number(R"(\(\d+\)|[Ll]ock \d|[Rr]oom \d|錠\s*\d|部屋\s*\d)");
+    const auto check = [&](const std::string& id, const char* language, const std::string& text) {
+        EXPECT_FALSE(text.empty()) << id << " in " << language;
+        EXPECT_FALSE(std::regex_search(text, number)) << id << " in " << language << ": " << text;
+    };
+    const int tabs = ForEachText("ST_ANSWER1_", check) + ForEachText("ST_ANSWER2_", check);
+    EXPECT_EQ(tabs, 3 * (16 + 11)) << "three tabs a page, sixteen pages and eleven";
+    ForEachText("ST_HINT_", check);
 }
 
 TEST_F(PlaySceneTest, TheCardCounterReadsBetweenTheWarpAndMemoButtons) {
