@@ -65,6 +65,19 @@ struct WayCase {
     int info;        // the info text shown, 0 for none
 };
 
+// Taps each case's hotspot with its flags: the room reached, the info text, and the OK sound only
+// when something happened.
+template <std::size_t N> void CheckWays(RoomRulesTest& test, const WayCase (&cases)[N]) {
+    for (const WayCase& c : cases) {
+        SCOPED_TRACE("room " + std::to_string(c.room) + " spot " + std::to_string(c.spot));
+        test.Start(c.room, c.flags);
+        test.TapSpot(c.spot);
+        EXPECT_EQ(test.Quiz().GetBgNo(), c.reached);
+        EXPECT_EQ(test.Info(), c.info ? RoomRulesTest::InfoText(c.info) : std::string());
+        EXPECT_EQ(test.Playing("se_ok"), c.reached != c.room || c.info != 0) << "a closed way is silent";
+    }
+}
+
 TEST_F(RoomRulesTest, WaysLeadOnOrAreClosedWithoutASound) {
     const WayCase cases[] = {
         {1, 0, {}, 2, 0},
@@ -95,15 +108,33 @@ TEST_F(RoomRulesTest, WaysLeadOnOrAreClosedWithoutASound) {
         {49, 1, {GlobalData::FLAG_ID_SCRIPT_006}, 77, 0},
         {50, 0, {}, 50, 109},
     };
-    for (const WayCase& c : cases) {
-        Start(c.room, c.flags);
-        TapSpot(c.spot);
-        const bool moved = c.reached != c.room;
-        SCOPED_TRACE("room " + std::to_string(c.room) + " spot " + std::to_string(c.spot));
-        EXPECT_EQ(Quiz().GetBgNo(), c.reached);
-        EXPECT_EQ(Info(), c.info ? InfoText(c.info) : std::string());
-        EXPECT_EQ(Playing("se_ok"), moved || c.info != 0) << "a closed way is silent";
-    }
+    CheckWays(*this, cases);
+}
+
+TEST_F(RoomRulesTest, OnTheSecondNightWaysLeadToItsRoomsAndFirstNightOnlyOnesDoNothing) {
+    constexpr F CLEAR = GlobalData::FLAG_ID_CLEAR;
+    const WayCase cases[] = {
+        {12, 1, {CLEAR}, 15, 0},
+        {12, 1, {CLEAR, GlobalData::FLAG_ID_BG074_CLEAR}, 12, 0},
+        {21, 1, {CLEAR, GlobalData::FLAG_ID_BG051_ITEM}, 21, 0},
+        {23, 4, {CLEAR}, 51, 0},
+        {23, 6, {CLEAR, GlobalData::FLAG_ID_BG051_ITEM}, 23, 0},
+        {28, 0, {CLEAR}, 28, 0}, // the ball drawers have nothing on the second night
+        {28, 1, {CLEAR}, 28, 0},
+        {28, 2, {CLEAR}, 68, 0},
+        {29, 4, {CLEAR}, 74, 0},
+        {30, 2, {CLEAR, GlobalData::FLAG_ID_BG023_SET_ITEM2, GlobalData::FLAG_ID_BG042_ITEM}, 30, 0},
+        {31, 2, {}, 31, 0},
+        {31, 2, {CLEAR}, 37, 0},
+        {32, 0, {CLEAR}, 32, 0},
+        {32, 1, {CLEAR}, 75, 0},
+        {32, 2, {CLEAR}, 32, 0},
+        {32, 3, {CLEAR}, 32, 0},
+        {38, 1, {CLEAR}, 40, 0},
+        {44, 0, {CLEAR}, 46, 0},
+        {47, 1, {CLEAR, GlobalData::FLAG_ID_BG067_CLEAR}, 48, 0},
+    };
+    CheckWays(*this, cases);
 }
 
 TEST_F(RoomRulesTest, APlacedItemRunsItsSequenceSetsItsFlagAndResetsItsLockAtTheEnd) {
