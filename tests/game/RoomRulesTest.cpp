@@ -404,6 +404,20 @@ TEST_F(RoomRulesTest, TheFlagsSayWhatARoomShows) {
         {31, "img2", {GlobalData::FLAG_ID_SCRIPT_004}, false},
         {38, "ringo", {}, true},
         {38, "ringo", {GlobalData::FLAG_ID_CLEAR}, false},
+        // The second night's looks.
+        {12, "koori", {}, false},
+        {12, "koori", {GlobalData::FLAG_ID_CLEAR}, true},
+        {17, "tako", {GlobalData::FLAG_ID_CLEAR}, true},
+        {23, "clear", {GlobalData::FLAG_ID_CLEAR}, true},
+        {31, "clearImg", {GlobalData::FLAG_ID_CLEAR}, true},
+        {31, "q1", {GlobalData::FLAG_ID_CLEAR}, true},
+        {31, "q0", {GlobalData::FLAG_ID_CLEAR}, false},
+        {33, "clearImg", {GlobalData::FLAG_ID_CLEAR}, true},
+        {41, "kanban", {GlobalData::FLAG_ID_CLEAR}, true},
+        {41, "nashi", {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG042_SET_ITEM}, true},
+        {42, "kanban", {GlobalData::FLAG_ID_CLEAR}, true},
+        {43, "jin", {GlobalData::FLAG_ID_CLEAR}, false},
+        {50, "jin", {GlobalData::FLAG_ID_CLEAR}, false},
         {43, "jin", {}, true},
     };
     for (const ShowCase& c : cases) {
