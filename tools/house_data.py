@@ -279,9 +279,9 @@ RULES = {
 
 # Rooms whose behaviour goes beyond the tables have a class of their own (the ending of the first
 # night in 23 and 50, the story items of 33 and 49, the menu backdrop of 45, the bird of 33, the
-# cakes of 48, the cup game of 50 and 51); every other room with rules is a HouseRoom, and the node's
+# gallery's sound events of 42, the cakes of 48, the cup game of 50 and 51); every other room with rules is a HouseRoom, and the node's
 # name BGnnn says which room it is.
-CLASSES = {23: "BG023", 33: "BG033", 45: "BG045", 48: "BG048", 49: "StoryItemRoom", 50: "BG050", 51: "BG051"}
+CLASSES = {23: "BG023", 33: "BG033", 42: "BG042", 45: "BG045", 48: "BG048", 49: "StoryItemRoom", 50: "BG050", 51: "BG051"}
 
 # The objects of the rooms with a class of their own, by field.
 OWN_OBJECTS = {

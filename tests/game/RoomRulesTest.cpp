@@ -377,6 +377,15 @@ TEST_F(RoomRulesTest, TheShrineOffersTheEndingAgainOnTheSecondNight) {
     }
 }
 
+TEST_F(RoomRulesTest, TheGallerysAnimationEventsPlayItsSounds) {
+    const std::pair<const char*, const char*> events[] = {{"PoyonSe", "se_poyon"}, {"PakuSe", "se_paku"}, {"BombSe", "se_bomb"}};
+    for (const auto& [handler, sound] : events) {
+        Start(42, {});
+        kel::InvokeHandler(Quiz().GetBG()->Node(), handler, 0);
+        EXPECT_TRUE(Playing(sound)) << handler;
+    }
+}
+
 struct ShowCase {
     int room;
     const char* node;
