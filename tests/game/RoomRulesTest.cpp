@@ -540,14 +540,15 @@ TEST_F(RoomRulesTest, TheSettingsLockComparesItsWheelsWithTheMenusSettingsAtEver
     ASSERT_FALSE(GlobalData::GetSE());
     TapSpot(7);
     EXPECT_FALSE(Lock(72).IsOpening()) << "the settings as they were";
-    for (int tap = 0; tap < 3; ++tap) {
-        TapSpot(7); // round to 0 again
-    }
-    for (int tap = 0; tap < 2; ++tap) {
-        TapSpot(1);
-    }
-    EXPECT_FALSE(Lock(72).IsOpening());
-    TapSpot(1);
+    // Turns a wheel round (its pictures wrap) until it shows `value`; the lock stays shut on the way.
+    const auto turnTo = [&](int wheel, int value) {
+        for (int taps = 0; Lock(72).Values()[static_cast<std::size_t>(wheel)] != value && taps < 10; ++taps) {
+            EXPECT_FALSE(Lock(72).IsOpening());
+            TapSpot(wheel);
+        }
+    };
+    turnTo(7, 0);
+    turnTo(1, 0);
     ASSERT_EQ(Lock(72).Values(), (std::vector<int>{1, 0, 1, 1, 1, 1, 1, 0}));
     EXPECT_TRUE(Lock(72).IsOpening()) << "the settings as they are now";
     ASSERT_TRUE(runner->RunUntil([&] { return Quiz().GetBgNo() == 29; }, 100));
