@@ -453,7 +453,7 @@ std::vector<int> WheelTaps(const std::vector<int>& solution) {
     return taps;
 }
 
-TEST_F(RoomRulesTest, EveryFirstNightLockOpensOnItsSolutionOnlyAndOnlyBehindItsGate) {
+TEST_F(RoomRulesTest, EveryLockOpensOnItsSolutionOnlyAndOnlyBehindItsGate) {
     using G = GlobalData;
     struct Row {
         int room;
@@ -480,6 +480,14 @@ TEST_F(RoomRulesTest, EveryFirstNightLockOpensOnItsSolutionOnlyAndOnlyBehindItsG
         {65, {5, 6, 4}, false, {G::FLAG_ID_SCRIPT_006}, G::FLAG_ID_BG065_CLEAR, 32},
         {66, {3, 0, 2, 1}, false, {}, G::FLAG_ID_BG066_CLEAR, 32},
         {67, {0, 1, 2, 2, 1, 0}, false, {G::FLAG_ID_BG023_SET_ITEM3}, G::FLAG_ID_BG067_CLEAR, 32},
+        // The second night's (the settings lock has its own test).
+        {68, {1, 0, 0, 1, 1}, true, {}, G::FLAG_ID_BG068_CLEAR, 28},
+        {69, {0, 1, 0, 2, 2, 1}, false, {}, G::FLAG_ID_BG069_CLEAR, 28},
+        {70, {0, 1, 2, 3}, false, {}, G::FLAG_ID_BG070_CLEAR, 28},
+        {71, {1, 0, 2, 3}, false, {}, G::FLAG_ID_BG071_CLEAR, 29},
+        {73, {1, 0, 0, 1, 1, 0, 0, 1}, false, {}, G::FLAG_ID_BG073_CLEAR, 29},
+        {74, {2, 0, 3, 4, 1}, false, {}, G::FLAG_ID_BG074_CLEAR, 29},
+        {75, {2, 1, 6}, false, {}, G::FLAG_ID_BG075_CLEAR, 32},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("lock " + std::to_string(row.room));
