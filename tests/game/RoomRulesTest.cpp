@@ -227,8 +227,10 @@ TEST_F(RoomRulesTest, TheCardsOfTheOkonomiyakiStallAndTheGalleryAreTakenOnTheSec
     EXPECT_FALSE(Shown("GameMain/Rooms/BG009/card"));
     EXPECT_EQ(Scene()->GetCardNum(), 1);
     EXPECT_EQ(Scene()->GetDetailWindowItemId(), ITEM_ID_CARD) << "the close-up on the card";
+    SilenceEffects();
     TapSpot(1);
     EXPECT_EQ(Scene()->GetCardNum(), 1) << "taken once";
+    EXPECT_FALSE(Playing("se_ok")) << "the spot does nothing any more";
 
     // The gallery: the cannon first (its blast), then the card it knocked down.
     Start(42, {GlobalData::FLAG_ID_CLEAR});

@@ -151,8 +151,13 @@ void HouseRoom::OnClick(int no) {
 
 bool HouseRoom::TakeCard(int no) {
     for (const CardRow& row : m_cards) {
-        if (house::Contains(row.spots, no) && house::InHalf(row.half) && !GlobalData::IsFlag(row.flag) &&
-            AllSetOrNone(row.after)) {
+        if (!house::Contains(row.spots, no) || !house::InHalf(row.half)) {
+            continue;
+        }
+        if (GlobalData::IsFlag(row.flag)) {
+            return true; // taken: the spot does nothing any more
+        }
+        if (AllSetOrNone(row.after)) {
             HikidashiData::GetItem(*m_scene, static_cast<FLAG_ID>(row.flag), row.node, ITEM_ID_CARD, ITEM_ID_NON);
             m_scene->KetteiSePlay();
             return true;
