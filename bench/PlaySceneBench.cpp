@@ -25,7 +25,6 @@ double ResidentMiB() {
 // Enters the play scene with `save`, moves to `room` (0: stays), and times frames drawn as a player
 // sees them.
 void RunPlayFrames(benchmark::State& state, const SaveData& save, int room) {
-    const double beforeMiB = ResidentMiB();
     PlayBench play;
     if (!play.Enter(state, save)) {
         return;
@@ -39,7 +38,6 @@ void RunPlayFrames(benchmark::State& state, const SaveData& save, int room) {
         play.runner->RunFrames(1);
     }
     state.counters["rss_MiB"] = ResidentMiB();
-    state.counters["game_MiB"] = ResidentMiB() - beforeMiB;
 }
 
 void BM_PlaySceneFrame(benchmark::State& state) {
