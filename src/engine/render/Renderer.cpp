@@ -248,6 +248,16 @@ const Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& key, i
     return StoreSprite(request, surface, error);
 }
 
+const Renderer::CachedTexture* Renderer::KnownSprite(const UiImage& image, int width, int height) const {
+    const auto it = m_sizes.find(&image);
+    if (it == m_sizes.end() || it->second.frame + 1 < m_frame || !it->second.sprite || it->second.width != width ||
+        it->second.height != height || it->second.key != image.Sprite().key) {
+        return nullptr;
+    }
+    it->second.sprite->lastUsed = m_frame;
+    return it->second.sprite;
+}
+
 bool Renderer::IsResizing(const UiImage& image, int width, int height) const {
     const auto it = m_sizes.find(&image);
     return it != m_sizes.end() && it->second.frame + 1 >= m_frame &&
@@ -294,7 +304,8 @@ void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view)
                 continue;
             }
             const Vec2 pixels = SpritePixels(entry.world, entry.node->Size(), view);
-            if (IsResizing(*image, static_cast<int>(pixels.x), static_cast<int>(pixels.y))) {
+            if (KnownSprite(*image, static_cast<int>(pixels.x), static_cast<int>(pixels.y)) ||
+                IsResizing(*image, static_cast<int>(pixels.x), static_cast<int>(pixels.y))) {
                 continue;
             }
             SpriteRequest request = RequestFor(image->Sprite().key, static_cast<int>(pixels.x), static_cast<int>(pixels.y));
@@ -543,13 +554,24 @@ void Renderer::DrawImage(const UiImage& image, const Affine2D& world, Vec2 size,
     } else if (!image.Sprite().Empty()) {
         const Vec2 onScreen = SpritePixels(world, size, view);
         const int width = static_cast<int>(onScreen.x), height = static_cast<int>(onScreen.y);
-        const bool resizing = IsResizing(image, width, height);
-        m_sizes[&image] = {width, height, m_frame};
-        // While its size is animated a picture is drawn from the nearest size already made; it is
-        // made at its exact size once it stays still.
-        const CachedTexture* sprite = resizing ? NearestSprite(image.Sprite().key, width, height) : nullptr;
+        const CachedTexture* sprite = KnownSprite(image, width, height);
+        bool exact = sprite != nullptr;
         if (!sprite) {
-            sprite = SpriteTexture(image.Sprite().key, width, height);
+            // While its size is animated a picture is drawn from the nearest size already made; it
+            // is made at its exact size once it stays still.
+            sprite = IsResizing(image, width, height) ? NearestSprite(image.Sprite().key, width, height) : nullptr;
+            if (!sprite) {
+                sprite = SpriteTexture(image.Sprite().key, width, height);
+                exact = sprite != nullptr;
+            }
+        }
+        SizeUse& use = m_sizes[&image];
+        use.width = width;
+        use.height = height;
+        use.frame = m_frame;
+        use.sprite = exact ? sprite : nullptr;
+        if (use.key != image.Sprite().key) {
+            use.key = image.Sprite().key;
         }
         if (!sprite) {
             return; // a missing picture draws nothing rather than a white box

@@ -62,7 +62,7 @@ private:
         std::uint64_t generation = 0; // new with every new texture or upload of content
         int width = 0;
         int height = 0;
-        std::uint64_t lastUsed = 0;
+        mutable std::uint64_t lastUsed = 0; // bookkeeping, also for a picture reached through a const path
         bool opaque = false; // every pixel fully covering: drawn without blending when untinted
     };
     struct TextPicture {
@@ -134,6 +134,9 @@ private:
     // Keeps a decoded picture as a texture (or its failure, logged once).
     const CachedTexture* StoreSprite(const SpriteRequest& request, SDL_Surface* surface, const std::string& error);
     const CachedTexture* SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight);
+    // The picture an image showed on the frame before, when it is still the same one at the same size:
+    // a still image needs no new look-up.
+    const CachedTexture* KnownSprite(const UiImage& image, int width, int height) const;
     // Whether an image is asked for at another size than on the frame before (its size animates).
     bool IsResizing(const UiImage& image, int width, int height) const;
     // The picture of `key` made at the size closest to the one asked for, if any was made.
@@ -171,6 +174,8 @@ private:
         int width = 0;
         int height = 0;
         std::uint64_t frame = 0;
+        std::string key;                     // the picture it showed
+        const CachedTexture* sprite = nullptr; // made at exactly that size, when it was
     };
     std::unordered_map<const UiImage*, SizeUse> m_sizes; // each image's size on screen when last drawn
 };
