@@ -3,7 +3,7 @@
 #include "engine/RichText.h"
 #include "engine/TextLayout.h"
 #include "engine/headless/HeadlessRunner.h"
-#include "support/TestFolders.h"
+#include "support/GameFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,7 @@
 namespace {
 
 // The game's fonts in a headless engine; texts laid out in a 400 × 100 box at 24 units, one pixel a unit.
-struct TextShapingTest : ::testing::Test {
-    test::TempFolder assets;
-    test::TempFolder data;
-    std::unique_ptr<kel::HeadlessRunner> runner;
-
-    void SetUp() override {
-        test::CopyGameAsset(assets, "fonts.json");
-        runner = std::make_unique<kel::HeadlessRunner>(assets.Path(), data.Path());
-    }
-    kel::FontLibrary& Fonts() { return runner->GetEngine().Fonts(); }
+struct TextShapingTest : test::GameFontsTest {
     kel::TextLayout LayOut(const std::string& language, const std::string& text, float width = 400.0f,
                            kel::TextAnchor alignment = kel::TextAnchor::UpperLeft) {
         Fonts().SetLanguage(language);

@@ -1,7 +1,7 @@
 #include "engine/Engine.h"
 #include "engine/TextLayout.h"
 #include "engine/headless/HeadlessRunner.h"
-#include "support/TestFolders.h"
+#include "support/GameFonts.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,18 +22,7 @@ void CollectTexts(const nlohmann::json& value, std::vector<std::pair<std::string
     }
 }
 
-// The game's fonts in a headless engine.
-struct TextCoverage : ::testing::Test {
-    test::TempFolder assets;
-    test::TempFolder data;
-    std::unique_ptr<kel::HeadlessRunner> runner;
-    void SetUp() override {
-        test::CopyGameAsset(assets, "fonts.json");
-        runner = std::make_unique<kel::HeadlessRunner>(assets.Path(), data.Path());
-        ASSERT_TRUE(Fonts().IsLoaded());
-    }
-    kel::FontLibrary& Fonts() { return runner->GetEngine().Fonts(); }
-};
+using TextCoverage = test::GameFontsTest;
 
 // Every text of every language column of the shipped string tables (the main table and each
 // story's texts), laid out with the fonts of its language: no character may lack a glyph.
