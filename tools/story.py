@@ -5,6 +5,10 @@
     tools/story.py dump SCRIPT                           prints a binary script as source commands
     tools/story.py check SOURCE SCRIPT TEXTS             compiles, dumps, compiles again and compares
                                                          both with the files given; exit 1 on a change
+    tools/story.py build                                 compiles every story of assets/story
+    tools/story.py missing [--counts] [CODE ...]         lists, per language, the texts no story has
+                                                         (exit 0; the test command prints the counts)
+    tools/story.py template CODE                         prints every text with its English and Japanese
 
 A story whose jumps can loop without a wait (a fade) or a text in between is rejected: the game
 would run such a loop within one frame and end the story there.
@@ -23,8 +27,15 @@ A source has one command a line; '#' starts a comment. Texts and names are numbe
     off ID / face ID FACE
     flag ID VALUE / if_flag ID LABEL
     call FUNCTION [ARGUMENTS ...]
+
+Japanese and English are written in the source. Every other language has its own file next to the
+stories, lang/CODE.json, holding the texts of all stories by story and definition, so a translator
+works on one language at a time and the sources stay readable:
+
+    {"adv1": {"name 1": "Mio", "text 1": "...", ...}, "adv2": {...}, ...}
 """
 import json
+import pathlib
 import struct
 import sys
 
@@ -41,8 +52,45 @@ FIXED = {"bg": (1, 1), "chara": (2, 4), "label": (4, 1), "goto": (5, 1), "move":
 BY_KIND = {kind: (command, count) for command, (kind, count) in FIXED.items()}
 
 
+STORIES = pathlib.Path(__file__).resolve().parent.parent / "assets/story"
+
+
 class StoryError(Exception):
     pass
+
+
+def file_code(code):
+    return code.strip()  # the Dutch column is "NL " in the tables
+
+
+def read_translations(lang_dir, story):
+    """{code: {"name N" or "text N": text}} of one story from the language files in lang_dir."""
+    found = {}
+    for code in LANGUAGES:
+        path = pathlib.Path(lang_dir) / ("%s.json" % file_code(code))
+        if not path.exists():
+            continue
+        try:
+            data = json.loads(path.read_text(encoding="utf-8"))
+        except ValueError as problem:
+            raise StoryError("%s: %s" % (path.name, problem)) from None
+        entries = data.get(story, {}) if isinstance(data, dict) else None
+        if not isinstance(entries, dict) or not all(isinstance(v, str) for v in entries.values()):
+            raise StoryError("%s: %s must map definitions to texts" % (path.name, story))
+        found[code] = entries
+    return found
+
+
+def add_translations(names, texts, translations, story):
+    for code, entries in translations.items():
+        for key, text in entries.items():
+            command, _, number = key.partition(" ")
+            table = {"name": names, "text": texts}.get(command)
+            if table is None or not number.isdigit() or int(number) not in table:
+                raise StoryError("%s.json: %s has no %r" % (file_code(code), story, key))
+            if code in table[int(number)]:
+                raise StoryError("%s.json: %s %r is written in the source" % (file_code(code), story, key))
+            table[int(number)][code] = text
 
 
 def parse_texts(rest, where):
@@ -189,18 +237,73 @@ def dump(data):
     return "\n".join(lines) + "\n"
 
 
+def compile_file(path):
+    """compile_source of a story file, with the languages of the lang folder beside it."""
+    path = pathlib.Path(path)
+    words, names, texts = compile_source(path.read_text(encoding="utf-8"))
+    add_translations(names, texts, read_translations(path.parent / "lang", path.stem), path.stem)
+    return words, names, texts
+
+
+def outputs(source):
+    """The script and text table the game loads for a shipped story source."""
+    return source.with_suffix(".bin"), source.with_name(source.stem + "_text.json")
+
+
+def missing(codes):
+    """[(code, ["adv1 text 3", ...])] for each language that lacks a text of some story."""
+    lacking = {code: [] for code in LANGUAGES if not codes or file_code(code) in codes}
+    for source in sorted(STORIES.glob("*.story")):
+        _, names, texts = compile_file(source)
+        for command, table in (("name", names), ("text", texts)):
+            for number in sorted(table):
+                for code in lacking:
+                    if not table[number].get(code):
+                        lacking[code].append("%s %s %d" % (source.stem, command, number))
+    return [(file_code(code), ids) for code, ids in lacking.items() if ids]
+
+
 def main(argv):
     if len(argv) == 5 and argv[1] == "compile":
-        words, names, texts = compile_source(open(argv[2], encoding="utf-8").read())
+        words, names, texts = compile_file(argv[2])
         open(argv[3], "wb").write(script_bytes(words))
         open(argv[4], "w", encoding="utf-8").write(text_table(names, texts))
+        return 0
+    if len(argv) == 2 and argv[1] == "build":
+        for source in sorted(STORIES.glob("*.story")):
+            script, table = outputs(source)
+            return_code = main([argv[0], "compile", str(source), str(script), str(table)])
+            if return_code:
+                return return_code
+        return 0
+    if len(argv) >= 2 and argv[1] == "missing":
+        counts = "--counts" in argv[2:]
+        report = missing(set(argv[2:]) - {"--counts"})
+        total = sum(len(names) + len(texts) for _, names, texts in map(compile_file, sorted(STORIES.glob("*.story"))))
+        for code, ids in report:
+            listed = "" if counts else ": " + ", ".join(ids)
+            print("%s: %d of %d story texts missing%s" % (code, len(ids), total, listed))
+        if not report:
+            print("every story text is written in every language")
+        return 0
+    if len(argv) == 3 and argv[1] == "template":
+        code = next((c for c in LANGUAGES if file_code(c) == argv[2]), None)
+        if code is None:
+            raise StoryError("unknown language %r" % argv[2])
+        template = {}
+        for source in sorted(STORIES.glob("*.story")):
+            _, names, texts = compile_file(source)
+            template[source.stem] = {
+                "%s %d" % (command, number): {"en": table[number].get("EN"), "ja": table[number].get("JA"),
+                                               "done": table[number].get(code)}
+                for command, table in (("name", names), ("text", texts)) for number in sorted(table)}
+        print(json.dumps(template, ensure_ascii=False, indent=1))
         return 0
     if len(argv) == 3 and argv[1] == "dump":
         sys.stdout.write(dump(open(argv[2], "rb").read()))
         return 0
     if len(argv) == 5 and argv[1] == "check":
-        source = open(argv[2], encoding="utf-8").read()
-        words, names, texts = compile_source(source)
+        words, names, texts = compile_file(argv[2])
         again, _, _ = compile_source(dump(script_bytes(words)))
         problems = []
         if again != words:

@@ -140,34 +140,36 @@ TEST_F(StoryStageTest, BothBranchesOfEachChoiceReachTheEndOfTheStory) {
     }
 }
 
-// Every page of every story fits the story window in both languages; an English page is broken
-// by hand between words, so the window never has to break one of its own.
-TEST_F(StoryStageTest, EveryPageFitsTheStoryWindow) {
+// Every page of every story (and the demo's) fits the story window in every language, laid out
+// with that language's fonts as the game would. An English page of the game's stories is broken by
+// hand between words, so the window never has to break one of its own (the demo shows its wrapping).
+TEST_F(StoryStageTest, EveryPageFitsTheStoryWindowInEveryLanguage) {
     Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
     auto& window = *Component<KelText>(kStage + "Panel");
+    kel::FontLibrary& fonts = runner->GetEngine().Fonts();
     int pages = 0;
-    for (int story = 1; story <= 9; ++story) {
-        const auto table = ReadFileBytes(GameAssets() / "story" / ("adv" + std::to_string(story) + "_text.json"));
+    for (const std::string story : {"adv1", "adv2", "adv3", "adv4", "adv5", "adv6", "adv7", "adv8", "adv9", "demo"}) {
+        const auto table = ReadFileBytes(GameAssets() / "story" / (story + "_text.json"));
         const auto rows = nlohmann::json::parse(table.begin(), table.end());
-        const auto column = [&](const char* code) {
-            return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), code) - rows[0].begin());
-        };
-        for (std::size_t row = 1; row < rows.size(); ++row) {
-            if (rows[row][0].get<std::string>().rfind("ST_TEXT", 0) != 0) {
-                continue;
-            }
-            for (const char* code : {"JA", "EN"}) {
-                SCOPED_TRACE("story " + std::to_string(story) + " " + rows[row][0].get<std::string>() + " " + code);
-                const std::string text = rows[row][column(code)].get<std::string>();
+        for (std::size_t column = 1; column < rows[0].size(); ++column) {
+            const std::string code = rows[0][column].get<std::string>();
+            fonts.SetLanguage(code);
+            for (std::size_t row = 1; row < rows.size(); ++row) {
+                if (rows[row][0].get<std::string>().rfind("ST_TEXT", 0) != 0 || !rows[row][column].is_string()) {
+                    continue;
+                }
+                SCOPED_TRACE(story + " " + rows[row][0].get<std::string>() + " " + code);
+                const std::string text = rows[row][column].get<std::string>();
                 window.SetText(text);
-                EXPECT_LE(window.Lines().size(), 3u);
-                if (std::string(code) == "EN") {
+                EXPECT_LE(window.Lines().size(), 3u) << text;
+                if (code == "EN" && story != "demo") {
                     EXPECT_EQ(window.Lines().size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') + 1));
                 }
                 ++pages;
             }
         }
     }
+    fonts.SetLanguage("EN");
     EXPECT_GT(pages, 100);
 }
 

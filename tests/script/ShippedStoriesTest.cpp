@@ -11,7 +11,9 @@
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -55,6 +57,47 @@ TEST(StoryCompiler, RejectsJumpsThatCanLoopWithoutAWaitOrAText) {
         const auto error = test::ReadFileBytes(folder.Path() / "err.txt");
         EXPECT_EQ(std::string(error.begin(), error.end()), *message ? std::string(message) + "\n" : "");
         EXPECT_EQ(status != 0, *message != '\0');
+    }
+}
+
+// Each language's file beside the stories fills that language's column; a file that names a text
+// the story lacks, rewrites one the source writes, or is no JSON stops the compiler, naming it.
+TEST(StoryCompiler, FoldsEachLanguagesFileIntoTheTextTable) {
+    struct Case {
+        const char* file;
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"FR.json", R"({"s": {"text 1": "Bonjour", "name 1": "Mio"}})", ""},
+        {"FR.json", R"({"s": {"text 2": "Bonjour"}})", "story: FR.json: s has no 'text 2'"},
+        {"EN.json", R"({"s": {"text 1": "Hi"}})", "story: EN.json: s 'text 1' is written in the source"},
+        {"NL.json", R"({"s": {"text 1": 5}})", "story: NL.json: s must map definitions to texts"},
+        {"DE.json", R"({"s": )", "story: DE.json: Expecting value: line 1 column 7 (char 6)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        test::TempFolder folder;
+        folder.Write("s.story", "name 1  EN: Mio\ntext 1  EN: Hello\nsay 1 1\n");
+        folder.Write(std::string("lang/") + c.file, c.json);
+        const auto path = [&](const char* name) { return (folder.Path() / name).string(); };
+        const std::string command = "python3 " + std::string(LANTERN_SOURCE_DIR) + "/tools/story.py compile " + path("s.story") +
+                                    " " + path("s.bin") + " " + path("s_text.json") + " 2> " + path("err.txt");
+        const int status = std::system(command.c_str());
+        const auto error = test::ReadFileBytes(folder.Path() / "err.txt");
+        EXPECT_EQ(std::string(error.begin(), error.end()), *c.message ? std::string(c.message) + "\n" : "");
+        if (!*c.message) {
+            ASSERT_EQ(status, 0);
+            const auto table = test::ReadFileBytes(folder.Path() / "s_text.json");
+            const auto rows = nlohmann::json::parse(table.begin(), table.end());
+            const auto french = static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), "FR") - rows[0].begin());
+            EXPECT_EQ(rows[1][0], "ST_NAME0001");
+            EXPECT_EQ(rows[1][french], "Mio");
+            EXPECT_EQ(rows[2][french], "Bonjour");
+            EXPECT_TRUE(rows[2][1].is_null()) << "Japanese is not written";
+        } else {
+            EXPECT_NE(status, 0);
+        }
     }
 }
 
