@@ -20,16 +20,34 @@ FIRST_TAP, TAP_EVERY, READ = 120, 40, 150  # frames: the fade-in, then a tap, th
 WIDTH, HEIGHT, COLUMNS = 270, 480, 3
 
 
-def page(lantern, story, folder):
-    replay = folder / f"story{story}.txt"
+def shot(lantern, folder, name, arguments, events):
+    """A headless frame of the game after the replay `events`, as a PNG's base64 text."""
+    replay = folder / f"{name}.txt"
+    replay.write_text("\n".join(events) + "\n")
+    picture = folder / f"{name}.png"
+    data = folder / name
+    data.mkdir()
+    subprocess.run([str(lantern), "--headless", *arguments, "--replay", str(replay), "--screenshot", str(picture),
+                    "--data-dir", str(data)], check=True, stdout=subprocess.DEVNULL)
+    return base64.b64encode(picture.read_bytes()).decode()
+
+
+def page(lantern, story, folder, lang="en"):
     taps = TAPS[story - 1]
     events = [f"{FIRST_TAP + TAP_EVERY * k} tap 270 200" for k in range(taps)]
     events.append(f"{FIRST_TAP + TAP_EVERY * taps + READ} end")
-    replay.write_text("\n".join(events) + "\n")
-    shot = folder / f"story{story}.png"
-    subprocess.run([str(lantern), "--headless", "--story", str(story), "--replay", str(replay), "--lang", "en",
-                    "--screenshot", str(shot), "--data-dir", str(folder)], check=True, stdout=subprocess.DEVNULL)
-    return base64.b64encode(shot.read_bytes()).decode()
+    return shot(lantern, folder, f"story{story}-{lang}", ["--story", str(story), "--lang", lang], events)
+
+
+def write_sheet(pictures, columns, out, folder):
+    """Sets the base64 PNGs side by side, `columns` a row, at WIDTH x HEIGHT each, into `out`."""
+    images = [f'<image x="{i % columns * WIDTH}" y="{i // columns * HEIGHT}" width="{WIDTH}" height="{HEIGHT}" '
+              f'href="data:image/png;base64,{picture}"/>' for i, picture in enumerate(pictures)]
+    rows = (len(pictures) + columns - 1) // columns
+    sheet = folder / "sheet.svg"
+    sheet.write_text(f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH * columns}" height="{HEIGHT * rows}">'
+                     + "".join(images) + "</svg>")
+    subprocess.run(["rsvg-convert", "-o", str(out), str(sheet)], check=True)
 
 
 def main(argv):
@@ -37,16 +55,7 @@ def main(argv):
     out = pathlib.Path(argv[2]) if len(argv) > 2 else ROOT / "docs" / "stories.png"
     with tempfile.TemporaryDirectory() as temp:
         folder = pathlib.Path(temp)
-        pictures = []
-        for story in range(1, 10):
-            x, y = (story - 1) % COLUMNS * WIDTH, (story - 1) // COLUMNS * HEIGHT
-            pictures.append(f'<image x="{x}" y="{y}" width="{WIDTH}" height="{HEIGHT}" '
-                            f'href="data:image/png;base64,{page(lantern, story, folder)}"/>')
-        rows = (9 + COLUMNS - 1) // COLUMNS
-        sheet = folder / "sheet.svg"
-        sheet.write_text(f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH * COLUMNS}" height="{HEIGHT * rows}">'
-                         + "".join(pictures) + "</svg>")
-        subprocess.run(["rsvg-convert", "-o", str(out), str(sheet)], check=True)
+        write_sheet([page(lantern, story, folder) for story in range(1, 10)], COLUMNS, out, folder)
 
 
 if __name__ == "__main__":
