@@ -13,8 +13,10 @@ namespace {
 std::u32string U32(const std::string& text) { return kel::DecodeUtf8(text); }
 std::string U8(const std::u32string& text) { return kel::EncodeUtf8(text); }
 
-// Marks that hang past the end of a full line rather than start the next one.
-bool IsHanging(char32_t c) { return c == U'。' || c == U'、' || c == U'，' || c == U'．' || c == U','; }
+// Marks and spaces that hang past the end of a full line rather than start the next one.
+bool IsHanging(char32_t c) {
+    return c == U'。' || c == U'、' || c == U'，' || c == U'．' || c == U',' || c == U' ' || c == U'\u3000';
+}
 
 // Closing brackets, marks and small kana never start a line.
 bool IsNoLineStart(char32_t c) {
@@ -29,8 +31,6 @@ bool IsNoLineEnd(char32_t c) {
     static constexpr std::u32string_view kBrackets = U"「『（〔【〈《［｛([{";
     return kBrackets.find(c) != std::u32string_view::npos;
 }
-
-bool IsThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
 
 // The distance of every character's left edge from the start of the line, one past the end included;
 // a cluster's width is on its first character, so this holds for either direction.
@@ -94,8 +94,9 @@ KelText::SourceLine KelText::MeasureLine(const std::u32string& text, int index) 
             line.bases.emplace_back(ruby.start, ruby.end);
         }
     }
-    // Thai is written without spaces: its lines break between words, where ICU finds them.
-    if (std::any_of(text.begin(), text.end(), IsThai) && !line.placed.empty()) {
+    // Lines break where the language allows (between words, and between Thai words, which are
+    // written without spaces), as ICU finds those places; the rules below only forbid more.
+    if (!line.placed.empty()) {
         std::u32string visible;
         std::vector<std::size_t> at;
         for (std::size_t i = 0; i < line.placed.size(); ++i) {
@@ -108,9 +109,9 @@ KelText::SourceLine KelText::MeasureLine(const std::u32string& text, int index) 
         const auto& settings = m_mainText[0]->Settings();
         const std::vector<bool> breaks =
             kel::LineBreakOpportunities(visible, kel::Engine::Get().Fonts().Locale(settings.language));
-        line.wordStart.assign(text.size() + 1, false);
+        line.breakBefore.assign(text.size() + 1, false);
         for (std::size_t k = 0; k < breaks.size(); ++k) {
-            line.wordStart[at[k]] = breaks[k];
+            line.breakBefore[at[k]] = breaks[k];
         }
     }
     return line;
@@ -138,9 +139,8 @@ bool KelText::MayBreakBefore(const SourceLine& line, std::size_t at) {
     if (previous > 0 && IsNoLineEnd(line.text[previous - 1])) {
         return false;
     }
-    if (previous > 0 && next < placed.size() && IsThai(line.text[previous - 1]) && IsThai(line.text[next]) &&
-        !line.wordStart.empty() && !line.wordStart[next]) {
-        return false; // inside a Thai word
+    if (previous > 0 && next < placed.size() && !line.breakBefore.empty() && !line.breakBefore[next]) {
+        return false; // inside a word
     }
     return std::none_of(line.bases.begin(), line.bases.end(), [&](const std::pair<int, int>& base) {
         return static_cast<std::size_t>(base.first) < at && at < static_cast<std::size_t>(base.second); // a ruby's base stays on one line
@@ -155,11 +155,15 @@ std::vector<std::size_t> KelText::BreakLine(const SourceLine& line) const {
             continue;
         }
         const std::size_t overflow = IsHanging(line.text[i]) ? i + 1 : i;
+        std::size_t first = lineStart; // a line keeps at least one character, not only tags
+        while (first < i && !line.placed[first].visible) {
+            ++first;
+        }
         std::size_t at = overflow;
-        while (at > lineStart && !MayBreakBefore(line, at)) {
+        while (at > first && !MayBreakBefore(line, at)) {
             --at; // what may not stand at the break moves on with it
         }
-        if (at <= lineStart) {
+        if (at <= first) {
             at = overflow; // nothing better on this line: break where it ran over
         }
         if (at >= line.placed.size()) {

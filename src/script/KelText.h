@@ -48,13 +48,13 @@ private:
     std::u32string RubyLine(int windowLine) const;
     float LineWidth(kel::UiText& element, const std::u32string& text) const;
     // A source line laid out for breaking: each character's place, the distance of its left edge from
-    // the line's start (one past the end included), its rubies' bases and, for Thai, where words start.
+    // the line's start (one past the end included), its rubies' bases and where the language lets a line start (by ICU).
     struct SourceLine {
         std::u32string text;
         std::vector<kel::PlacedChar> placed;
         std::vector<float> extent;
         std::vector<std::pair<int, int>> bases;
-        std::vector<bool> wordStart;
+        std::vector<bool> breakBefore;
     };
     SourceLine MeasureLine(const std::u32string& text, int index) const;
     // Where the output lines of a source line start. A line breaks before the character that runs

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -134,24 +135,39 @@ TEST_F(KelTextTest, JapaneseLinesNeverStartWithAClosingMarkNorEndWithAnOpeningOn
     EXPECT_LT(window->Rubies()[0].startX, Advance("漢字") * 0.5f) << "centred over its base at the line's start";
 }
 
-// Thai has no spaces: a line that runs over inside a word breaks before the word instead.
-TEST_F(KelTextTest, ThaiLinesBreakBetweenWords) {
-    Make(0.0f);
-    const float width = Advance("แมวกิ") + 1.0f; // cat, and half of eat
-    runner.reset();
-    lines.clear();
-    Make(width);
-    window->SetText("แมวกินปลา"); // cat eats fish
-    std::string joined;
-    std::size_t at = 0;
-    ASSERT_GT(window->Lines().size(), 1u);
-    for (const auto& line : window->Lines()) {
-        EXPECT_TRUE(at == 0 || at == 3 || at == 6) << "a line starts inside a word, at " << at;
-        at += line.size();
-        joined += U8(line);
+// A line that runs over inside a word breaks before the word instead: at a space, and in Thai,
+// which has no spaces, between the words ICU finds.
+TEST_F(KelTextTest, LinesBreakBetweenWords) {
+    const struct {
+        const char* text;
+        const char* fits;  // what a line of the window just holds: the first word and part of the next
+        std::vector<std::size_t> wordStarts;
+        const char* firstLine;
+    } cases[] = {
+        {"แมวกินปลา", "แมวกิ", {0, 3, 6}, "แมว"}, // cat eats fish
+        {"the summer night falls", "the summer", {0, 11}, "the summer "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Make(0.0f);
+        const float width = Advance(c.fits) + 1.0f;
+        runner.reset();
+        lines.clear();
+        Make(width);
+        window->SetText(c.text);
+        std::string joined;
+        std::size_t at = 0;
+        ASSERT_GT(window->Lines().size(), 1u);
+        for (const auto& line : window->Lines()) {
+            EXPECT_NE(std::find(c.wordStarts.begin(), c.wordStarts.end(), at), c.wordStarts.end()) << "a line starts inside a word, at " << at;
+            at += line.size();
+            joined += U8(line);
+        }
+        EXPECT_EQ(joined, c.text);
+        EXPECT_EQ(U8(window->Lines()[0]), c.firstLine);
+        runner.reset();
+        lines.clear();
     }
-    EXPECT_EQ(joined, "แมวกินปลา");
-    EXPECT_EQ(U8(window->Lines()[0]), "แมว");
 }
 
 TEST_F(KelTextTest, TagsOpenAtABreakAreClosedAndOpenedAgain) {
