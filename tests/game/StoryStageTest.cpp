@@ -12,6 +12,7 @@
 #include "engine/AnimController.h"
 #include "engine/RichText.h"
 #include "engine/UiImage.h"
+#include "engine/UiText.h"
 
 #include "support/TestFolders.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 
 namespace test {
 namespace {
@@ -140,26 +142,59 @@ TEST_F(StoryStageTest, BothBranchesOfEachChoiceReachTheEndOfTheStory) {
     }
 }
 
+// The numbers of the texts a story source offers as choices ("say 1 6 7->10 8->20": 7 and 8).
+std::set<int> ChoiceTexts(const std::string& story) {
+    const auto bytes = ReadFileBytes(GameAssets() / "story" / (story + ".story"));
+    std::istringstream source(std::string(bytes.begin(), bytes.end()));
+    std::set<int> choices;
+    for (std::string line; std::getline(source, line);) {
+        std::istringstream words(line);
+        std::string word;
+        if (words >> word && word == "say") {
+            while (words >> word) {
+                if (const auto arrow = word.find("->"); arrow != std::string::npos) {
+                    choices.insert(std::stoi(word.substr(0, arrow)));
+                }
+            }
+        }
+    }
+    return choices;
+}
+
 // Every page of every story (and the demo's) fits the story window in every language, laid out
-// with that language's fonts as the game would. An English page of the game's stories is broken by
-// hand between words, so the window never has to break one of its own (the demo shows its wrapping).
-TEST_F(StoryStageTest, EveryPageFitsTheStoryWindowInEveryLanguage) {
+// with that language's fonts as the game would, and every choice and speaker's name fits its
+// label on one line. An English page of the game's stories is broken by hand between words, so
+// the window never has to break one of its own (the demo shows its wrapping).
+TEST_F(StoryStageTest, EveryPageChoiceAndNameFitsInEveryLanguage) {
     Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
     auto& window = *Component<KelText>(kStage + "Panel");
+    kel::UiText& choice = *Component<kel::UiText>(kStage + "Choices/B0/Label");
+    kel::UiText& name = *Component<kel::UiText>(kStage + "Panel/Name");
+    const auto fitsOneLine = [](kel::UiText& label, const std::string& text) {
+        label.SetText(text);
+        return label.LayOut().width <= label.Node().Size().x && text.find('\n') == std::string::npos;
+    };
     kel::FontLibrary& fonts = runner->GetEngine().Fonts();
-    int pages = 0;
+    int pages = 0, labels = 0;
     for (const std::string story : {"adv1", "adv2", "adv3", "adv4", "adv5", "adv6", "adv7", "adv8", "adv9", "demo"}) {
+        const std::set<int> choices = ChoiceTexts(story);
         const auto table = ReadFileBytes(GameAssets() / "story" / (story + "_text.json"));
         const auto rows = nlohmann::json::parse(table.begin(), table.end());
         for (std::size_t column = 1; column < rows[0].size(); ++column) {
             const std::string code = rows[0][column].get<std::string>();
             fonts.SetLanguage(code);
             for (std::size_t row = 1; row < rows.size(); ++row) {
-                if (rows[row][0].get<std::string>().rfind("ST_TEXT", 0) != 0 || !rows[row][column].is_string()) {
+                const std::string id = rows[row][0].get<std::string>();
+                if (!rows[row][column].is_string()) {
                     continue;
                 }
-                SCOPED_TRACE(story + " " + rows[row][0].get<std::string>() + " " + code);
+                SCOPED_TRACE(story + " " + id + " " + code);
                 const std::string text = rows[row][column].get<std::string>();
+                if (id.starts_with("ST_NAME") || choices.contains(std::stoi(id.substr(7)))) {
+                    EXPECT_TRUE(fitsOneLine(id.starts_with("ST_NAME") ? name : choice, text)) << text;
+                    ++labels;
+                    continue;
+                }
                 window.SetText(text);
                 EXPECT_LE(window.Lines().size(), 3u) << text;
                 if (code == "EN" && story != "demo") {
@@ -171,6 +206,7 @@ TEST_F(StoryStageTest, EveryPageFitsTheStoryWindowInEveryLanguage) {
     }
     fonts.SetLanguage("EN");
     EXPECT_GT(pages, 100);
+    EXPECT_GT(labels, 42 * 20) << "every story's two names and its choices";
 }
 
 // A condition file as the story engine reads it: records of [count, (kind, comparison, number) ...,
