@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -41,6 +42,21 @@ void StartRecording(kel::Engine& engine, kel::InputRecorder& recorder) {
         case kel::Input::PointerChange::Release: recorder.OnRelease(frame, pointer, canvas); break;
         }
     });
+}
+
+// A recording draws at random as the run does: from a seed of its own, written at its start, and
+// from any seed its replay brings.
+void RecordSeeds(kel::Engine& engine, kel::InputRecorder& recorder, const kel::InputPlayer* player) {
+    if (!player || !player->Seeds().contains(0)) {
+        const std::uint32_t seed = std::random_device{}();
+        engine.GetPlatform().SeedRandom(seed);
+        recorder.OnSeed(0, seed);
+    }
+    if (player) {
+        for (const auto& [frame, seed] : player->Seeds()) {
+            recorder.OnSeed(frame, seed);
+        }
+    }
 }
 
 // `--story N|FILE`: the host starts the story scene in place of the boot, with the assets "adv" + N
@@ -99,6 +115,7 @@ int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hook
     kel::InputRecorder recorder;
     if (!options.recordFile.empty()) {
         StartRecording(engine, recorder);
+        RecordSeeds(engine, recorder, player.get());
     }
     if (!options.story.empty() && !RequestStory(engine, options)) {
         return 1;

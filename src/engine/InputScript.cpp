@@ -3,12 +3,14 @@
 #include "Engine.h"
 #include "Input.h"
 #include "Log.h"
+#include "Platform.h"
 #include "SceneNode.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace kel {
@@ -38,6 +40,15 @@ bool ParseCount(const std::string& word, std::uint64_t& out) {
         return false;
     }
     out = std::stoull(word);
+    return true;
+}
+
+bool ParseSeed(const std::string& word, std::uint32_t& out) {
+    std::uint64_t value = 0;
+    if (!ParseCount(word, value) || value > std::numeric_limits<std::uint32_t>::max()) {
+        return false;
+    }
+    out = static_cast<std::uint32_t>(value);
     return true;
 }
 
@@ -93,6 +104,12 @@ bool ParseEvent(const std::vector<std::string>& words, InputCommand& command, st
             error = "dt SECONDS needs a number from 0 to 1";
             return false;
         }
+    } else if (event == "seed" && values == 1) {
+        command.kind = InputCommand::Kind::Seed;
+        if (!ParseSeed(words[2], command.seed)) {
+            error = "seed N needs a whole number from 0 to 4294967295";
+            return false;
+        }
     } else if (event == "end" && values == 0) {
         command.kind = InputCommand::Kind::End;
     } else {
@@ -136,7 +153,8 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
 }
 
 std::string FormatInputScript(const std::vector<InputCommand>& commands) {
-    std::string text = "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | dt SECONDS | end\n";
+    std::string text =
+        "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | dt SECONDS | seed N | end\n";
     for (const InputCommand& c : commands) {
         text += std::to_string(c.frame);
         const std::string pointer = c.pointer == kMouseLeft ? "" : " " + std::to_string(c.pointer);
@@ -150,6 +168,7 @@ std::string FormatInputScript(const std::vector<InputCommand>& commands) {
         case InputCommand::Kind::Move: text += " move " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::Up: text += " up " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::FrameTime: text += " dt " + FormatNumber(c.seconds); break;
+        case InputCommand::Kind::Seed: text += " seed " + std::to_string(c.seed); break;
         case InputCommand::Kind::End: text += " end"; break;
         }
         text += '\n';
@@ -188,6 +207,7 @@ InputPlayer::InputPlayer(std::vector<InputCommand> commands) {
         case InputCommand::Kind::Move: add(c.frame, Step::Kind::Move, c.from, c.pointer); break;
         case InputCommand::Kind::Up: add(c.frame, Step::Kind::Release, c.from, c.pointer); break;
         case InputCommand::Kind::FrameTime: m_frameTimes[c.frame] = c.seconds; break;
+        case InputCommand::Kind::Seed: m_seeds[c.frame] = c.seed; break;
         case InputCommand::Kind::End: m_end = std::max(m_end.value_or(0), c.frame); break;
         }
     }
@@ -196,6 +216,9 @@ InputPlayer::InputPlayer(std::vector<InputCommand> commands) {
 void InputPlayer::BeforeFrame(Engine& engine) {
     const std::uint64_t frame = engine.FrameCount();
     m_nextFrame = frame + 1;
+    if (const auto seed = m_seeds.find(frame); seed != m_seeds.end()) {
+        engine.GetPlatform().SeedRandom(seed->second);
+    }
     auto [begin, end] = m_steps.equal_range(frame);
     Input& input = engine.GetInput();
     for (auto it = begin; it != end; ++it) {
@@ -276,6 +299,14 @@ void InputRecorder::OnFrameTime(std::uint64_t frame, float seconds) {
         command.seconds = seconds;
         m_commands.push_back(command);
     }
+}
+
+void InputRecorder::OnSeed(std::uint64_t frame, std::uint32_t seed) {
+    InputCommand command;
+    command.frame = frame;
+    command.kind = InputCommand::Kind::Seed;
+    command.seed = seed;
+    m_commands.push_back(command);
 }
 
 void InputRecorder::OnEnd(std::uint64_t frames) {

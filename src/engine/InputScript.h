@@ -23,12 +23,13 @@ class SceneNode;
 //   FRAME move X Y [POINTER]     it moves there at FRAME
 //   FRAME up X Y [POINTER]       it is lifted there at FRAME
 //   FRAME dt SECONDS             FRAME and the frames after it take SECONDS (0 to 1; headless runs)
+//   FRAME seed N                 the platform's random draws start again from seed N (0 to 2^32 - 1)
 //   FRAME end                    the session ended after FRAME frames
 // Positions are canvas units from the bottom-left corner of the 540 × 960 reference canvas; frames
 // count from 0. POINTER is -1 for the left mouse button (the default), 0 and up for fingers. Lines
 // starting with # are comments.
 struct InputCommand {
-    enum class Kind { TapAt, TapNode, Drag, Down, Move, Up, FrameTime, End };
+    enum class Kind { TapAt, TapNode, Drag, Down, Move, Up, FrameTime, Seed, End };
     std::uint64_t frame = 0;
     Kind kind = Kind::TapAt;
     Vec2 from;
@@ -37,6 +38,7 @@ struct InputCommand {
     int frames = 1;
     int pointer = kMouseLeft;
     float seconds = 0.0f;
+    std::uint32_t seed = 0;
 
     friend bool operator==(const InputCommand&, const InputCommand&) = default;
 };
@@ -52,11 +54,14 @@ Vec2 CanvasToScreen(const Engine& engine, Vec2 canvas);
 Vec2 ScreenToCanvas(const Engine& engine, Vec2 screen);
 Vec2 NodeCanvasPosition(const SceneNode& node);
 
-// Plays commands into the engine's input: call BeforeFrame before each frame is run.
+// Plays commands into the engine's input, and seeds the platform's random draws on the frames the
+// script says: call BeforeFrame before each frame is run.
 class InputPlayer {
 public:
     explicit InputPlayer(std::vector<InputCommand> commands);
     void BeforeFrame(Engine& engine);
+    // The seeds by frame (the last line for a frame counts).
+    const std::map<std::uint64_t, std::uint32_t>& Seeds() const { return m_seeds; }
     // The frame time the script gives `frame`; none before its first dt line.
     std::optional<float> FrameTime(std::uint64_t frame) const;
     // True once every command has been fed, releases included, and the session's end is reached.
@@ -71,13 +76,14 @@ private:
     };
     std::multimap<std::uint64_t, Step> m_steps;
     std::map<std::uint64_t, float> m_frameTimes;
+    std::map<std::uint64_t, std::uint32_t> m_seeds;
     std::optional<std::uint64_t> m_end;
     std::uint64_t m_nextFrame = 0;
     Vec2 m_nodeTapCanvas; // where the last node tap pressed, for its release
 };
 
 // Records a session as it happened: every pointer change on the frame it took effect, the frame
-// times and the end, so that a replay repeats it exactly. A quick press and release of the mouse
+// times, the random seeds and the end, so that a replay repeats it exactly. A quick press and release of the mouse
 // in one place is written as a tap.
 class InputRecorder {
 public:
@@ -87,6 +93,8 @@ public:
     void OnRelease(std::uint64_t frame, int pointerId, Vec2 canvas);
     // After each frame: the time it took.
     void OnFrameTime(std::uint64_t frame, float seconds);
+    // When the platform's random draws are seeded.
+    void OnSeed(std::uint64_t frame, std::uint32_t seed);
     // When the session is over, after `frames` frames.
     void OnEnd(std::uint64_t frames);
     const std::vector<InputCommand>& Commands() const { return m_commands; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <span>
 #include <string>
 
@@ -33,8 +34,15 @@ public:
     // player on an error ends the run instead.
     bool IsUnattended() const { return m_unattended; }
     void SetUnattended(bool unattended) { m_unattended = unattended; }
-    // A uniformly distributed integer in [minInclusive, maxExclusive); minInclusive when empty.
-    virtual int RandomInt(int minInclusive, int maxExclusive) = 0;
+    // A uniformly distributed integer in [minInclusive, maxExclusive); minInclusive when empty. The
+    // draws are the device's own randomness until seeded: a replay seeds them as its recording did.
+    int RandomInt(int minInclusive, int maxExclusive) {
+        if (maxExclusive <= minInclusive) {
+            return minInclusive;
+        }
+        return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(m_random);
+    }
+    void SeedRandom(std::uint32_t seed) { m_random.seed(seed); }
     virtual void Log(const std::string& line) = 0;
     // The private folder where the game keeps its files; created if missing.
     virtual std::filesystem::path DataFolder() const = 0;
@@ -52,6 +60,7 @@ private:
     bool m_quit = false;
     int m_exitStatus = 0;
     bool m_unattended = false;
+    std::mt19937 m_random{std::random_device{}()};
 };
 
 } // namespace kel

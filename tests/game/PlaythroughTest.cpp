@@ -1,6 +1,7 @@
-// The first night as a player plays it: the replay tests/playthrough/first-night.replay taps its way
-// from a new game to the end of the ending story, and after each step of the night's path (the
-// answer pages' steps, marked "# step N" in the file) that step's flag must be set.
+// The whole game as a player plays it: the replay tests/playthrough/whole-game.replay taps its way
+// from a new game through both nights to the end of the last card's story, and after each step of
+// a night's path (the answer pages' steps, marked "# step N" and "# night 2 step N" in the file)
+// that step's flag must be set.
 #include "game/PlayScene.h"
 #include "game/QuizData.h"
 
@@ -38,7 +39,30 @@ const F kFirstNightSteps[] = {
     GlobalData::FLAG_ID_BG032_ITEM_RIGHT_DOWN, // the cork of lock 67
     GlobalData::FLAG_ID_BG063_CLEAR,           // the way out
 };
-constexpr int STEP_COUNT = static_cast<int>(std::size(kFirstNightSteps));
+constexpr int FIRST_NIGHT_STEP_COUNT = static_cast<int>(std::size(kFirstNightSteps));
+
+// The second night's path: a card a step, the eleventh last.
+const F kSecondNightSteps[] = {
+    GlobalData::FLAG_ID_BG028_ITEM_DOWN2,     // the card of lock 70
+    GlobalData::FLAG_ID_BG028_ITEM_UP2,       // the card of lock 68
+    GlobalData::FLAG_ID_BG029_ITEM_DOWN2,     // the card of lock 74
+    GlobalData::FLAG_ID_BG028_ITEM_CENTER2,   // the card of lock 69
+    GlobalData::FLAG_ID_BG051_ITEM,           // the card of the cup game
+    GlobalData::FLAG_ID_BG029_ITEM_LEFT_UP2,  // the card of lock 71
+    GlobalData::FLAG_ID_BG029_ITEM_CENTER2,   // the card of lock 73
+    GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP2, // the card of lock 72
+    GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP2, // the card of lock 75
+    GlobalData::FLAG_ID_BG042_ITEM,           // the card of the gallery
+    GlobalData::FLAG_ID_BG009_ITEM,           // the last card, at the okonomiyaki stall
+};
+constexpr int CARD_COUNT = 11;
+static_assert(std::size(kSecondNightSteps) == CARD_COUNT);
+
+// Both paths in one list: the second night's step N is step FIRST_NIGHT_STEP_COUNT + N.
+F Step(int step) {
+    return step < FIRST_NIGHT_STEP_COUNT ? kFirstNightSteps[step] : kSecondNightSteps[step - FIRST_NIGHT_STEP_COUNT];
+}
+constexpr int STEP_COUNT = FIRST_NIGHT_STEP_COUNT + CARD_COUNT;
 
 // A replay with its step marks: the step checked just before the first event after its mark (or at
 // the end, for a mark after the last event).
@@ -66,7 +90,9 @@ struct Playthrough {
     std::size_t next = 0;
     for (std::string line; std::getline(lines, line);) {
         int step = -1;
-        if (std::sscanf(line.c_str(), "# step %d", &step) == 1) {
+        if (std::sscanf(line.c_str(), "# night 2 step %d", &step) == 1) {
+            pending.push_back(FIRST_NIGHT_STEP_COUNT + step);
+        } else if (std::sscanf(line.c_str(), "# step %d", &step) == 1) {
             pending.push_back(step);
         } else if (isEvent(line)) {
             for (int done : pending) {
@@ -90,7 +116,7 @@ struct PlaythroughTest : test::PlaySceneTest {
         std::string where = "in room " + std::to_string(Scene() && Scene()->Quiz() ? Scene()->Quiz()->GetBgNo() : 0) +
                             ", steps done:";
         for (int step = 0; step < STEP_COUNT; ++step) {
-            if (GlobalData::IsFlag(kFirstNightSteps[step])) {
+            if (GlobalData::IsFlag(Step(step))) {
                 where += " " + std::to_string(step);
             }
         }
@@ -98,9 +124,9 @@ struct PlaythroughTest : test::PlaySceneTest {
     }
 };
 
-TEST_F(PlaythroughTest, TheFirstNightIsPlayedFromANewGameToTheEndingWithTapsAlone) {
+TEST_F(PlaythroughTest, TheWholeGameIsPlayedFromANewGameToTheLastCardsStoryWithTapsAlone) {
     Playthrough play;
-    ASSERT_TRUE(ReadPlaythrough(std::string(LANTERN_SOURCE_DIR) + "/tests/playthrough/first-night.replay", play));
+    ASSERT_TRUE(ReadPlaythrough(std::string(LANTERN_SOURCE_DIR) + "/tests/playthrough/whole-game.replay", play));
     std::vector<int> checked;
     for (const auto& [frame, step] : play.checks) {
         checked.push_back(step);
@@ -119,14 +145,18 @@ TEST_F(PlaythroughTest, TheFirstNightIsPlayedFromANewGameToTheEndingWithTapsAlon
     auto check = play.checks.begin();
     while (engine.FrameCount() <= play.lastFrame) {
         for (; check != play.checks.end() && check->first <= engine.FrameCount(); ++check) {
-            ASSERT_TRUE(GlobalData::IsFlag(kFirstNightSteps[check->second]))
+            ASSERT_TRUE(GlobalData::IsFlag(Step(check->second)))
                 << "step " << check->second << " is not done at frame " << engine.FrameCount() << ", " << Where();
         }
         player.BeforeFrame(engine);
         engine.RunFrame();
     }
-    EXPECT_TRUE(Title()) << "the ending story leads back to the title";
-    EXPECT_TRUE(HasFlag(SavedRecord(), GlobalData::FLAG_ID_CLEAR));
+    const SaveData saved = SavedRecord();
+    EXPECT_TRUE(HasFlag(saved, GlobalData::FLAG_ID_CLEAR));
+    EXPECT_TRUE(HasFlag(saved, GlobalData::FLAG_ID_SCRIPT_SP_002)) << "the last card's story has played";
+    for (F card : kSecondNightSteps) {
+        EXPECT_TRUE(HasFlag(saved, card)) << "card flag " << card << " is saved";
+    }
 }
 
 } // namespace

@@ -6,8 +6,15 @@
 
 namespace kel {
 
+namespace {
+
+constexpr std::uint32_t HEADLESS_RANDOM_SEED = 12345u;
+
+} // namespace
+
 HeadlessPlatform::HeadlessPlatform(std::filesystem::path dataFolder, std::string systemLanguage)
     : m_dataFolder(std::move(dataFolder)), m_language(std::move(systemLanguage)) {
+    SeedRandom(HEADLESS_RANDOM_SEED);
     std::error_code error;
     std::filesystem::create_directories(m_dataFolder, error);
 }
@@ -15,13 +22,6 @@ HeadlessPlatform::HeadlessPlatform(std::filesystem::path dataFolder, std::string
 void HeadlessPlatform::OpenUrl(const std::string& url) {
     m_openedUrls.push_back(url);
     Log("OpenURL " + url);
-}
-
-int HeadlessPlatform::RandomInt(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) {
-        return minInclusive;
-    }
-    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(m_random);
 }
 
 void HeadlessPlatform::Log(const std::string& line) {

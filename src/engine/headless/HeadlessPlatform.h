@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +15,8 @@ namespace kel {
 
 // Platform services for headless runs: nothing leaves the process. Opened addresses, quits and log
 // lines are recorded for tests; log lines also go to standard error when asked. Files are the real
-// ones, except where a test has made them fail as a failing disk would.
+// ones, except where a test has made them fail as a failing disk would. Random draws start from the
+// same seed in every run.
 class HeadlessPlatform : public Platform {
 public:
     HeadlessPlatform(std::filesystem::path dataFolder, std::string systemLanguage = "en");
@@ -24,8 +24,6 @@ public:
     std::string SystemLanguage() const override { return m_language; }
     void SetSystemLanguage(std::string language) { m_language = std::move(language); }
     void OpenUrl(const std::string& url) override;
-    int RandomInt(int minInclusive, int maxExclusive) override;
-    void SeedRandom(unsigned seed) { m_random.seed(seed); }
     void Log(const std::string& line) override;
     std::filesystem::path DataFolder() const override { return m_dataFolder; }
     FileRead ReadFile(const std::filesystem::path& path) override;
@@ -50,7 +48,6 @@ private:
     std::filesystem::path m_dataFolder;
     std::string m_language;
     bool m_echoLog = false;
-    std::mt19937 m_random{12345u};
     mutable std::mutex m_logMutex;
     std::vector<std::string> m_log;
     std::vector<std::string> m_openedUrls;

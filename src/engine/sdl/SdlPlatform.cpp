@@ -8,7 +8,7 @@
 namespace kel {
 
 SdlPlatform::SdlPlatform(std::filesystem::path dataFolder)
-    : m_dataFolder(std::move(dataFolder)), m_random(std::random_device{}()) {
+    : m_dataFolder(std::move(dataFolder)) {
     if (m_dataFolder.empty()) {
         if (char* path = SDL_GetPrefPath("Quillmark", "LanternNight")) {
             m_dataFolder = path;
@@ -43,13 +43,6 @@ void SdlPlatform::OpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) {
         Log(std::string("OpenURL failed: ") + SDL_GetError());
     }
-}
-
-int SdlPlatform::RandomInt(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) {
-        return minInclusive;
-    }
-    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(m_random);
 }
 
 void SdlPlatform::Log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }

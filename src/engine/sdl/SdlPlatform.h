@@ -6,7 +6,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -22,7 +21,6 @@ public:
     // Plays as if the system language were this one; empty asks the system.
     void SetLanguageOverride(std::string language) { m_language = std::move(language); }
     void OpenUrl(const std::string& url) override;
-    int RandomInt(int minInclusive, int maxExclusive) override;
     void Log(const std::string& line) override;
     std::filesystem::path DataFolder() const override { return m_dataFolder; }
     FileRead ReadFile(const std::filesystem::path& path) override { return ReadWholeFile(path); }
@@ -35,7 +33,6 @@ public:
 private:
     std::filesystem::path m_dataFolder;
     std::string m_language;
-    std::mt19937 m_random;
     ThreadSet m_threads; // joined when the platform goes
 };
 

@@ -2,10 +2,11 @@
 
 #include "game/GameMainScene.h"
 
+#include "engine/Engine.h"
+#include "engine/Platform.h"
 #include "engine/SceneNode.h"
 
 #include <algorithm>
-#include <random>
 
 namespace {
 
@@ -16,15 +17,14 @@ constexpr int CLEAR_FADING = 1;
 constexpr int CLEAR_ANIMATION = 2;
 constexpr int CLEAR_ASKING = 10;
 
-// The cup draws; null: the game's own random source.
+// The cup draws; null: the platform's random draws, which a replay seeds as its recording did.
 BG050::RandomSource g_randomSource;
 
 int Draw(int count) {
     if (g_randomSource) {
         return g_randomSource(count);
     }
-    static std::mt19937 engine{std::random_device{}()};
-    return std::uniform_int_distribution<int>(0, std::max(0, count - 1))(engine);
+    return kel::Engine::Get().GetPlatform().RandomInt(0, count);
 }
 
 } // namespace

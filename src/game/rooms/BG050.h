@@ -23,7 +23,7 @@ public:
     int CupCount() const { return static_cast<int>(m_randomJin.size()); }
 
     // Where the draws come from: a function of the count giving a number in [0, count). Tests fix it;
-    // null restores the game's own random source.
+    // null restores the platform's random draws.
     using RandomSource = std::function<int(int count)>;
     static void SetRandomSource(RandomSource source);
 
