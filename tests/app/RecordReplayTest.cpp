@@ -40,6 +40,7 @@ TEST(RecordReplay, ACurvedStrokeOnTheMemoPadReplaysToTheSameSaveAndMemoFiles) {
                                 recorded.Path().string()}, files.Path() / "first.txt"),
               0);
     const std::string text = ReadText(recording);
+    EXPECT_NE(text.find("\n0 seed "), std::string::npos) << "the recording draws from a seed of its own:\n" << text;
     for (const char* line : {"90 down 200 500\n", "91 move 240 520\n", "92 move 260 560\n", "93 move 240 600\n",
                              "94 up 200 620\n", "0 dt 0.1\n", "95 dt 0.02\n", "130 end\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;

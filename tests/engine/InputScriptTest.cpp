@@ -14,10 +14,11 @@ TEST(InputScript, ParsesEveryEventKindAndSkipsComments) {
     std::vector<kel::InputCommand> commands;
     std::string error;
     ASSERT_TRUE(kel::ParseInputScript("# a session\n\n3 tap 10 20.5\n  7 tap Canvas/Start\n12 drag 1 2 3 4 5\r\n"
-                                      "0 dt 0.0166666675\n20 down 5 6\n21 move 7.25 8 3\n22 up 9 10 -2\n30 dt 0.05\n40 end\n",
+                                      "0 dt 0.0166666675\n20 down 5 6\n21 move 7.25 8 3\n22 up 9 10 -2\n30 dt 0.05\n40 end\n"
+                                      "0 seed 4294967295\n",
                                       commands, error))
         << error;
-    ASSERT_EQ(commands.size(), 9u);
+    ASSERT_EQ(commands.size(), 10u);
     EXPECT_EQ(commands[0].kind, kel::InputCommand::Kind::TapAt);
     EXPECT_EQ(commands[0].frame, 3u);
     EXPECT_EQ(commands[0].from, (kel::Vec2{10.0f, 20.5f}));
@@ -34,6 +35,8 @@ TEST(InputScript, ParsesEveryEventKindAndSkipsComments) {
     EXPECT_EQ(commands[6].kind, kel::InputCommand::Kind::Up);
     EXPECT_EQ(commands[6].pointer, kel::kMouseRight);
     EXPECT_EQ(commands[8].kind, kel::InputCommand::Kind::End);
+    EXPECT_EQ(commands[9].kind, kel::InputCommand::Kind::Seed);
+    EXPECT_EQ(commands[9].seed, 4294967295u);
 
     std::vector<kel::InputCommand> again;
     ASSERT_TRUE(kel::ParseInputScript(kel::FormatInputScript(commands), again, error));
@@ -58,6 +61,9 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber) {
         {"1 down 1 2 -4", "line 1: down X Y [POINTER] needs two numbers and a pointer from -3 to 255"},
         {"1 dt 1.5", "line 1: dt SECONDS needs a number from 0 to 1"},
         {"1 end 2", "line 1: unknown event \"end\" or wrong number of values"},
+        {"1 seed 4294967296", "line 1: seed N needs a whole number from 0 to 4294967295"},
+        {"1 seed -1", "line 1: seed N needs a whole number from 0 to 4294967295"},
+        {"1 seed 1.5", "line 1: seed N needs a whole number from 0 to 4294967295"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<kel::InputCommand> commands;
@@ -67,8 +73,38 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber) {
     }
 }
 
+// A seed line restarts the platform's draws on its frame, so that a replay draws what its recording
+// drew however the draws went before.
+TEST(InputScript, ASeedLineRestartsThePlatformsDrawsOnItsFrame) {
+    test::TempFolder assets;
+    test::TempFolder data;
+    const auto draws = [](kel::Platform& platform) {
+        std::vector<int> values;
+        for (int i = 0; i < 8; ++i) {
+            values.push_back(platform.RandomInt(0, 1000000));
+        }
+        return values;
+    };
+    kel::HeadlessRunner runner(assets.Path(), data.Path());
+    kel::Platform& platform = runner.Platform();
+    std::vector<kel::InputCommand> commands;
+    std::string error;
+    ASSERT_TRUE(kel::ParseInputScript("2 seed 7\n4 seed 8\n6 seed 7\n", commands, error)) << error;
+    kel::InputPlayer player(commands);
+    std::vector<std::vector<int>> byFrame;
+    for (int frame = 0; frame < 7; ++frame) {
+        player.BeforeFrame(runner.GetEngine());
+        byFrame.push_back(draws(platform));
+        runner.RunFrames(1);
+    }
+    EXPECT_EQ(byFrame[6], byFrame[2]) << "seed 7 again draws as seed 7 did";
+    EXPECT_NE(byFrame[4], byFrame[2]) << "another seed draws otherwise";
+    EXPECT_NE(byFrame[3], byFrame[2]) << "between seed lines the draws go on";
+}
+
 TEST(InputScript, ARecorderWritesAQuickClickAsATapAndKeepsEverythingElseAsItCame) {
     kel::InputRecorder recorder;
+    recorder.OnSeed(0, 99);
     recorder.OnFrameTime(0, 0.02f);
     recorder.OnPress(5, kel::kMouseLeft, {10.0f, 20.0f});
     recorder.OnFrameTime(5, 0.03f);
@@ -79,8 +115,9 @@ TEST(InputScript, ARecorderWritesAQuickClickAsATapAndKeepsEverythingElseAsItCame
     recorder.OnPress(10, kel::kMouseLeft, {5.0f, 5.0f}); // held two frames
     recorder.OnRelease(12, kel::kMouseLeft, {5.0f, 5.0f});
     recorder.OnEnd(20);
-    EXPECT_EQ(recorder.Text(), "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | dt SECONDS | end\n"
-                               "0 dt 0.02\n5 tap 10 20\n5 dt 0.03\n8 down 1 2 2\n9 up 1 2 2\n10 down 5 5\n12 up 5 5\n20 end\n");
+    EXPECT_EQ(recorder.Text(), "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | dt SECONDS | "
+                               "seed N | end\n"
+                               "0 seed 99\n0 dt 0.02\n5 tap 10 20\n5 dt 0.03\n8 down 1 2 2\n9 up 1 2 2\n10 down 5 5\n12 up 5 5\n20 end\n");
 }
 
 std::vector<std::string> g_events;

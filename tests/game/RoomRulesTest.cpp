@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -290,6 +291,22 @@ TEST_F(RoomRulesTest, TheCupGameHidesTheCardUnderTheCupTheFoxLooksAtAndMovesItOn
     Start(50, {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG051_ITEM});
     EXPECT_FALSE(Shown("GameMain/Rooms/BG050/randomJin0")) << "no cup once the card is won";
     BG050::SetRandomSource(nullptr);
+}
+
+// The cup is the platform's draw, which a replay seeds as its recording did.
+TEST_F(RoomRulesTest, TheSameSeedGivesTheSameWinningCup) {
+    BG050& shrine = *dynamic_cast<BG050*>(Quiz().GetRoom(50));
+    std::set<int> cups;
+    for (std::uint32_t seed = 0; seed < 12; ++seed) {
+        runner->Platform().SeedRandom(seed);
+        shrine.ResetNo();
+        const int cup = shrine.GetNo();
+        runner->Platform().SeedRandom(seed);
+        shrine.ResetNo();
+        EXPECT_EQ(shrine.GetNo(), cup) << "seed " << seed;
+        cups.insert(cup);
+    }
+    EXPECT_EQ(cups.size(), 3u) << "the seeds reach every cup";
 }
 
 TEST_F(RoomRulesTest, TheBirdMovesOnAtEveryTapAndTheBackRoomAndThePerchFollowIt) {
