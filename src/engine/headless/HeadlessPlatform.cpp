@@ -1,4 +1,3 @@
-#include <atomic>
 #include "HeadlessPlatform.h"
 
 #include <algorithm>
