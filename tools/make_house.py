@@ -38,6 +38,8 @@ def object_node(no, obj, pictures, prefix=""):
     if obj.text is not None:
         label = {"type": "UiText", "fontSize": obj.text.get("size", 32), "color": obj.text.get("color", "#2c3e50"),
                  "alignment": obj.text.get("alignment", "MiddleCenter"), "text": obj.text.get("content", "")}
+        if "min_size" in obj.text:
+            label["minFontSize"] = obj.text["min_size"]  # a long translation shrinks to fit, down to this
         components.append(label)
         if "id" in obj.text:
             components.append({"type": "StringLabel", "m_textId": obj.text["id"]})

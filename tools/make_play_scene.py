@@ -53,12 +53,14 @@ def image(sprite=None, color=None, raycast=None):
     return out
 
 
-def text(size=24, color="#fdfefe", alignment="MiddleCenter", content=None, wrap=None):
+def text(size=24, color="#fdfefe", alignment="MiddleCenter", content=None, wrap=None, min_size=None):
     out = {"type": "UiText", "fontSize": size, "alignment": alignment, "color": color}
     if content is not None:
         out["text"] = content
     if wrap is not None:
         out["wrap"] = wrap
+    if min_size is not None:
+        out["minFontSize"] = min_size  # a long translation shrinks to fit, down to this
     return out
 
 
@@ -75,9 +77,11 @@ def button(*calls, **fields):
     return out
 
 
-def labelled_button(name, position, size, sprite, handler, label_size=24, arg=None, content=None, active=True):
+def labelled_button(name, position, size, sprite, handler, label_size=24, arg=None, content=None, active=True,
+                    min_size=None):
     return node(name, position, size, [image(sprite), button(call(handler, arg))],
-                [node("Label", [0, 0], [size[0] - 12, size[1] - 8], [text(label_size, content=content)])], active)
+                [node("Label", [0, 0], [size[0] - 12, size[1] - 8], [text(label_size, content=content, min_size=min_size)])],
+                active)
 
 
 def top_bar():
@@ -93,10 +97,10 @@ def top_bar():
         node("Of", [64, 0], [60, 40], [text(22, "#f5d76e", "MiddleLeft", "/ 11")]),
     ])
     return node("Top", [0, 440], [540, 80], [image("art/game/top.svg", raycast=False)], [
-        labelled_button("MenuBtn", [-205, 0], [120, 56], "art/game/button.svg", "MenuButtonClick", 22),
-        labelled_button("WarpBtn", [-80, 0], [110, 56], "art/game/button.svg", "OnWarpButton", 22),
+        labelled_button("MenuBtn", [-205, 0], [120, 56], "art/game/button.svg", "MenuButtonClick", 22, min_size=16),
+        labelled_button("WarpBtn", [-80, 0], [110, 56], "art/game/button.svg", "OnWarpButton", 22, min_size=16),
         card,
-        labelled_button("MemoBtn", [210, 0], [110, 56], "art/game/button.svg", "MemoButtonClick", 22),
+        labelled_button("MemoBtn", [210, 0], [110, 56], "art/game/button.svg", "MemoButtonClick", 22, min_size=16),
         labelled_button("HintBtn", [115, 0], [56, 56], "art/game/button.svg", "OnClickHintButton", 28, content="?",
                         active=False),
     ])
@@ -376,7 +380,7 @@ def play_scene():
         node("Rooms", [0, ROOM_Y], [540, 540], [{"type": "RectMask"}, {"type": "QuizData"}], rooms),
         top_bar(),
         node("Info", [0, -185], [520, 56], [image("art/game/info.svg", raycast=False)],
-             [node("Text", [0, 0], [500, 50], [text(22)])]),
+             [node("Text", [0, 0], [500, 50], [text(22, min_size=18)])]),
         item_bar(),
         node("Left", [-200, -425], [100, 70], [image("art/game/arrow_left.svg"), button(call("OnLRButtonClick", 1))]),
         node("Back", [0, -425], [100, 70], [image("art/game/arrow_back.svg"), button(call("OnBackButtonClick"))]),

@@ -196,7 +196,7 @@ public:
 private:
     void Itemize(const std::vector<std::uint8_t>& levels);
     void Shape();
-    std::vector<std::pair<std::size_t, std::size_t>> BreakLines() const;
+    std::vector<std::pair<std::size_t, std::size_t>> BreakLines();
     void PlaceLine(std::size_t first, std::size_t end);
 
     FontLibrary& m_fonts;
@@ -329,7 +329,7 @@ void Shaper::Shape() {
     }
 }
 
-std::vector<std::pair<std::size_t, std::size_t>> Shaper::BreakLines() const {
+std::vector<std::pair<std::size_t, std::size_t>> Shaper::BreakLines() {
     const std::size_t count = m_paragraph.text.size();
     const float limit = m_settings.wrap && m_settings.box.x > 0.0f ? m_settings.box.x : 0.0f;
     float total = 0.0f;
@@ -354,6 +354,7 @@ std::vector<std::pair<std::size_t, std::size_t>> Shaper::BreakLines() const {
         if (width + m_advance[k] > limit && k > first && !IsSpace(m_paragraph.text[k])) {
             // Break where the language allows; a word longer than the line breaks where it must.
             const std::size_t at = lastBreak != std::string::npos ? lastBreak : k;
+            m_layout.splitWord = m_layout.splitWord || lastBreak == std::string::npos;
             lines.emplace_back(first, at);
             width = 0.0f;
             for (std::size_t j = at; j < k; ++j) {
@@ -464,8 +465,15 @@ void Shaper::PlaceControls(std::size_t begin, std::size_t end) {
 
 } // namespace
 
-TextLayout LayOutText(FontLibrary& fonts, const TextSettings& settings, const Color& color, std::string_view text,
-                      float pixelsPerUnit) {
+bool TextLayout::FitsBox(Vec2 box) const {
+    constexpr float TEXT_FIT_SLACK = 0.5f; // canvas units of rounding
+    return !splitWord && width <= box.x + TEXT_FIT_SLACK && (lineCount <= 1 || height <= box.y + TEXT_FIT_SLACK);
+}
+
+namespace {
+
+TextLayout LayOutAtSize(FontLibrary& fonts, const TextSettings& settings, const Color& color, std::string_view text,
+                        float pixelsPerUnit) {
     TextLayout layout;
     TextStyle base;
     base.color = color;
@@ -503,6 +511,7 @@ TextLayout LayOutText(FontLibrary& fonts, const TextSettings& settings, const Co
             const float left = lineColumn == 0 ? -half.x : lineColumn == 1 ? -width * 0.5f : half.x - width;
             shaper.Place(line, left - line.left, baseline - fonts.Ascent(stack) / pixelsPerUnit);
             baseline -= height;
+            ++layout.lineCount;
             layout.height += height;
             layout.width = std::max(layout.width, width);
         }
@@ -521,6 +530,19 @@ TextLayout LayOutText(FontLibrary& fonts, const TextSettings& settings, const Co
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(shaper.FirstMissing()));
         DevLog("Text has characters no font draws (first " + std::string(code) + "): " + std::string(text));
+    }
+    return layout;
+}
+
+} // namespace
+
+TextLayout LayOutText(FontLibrary& fonts, const TextSettings& settings, const Color& color, std::string_view text,
+                      float pixelsPerUnit) {
+    TextLayout layout = LayOutAtSize(fonts, settings, color, text, pixelsPerUnit);
+    TextSettings smaller = settings;
+    while (smaller.fontSize > smaller.minFontSize && smaller.minFontSize > 0.0f && !layout.FitsBox(settings.box)) {
+        smaller.fontSize = std::max(smaller.minFontSize, smaller.fontSize - 1.0f);
+        layout = LayOutAtSize(fonts, smaller, color, text, pixelsPerUnit);
     }
     return layout;
 }

@@ -21,6 +21,9 @@ struct TextSettings {
     bool wrap = true;
     Vec2 box; // the element's size
     std::string language; // whose fonts and rules it is laid out with; "" for the current one
+    // Above 0 (and below fontSize): a text that does not fit its box is laid out a unit smaller at a
+    // time, down to this size at most, until it fits (see TextLayout::FitsBox).
+    float minFontSize = 0.0f;
 };
 
 // One code point placed, in canvas units from the box's centre: x is the left edge of its cluster
@@ -53,6 +56,12 @@ struct TextLayout {
     float width = 0.0f;              // of the widest line
     float height = 0.0f;             // of all lines
     int missing = 0;                 // characters that no font has (drawn as the missing-glyph box)
+    int lineCount = 0;
+    bool splitWord = false;          // a word wider than the box was broken where the language allows no break
+
+    // No line wider than `box`, no word broken, and the lines no taller than `box` unless there is
+    // only one (a script whose lines are tall still fits a single-line box its letters fit).
+    bool FitsBox(Vec2 box) const;
 };
 
 // Lays a text out in its box: shaped by HarfBuzz, in the reading order of each run (right to left

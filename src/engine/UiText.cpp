@@ -34,7 +34,7 @@ UiText::UiText() { SetRaycastTarget(false); }
 void UiText::SetText(std::string text) { m_text = std::move(text); }
 
 TextSettings UiText::Settings() const {
-    return {m_font, m_fontSize, m_alignment, m_lineSpacing, m_richText, m_wrap, Node().Size(), m_language};
+    return {m_font, m_fontSize, m_alignment, m_lineSpacing, m_richText, m_wrap, Node().Size(), m_language, m_minFontSize};
 }
 
 std::vector<PlacedChar> UiText::LayOutLine(std::string_view text) const {
@@ -52,6 +52,7 @@ void UiText::Reflect(TypeBuilder& type) {
     type.Field("text", &UiText::m_text);
     type.Field("font", &UiText::m_font);
     type.Field("fontSize", &UiText::m_fontSize);
+    type.Field("minFontSize", &UiText::m_minFontSize);
     type.Field("alignment", &UiText::m_alignment);
     type.Field("lineSpacing", &UiText::m_lineSpacing);
     type.Field("richText", &UiText::m_richText);

@@ -27,6 +27,8 @@ public:
     TextSettings Settings() const;
     void SetFont(std::string font) { m_font = std::move(font); }
     void SetFontSize(float size) { m_fontSize = size; }
+    // The smallest size the text may shrink to so as to fit its box; 0 keeps it at its size.
+    void SetMinFontSize(float size) { m_minFontSize = size; }
     void SetAlignment(TextAnchor alignment) { m_alignment = alignment; }
     void SetWrap(bool wrap) { m_wrap = wrap; }
     void SetRichText(bool rich) { m_richText = rich; }
@@ -47,6 +49,7 @@ private:
     std::string m_text;
     std::string m_font = "sans";
     float m_fontSize = 24.0f;
+    float m_minFontSize = 0.0f;
     TextAnchor m_alignment = TextAnchor::UpperLeft;
     float m_lineSpacing = 1.0f;
     bool m_richText = true;

@@ -135,6 +135,33 @@ TEST_F(TextShapingTest, ThaiWrapsBetweenWordsThoughItHasNoSpaces) {
     }
 }
 
+// A box with a smallest size: a text too long for it is laid out smaller, a unit at a time, until
+// it fits (one line here, no word broken), but never below that size.
+TEST_F(TextShapingTest, ATextWithASmallestSizeShrinksUntilItFitsItsBox) {
+    Fonts().SetLanguage("EN");
+    kel::TextSettings settings;
+    const std::string text = "The lanterns of the festival";
+    const float fullWidth = kel::LayOutText(Fonts(), settings, kel::Color{}, text, 1.0f).width;
+    settings.box = {fullWidth * 0.8f, 40.0f};
+    auto layOut = [&](float smallest, const std::string& what) {
+        settings.minFontSize = smallest;
+        return kel::LayOutText(Fonts(), settings, kel::Color{}, what, 1.0f);
+    };
+    const kel::TextLayout wrapped = layOut(0.0f, text);
+    EXPECT_EQ(wrapped.lineCount, 2) << "without a smallest size it wraps at its size";
+    EXPECT_FALSE(wrapped.FitsBox(settings.box));
+    const kel::TextLayout shrunk = layOut(12.0f, text);
+    EXPECT_EQ(shrunk.lineCount, 1);
+    EXPECT_TRUE(shrunk.FitsBox(settings.box));
+    EXPECT_LE(shrunk.chars[0].style.size, 24.0f * 0.8f + 0.01f);
+    EXPECT_GE(shrunk.chars[0].style.size, 24.0f * 0.8f - 1.0f) << "only as small as it needs";
+    EXPECT_EQ(layOut(23.0f, text).chars[0].style.size, 23.0f) << "never below the smallest size";
+    // One word wider than the box is broken where it must at its size, and shrinks whole instead.
+    settings.box = {fullWidth * 0.4f, 80.0f};
+    EXPECT_TRUE(layOut(0.0f, "Lanternfestivalnight").splitWord);
+    EXPECT_FALSE(layOut(8.0f, "Lanternfestivalnight").splitWord);
+}
+
 TEST_F(TextShapingTest, TextNoFontHasShowsTheMissingGlyphAndIsLoggedOnce) {
     const std::string text = "A\xF0\x93\x80\x80"; // an Egyptian hieroglyph: no file of ours has it
     runner->Platform().SetEchoLog(false);

@@ -771,7 +771,7 @@ def _room20():
     bg = rect(0, 0, 540, 540, "#2a1f2e", outline=0) + rect(30, 40, 480, 300, s.IRON, 20)
     bg += place(60, 60, 420, 260, lambda w, h: _takoyaki_balls(w, h, 3, 5, cooked=False))
     bg += s.wood_panel(0, 360, 540, 180, s.WOOD_DARK, 2, 0)
-    riddle = Obj("riddle", (0, -20, 430, 130), text={"id": "ST_CLUE020", "size": 22, "color": INK})
+    riddle = Obj("riddle", (0, -20, 430, 130), text={"id": "ST_CLUE020", "size": 22, "min_size": 18, "color": INK})
     yaki = Obj("yaki", (0, 0, 540, 540), children=[
         Obj("balls", spot(60, 60, 420, 260), _takoyaki_balls(420, 260, 3, 5)),
         Obj("paper", (0, -130, 470, 190), _riddle_paper(470, 190), children=[riddle])], active=False)

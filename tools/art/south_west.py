@@ -1047,5 +1047,6 @@ def lock72():
         art += place(x, y, size, size, draw)
         width = 100 if i < 2 else 116 if i < 6 else 184
         objects.append(Obj(f"label{i}", spot(x + size + 3, y, width, size),
-                           text={"content": "", "size": 18 if i < 2 else 12, "color": INK, "alignment": "MiddleLeft"}))
+                           text={"content": "", "size": 18 if i < 2 else 12, "min_size": 14 if i < 2 else 9, "color": INK,
+                                 "alignment": "MiddleLeft"}))
     return Room(art, spots, wheels + numbers + objects)
