@@ -10,6 +10,7 @@
 #include "frame/MainSceneClass.h"
 #include "game/StoryScene.h"
 #include "net/MyBanner.h"
+#include "text/KelLanguage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +22,19 @@
 #include <sstream>
 
 namespace {
+
+int g_optionLanguage = KelLanguage::KEL_LANGUAGE_NON;
+
+// A column code ("HI", "SR", "ZH1") is answered as the phone's language plug-in answers, so that
+// every language can be played on the desktop; false for a system locale ("ja", "zh_TW").
+bool AnswerAsPlugIn(const std::string& code) {
+    g_optionLanguage = KelLanguage::FromColumnCode(code);
+    if (g_optionLanguage < 0) {
+        return false;
+    }
+    KelLanguage::g_platformLanguage = [] { return g_optionLanguage; };
+    return true;
+}
 
 std::filesystem::path DefaultAssetFolder() {
     std::error_code error;
@@ -177,7 +191,7 @@ int RunGame(const Options& options) {
         backend.SetFrameTime(options.frameTime);
         backend.Headless().SetEchoLog(true);
         backend.Headless().SetUnattended(true);
-        if (!options.language.empty()) {
+        if (!options.language.empty() && !AnswerAsPlugIn(options.language)) {
             backend.Headless().SetSystemLanguage(options.language);
         }
         LoopHooks hooks;
@@ -203,7 +217,7 @@ int RunGame(const Options& options) {
                      error.c_str());
         return 1;
     }
-    if (!options.language.empty()) {
+    if (!options.language.empty() && !AnswerAsPlugIn(options.language)) {
         backend.Sdl().SetLanguageOverride(options.language);
     }
     // A recorded session loads as a headless run does, each load on the frame after it was asked

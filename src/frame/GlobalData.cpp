@@ -79,6 +79,7 @@ void GlobalData::SplitStrings() {
     if (kel::Engine* engine = kel::Engine::Current()) {
         engine->Fonts().SetLanguage(KelLanguage::GetLanguageName());
     }
+    kel::DevLog("Texts in " + KelLanguage::GetLanguageName());
     g_stringData.clear();
     g_helpStringData.clear();
     const auto ids = g_stringDataFileTaihi->GetIdArray();

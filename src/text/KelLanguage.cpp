@@ -72,6 +72,17 @@ int KelLanguage::FromSystemLocale(const std::string& locale) {
     return KEL_LANGUAGE_EN;
 }
 
+int KelLanguage::FromColumnCode(const std::string& code) {
+    for (int language = 0; language < KEL_LANGUAGE_COUNT; ++language) {
+        std::string column = name[language];
+        column.erase(column.find_last_not_of(' ') + 1); // "NL "
+        if (code == column) {
+            return language;
+        }
+    }
+    return KEL_LANGUAGE_NON;
+}
+
 int KelLanguage::SetLanguage() {
     const int answer = g_platformLanguage ? g_platformLanguage() : -1;
     if (answer >= 0) {

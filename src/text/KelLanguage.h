@@ -68,6 +68,9 @@ public:
 
     // The device language for a system locale such as "ja", "zh_TW" or "pt_BR".
     static int FromSystemLocale(const std::string& locale);
+    // The language a column code names ("HI", "ZH1", "NL"), as the phone's language plug-in answers;
+    // -1 for anything else (a system locale such as "ja" or "zh_TW").
+    static int FromColumnCode(const std::string& code);
     // The platform's language answer, as a language number or negative for none. The desktop has no
     // such service; tests can set one.
     static int (*g_platformLanguage)();

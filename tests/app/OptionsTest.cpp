@@ -1,6 +1,11 @@
 #include "app/Options.h"
+#include "app/RunLantern.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -44,6 +49,23 @@ TEST(Options, RejectsBadArgumentsWithAClearMessage) {
         std::string error;
         EXPECT_FALSE(ParseOptions(arguments, error));
         EXPECT_EQ(error, message);
+    }
+}
+
+// `--lang` takes a system locale, or a game language's column code as the phone's language plug-in
+// names it (which is how Hindi, Serbian or Amharic are ever chosen; Filipino plays in English).
+TEST(Options, LangTakesALocaleOrAGameLanguageAsThePhoneNamesIt) {
+    const std::pair<const char*, const char*> cases[] = {{"HI", "HI"}, {"SR", "SR"}, {"ZH1", "ZH1"}, {"FIL", "EN"},
+                                                         {"ja", "JA"}, {"sr", "HR"}};
+    for (const auto& [option, language] : cases) {
+        test::TempFolder folder;
+        ASSERT_EQ(test::RunLantern({"--headless", "--frames", "5", "--lang", option, "--data-dir", folder.Path().string()},
+                                   folder.Path() / "out.txt"),
+                  0)
+            << option;
+        std::stringstream log;
+        log << std::ifstream(folder.Path() / "out.txt.log").rdbuf();
+        EXPECT_NE(log.str().find(std::string("Texts in ") + language + "\n"), std::string::npos) << option << ": " << log.str();
     }
 }
 
