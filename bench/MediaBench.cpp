@@ -65,8 +65,13 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
-// The layout query of a 200-character line made of `phrase`, in `language`, its glyphs measured once.
-void LayoutQuery200(benchmark::State& state, const char* language, const std::string& phrase) {
+constexpr const char* BENCH_PHRASE_JAPANESE = "夏祭りの夜、提灯のあかりがひとつずつ消えていく。";
+// Right to left, joined, with a number inside: the bidi levels and the shaping of every run.
+constexpr const char* BENCH_PHRASE_ARABIC = "في ليلة المهرجان انطفأت 42 فانوسًا واحدًا تلو الآخر. ";
+
+// The layout query of a 200-character line made of `phrase`, in `language`, its glyphs measured once;
+// `firstTime` shapes every word anew each time, as for a text whose words were never laid out.
+void LayoutQuery200(benchmark::State& state, const char* language, const std::string& phrase, bool firstTime = false) {
     World world;
     world.runner->GetEngine().Fonts().SetLanguage(language);
     kel::SceneNode& node = world.scene->Root().CreateChild("Text");
@@ -80,20 +85,32 @@ void LayoutQuery200(benchmark::State& state, const char* language, const std::st
     sample = kel::EncodeUtf8(kel::DecodeUtf8(sample).substr(0, 200));
     benchmark::DoNotOptimize(text.LayOutLine(sample));
     for (auto _ : state) {
+        if (firstTime) {
+            world.runner->GetEngine().Fonts().ForgetShapedWords();
+        }
         benchmark::DoNotOptimize(text.LayOutLine(sample));
     }
 }
 
 void BM_LayoutQuery200Japanese(benchmark::State& state) {
-    LayoutQuery200(state, "JA", "夏祭りの夜、提灯のあかりがひとつずつ消えていく。");
+    LayoutQuery200(state, "JA", BENCH_PHRASE_JAPANESE);
 }
 BENCHMARK(BM_LayoutQuery200Japanese)->Unit(benchmark::kMicrosecond);
 
-// Right to left, joined, with a number inside: the bidi levels and the shaping of every run.
 void BM_LayoutQuery200Arabic(benchmark::State& state) {
-    LayoutQuery200(state, "AR", "في ليلة المهرجان انطفأت 42 فانوسًا واحدًا تلو الآخر. ");
+    LayoutQuery200(state, "AR", BENCH_PHRASE_ARABIC);
 }
 BENCHMARK(BM_LayoutQuery200Arabic)->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutQuery200JapaneseFirstTime(benchmark::State& state) {
+    LayoutQuery200(state, "JA", BENCH_PHRASE_JAPANESE, true);
+}
+BENCHMARK(BM_LayoutQuery200JapaneseFirstTime)->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutQuery200ArabicFirstTime(benchmark::State& state) {
+    LayoutQuery200(state, "AR", BENCH_PHRASE_ARABIC, true);
+}
+BENCHMARK(BM_LayoutQuery200ArabicFirstTime)->Unit(benchmark::kMicrosecond);
 
 // Every text of the main string table in one language, laid out once as at boot: the fonts opened
 // and every glyph measured for the first time.

@@ -18,6 +18,9 @@ namespace kel {
 
 namespace {
 
+// Words kept shaped before the store starts again: far more than the game's texts have, little memory.
+constexpr std::size_t FONT_SHAPED_WORDS_MAX = 50000;
+
 // The slant of synthetic italics, as a 16.16 shear.
 constexpr FT_Fixed FONT_ITALIC_SHEAR = 0x3800;
 
@@ -322,6 +325,15 @@ const FontLibrary::GlyphImage& FontLibrary::Glyph(FontId font, unsigned glyph, b
                     bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch, static_cast<std::size_t>(image.width));
     }
     return image;
+}
+
+std::vector<FontLibrary::ShapedGlyph>& FontLibrary::ShapedWord(const std::string& key, bool& fresh) {
+    if (m_shapedWords.size() >= FONT_SHAPED_WORDS_MAX && !m_shapedWords.contains(key)) {
+        ForgetShapedWords();
+    }
+    auto [it, inserted] = m_shapedWords.try_emplace(key);
+    fresh = inserted;
+    return it->second;
 }
 
 } // namespace kel

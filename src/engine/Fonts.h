@@ -82,6 +82,21 @@ public:
     // Owned by the library; empty (no pixels) for a blank glyph.
     const GlyphImage& Glyph(FontId font, unsigned glyph, bool italic);
 
+    // A word shaped once, kept so that a text with words seen before is not shaped again: its glyphs
+    // in drawing order, each with the offset of its cluster in the word and its position in 26.6 pixels.
+    struct ShapedGlyph {
+        unsigned glyph = 0;
+        std::uint32_t cluster = 0;
+        std::int32_t advance = 0;
+        std::int32_t dx = 0;
+        std::int32_t dy = 0;
+    };
+    // The glyphs kept under `key` (the font, direction, script, language and text of the word), and
+    // whether they are new: empty, for the caller to shape into.
+    std::vector<ShapedGlyph>& ShapedWord(const std::string& key, bool& fresh);
+    // Empties the shaped words (done by itself once they are many).
+    void ForgetShapedWords() { m_shapedWords.clear(); }
+
     // True the first time it is asked about `text`: problems with a text are logged once.
     bool FirstReport(const std::string& text) { return m_reported.insert(text).second; }
 
@@ -116,6 +131,7 @@ private:
     std::map<std::tuple<std::string, Style, std::string>, StackId> m_stackIds;
     std::unordered_map<std::uint64_t, GlyphImage> m_glyphs;
     std::unordered_set<std::string> m_reported;
+    std::unordered_map<std::string, std::vector<ShapedGlyph>> m_shapedWords;
     std::string m_problem;
 };
 

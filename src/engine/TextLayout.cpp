@@ -196,6 +196,10 @@ public:
 private:
     void Itemize(const std::vector<std::uint8_t>& levels);
     void Shape();
+    // Shapes paragraph characters [first, end) of `run`, or takes them as shaped before.
+    void AddWord(const Run& run, std::size_t first, std::size_t end);
+    std::string WordKey(const Run& run, std::size_t first, std::size_t end) const;
+    void ShapeWord(const Run& run, std::size_t first, std::size_t end, std::vector<FontLibrary::ShapedGlyph>& out);
     std::vector<std::pair<std::size_t, std::size_t>> BreakLines();
     void PlaceLine(std::size_t first, std::size_t end);
 
@@ -290,42 +294,94 @@ void Shaper::Itemize(const std::vector<std::uint8_t>& levels) {
 }
 
 void Shaper::Shape() {
-    const std::size_t count = m_paragraph.text.size();
+    const std::u32string& text = m_paragraph.text;
     m_shaped.clear();
-    m_advance.assign(count, 0.0f);
-    m_clusterStart.assign(count, false);
-    hb_buffer_t* buffer = g_shapingBuffer.get();
-    const auto* text = reinterpret_cast<const std::uint32_t*>(m_paragraph.text.data());
+    m_advance.assign(text.size(), 0.0f);
+    m_clusterStart.assign(text.size(), false);
+    std::vector<std::pair<std::size_t, std::size_t>> words;
     for (Run& run : m_runs) {
         run.glyphFirst = m_shaped.size();
-        hb_font_t* font = m_fonts.Shaper(run.font);
-        if (!font) {
+        if (!m_fonts.Shaper(run.font)) {
             std::fill(m_clusterStart.begin() + static_cast<std::ptrdiff_t>(run.first),
                       m_clusterStart.begin() + static_cast<std::ptrdiff_t>(run.end), true);
             run.glyphEnd = run.glyphFirst;
             continue;
         }
-        hb_buffer_clear_contents(buffer);
-        // The whole paragraph goes in as context, so that letters join across runs.
-        hb_buffer_add_utf32(buffer, text, static_cast<int>(count), static_cast<unsigned>(run.first),
-                            static_cast<int>(run.end - run.first));
-        hb_buffer_set_direction(buffer, run.level & 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-        hb_buffer_set_script(buffer, run.script);
-        hb_buffer_set_language(buffer, m_language);
-        hb_shape(font, buffer, nullptr, 0);
-        unsigned glyphCount = 0;
-        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &glyphCount);
-        const float scale = 1.0f / (64.0f * m_pixelsPerUnit);
-        for (unsigned g = 0; g < glyphCount; ++g) {
-            const std::size_t cluster = infos[g].cluster;
-            const float advance = static_cast<float>(positions[g].x_advance) * scale;
-            m_shaped.push_back({run.font, infos[g].codepoint, cluster, advance,
-                                static_cast<float>(positions[g].x_offset) * scale, static_cast<float>(positions[g].y_offset) * scale});
-            m_advance[cluster] += advance;
-            m_clusterStart[cluster] = true;
+        // Word by word, each with the spaces after it, so that a word seen before is not shaped
+        // again; right to left, the last word is drawn first.
+        words.clear();
+        for (std::size_t k = run.first; k < run.end;) {
+            std::size_t end = k;
+            while (end < run.end && text[end] != U' ') {
+                ++end;
+            }
+            while (end < run.end && text[end] == U' ') {
+                ++end;
+            }
+            words.emplace_back(k, end);
+            k = end;
+        }
+        if (run.level & 1) {
+            std::reverse(words.begin(), words.end());
+        }
+        for (const auto& [first, end] : words) {
+            AddWord(run, first, end);
         }
         run.glyphEnd = m_shaped.size();
+    }
+}
+
+void Shaper::AddWord(const Run& run, std::size_t first, std::size_t end) {
+    const std::u32string& text = m_paragraph.text;
+    // A word that a run boundary cuts (a bold letter inside it, digits against Arabic letters) is
+    // shaped anew, with the letters around it that it may join; a whole word is shaped once.
+    const bool whole = (first == 0 || text[first - 1] == U' ') &&
+                       (end == text.size() || text[end - 1] == U' ' || text[end] == U' ');
+    bool fresh = true;
+    std::vector<FontLibrary::ShapedGlyph> unkept;
+    std::vector<FontLibrary::ShapedGlyph>& glyphs = whole ? m_fonts.ShapedWord(WordKey(run, first, end), fresh) : unkept;
+    if (fresh) {
+        ShapeWord(run, first, end, glyphs);
+    }
+    const float scale = 1.0f / (64.0f * m_pixelsPerUnit);
+    for (const FontLibrary::ShapedGlyph& glyph : glyphs) {
+        const std::size_t cluster = first + glyph.cluster;
+        const float advance = static_cast<float>(glyph.advance) * scale;
+        m_shaped.push_back({run.font, glyph.glyph, cluster, advance, static_cast<float>(glyph.dx) * scale,
+                            static_cast<float>(glyph.dy) * scale});
+        m_advance[cluster] += advance;
+        m_clusterStart[cluster] = true;
+    }
+}
+
+std::string Shaper::WordKey(const Run& run, std::size_t first, std::size_t end) const {
+    const std::int32_t head[] = {run.font, run.level & 1, static_cast<std::int32_t>(run.script)};
+    std::string key(reinterpret_cast<const char*>(head), sizeof head);
+    if (const char* language = hb_language_to_string(m_language)) { // none for a text of no language
+        key.append(language);
+    }
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(m_paragraph.text.data() + first), (end - first) * sizeof(char32_t));
+    return key;
+}
+
+void Shaper::ShapeWord(const Run& run, std::size_t first, std::size_t end, std::vector<FontLibrary::ShapedGlyph>& out) {
+    hb_buffer_t* buffer = g_shapingBuffer.get();
+    hb_buffer_clear_contents(buffer);
+    // The whole paragraph goes in as context, so that letters join across runs.
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(m_paragraph.text.data()),
+                        static_cast<int>(m_paragraph.text.size()), static_cast<unsigned>(first), static_cast<int>(end - first));
+    hb_buffer_set_direction(buffer, run.level & 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, run.script);
+    hb_buffer_set_language(buffer, m_language);
+    hb_shape(m_fonts.Shaper(run.font), buffer, nullptr, 0);
+    unsigned glyphCount = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &glyphCount);
+    out.clear();
+    for (unsigned g = 0; g < glyphCount; ++g) {
+        out.push_back({infos[g].codepoint, static_cast<std::uint32_t>(infos[g].cluster - first), positions[g].x_advance,
+                       positions[g].x_offset, positions[g].y_offset});
     }
 }
 
