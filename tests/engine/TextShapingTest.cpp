@@ -135,6 +135,23 @@ TEST_F(TextShapingTest, ThaiWrapsBetweenWordsThoughItHasNoSpaces) {
     }
 }
 
+// Words are shaped once and kept, but a word that a change of style cuts still joins across it, and
+// a word laid out again from the kept ones is placed as it was the first time.
+TEST_F(TextShapingTest, AWordCutByABoldLetterStillJoinsAndKeptWordsArePlacedAsBefore) {
+    const kel::TextLayout cut = LayOut("AR", "س<b>لام</b> سلام");
+    const kel::TextLayout alone = LayOut("AR", "س");
+    ASSERT_FALSE(cut.glyphs.empty());
+    const auto rightmost = std::max_element(cut.glyphs.begin(), cut.glyphs.end(),
+                                            [](const auto& a, const auto& b) { return a.x < b.x; });
+    EXPECT_NE(rightmost->glyph, Nominal(alone, U'س')) << "seen joins the bold lam after it";
+    const kel::TextLayout again = LayOut("AR", "س<b>لام</b> سلام");
+    ASSERT_EQ(again.glyphs.size(), cut.glyphs.size());
+    for (std::size_t g = 0; g < cut.glyphs.size(); ++g) {
+        EXPECT_EQ(again.glyphs[g].glyph, cut.glyphs[g].glyph) << g;
+        EXPECT_EQ(again.glyphs[g].x, cut.glyphs[g].x) << g;
+    }
+}
+
 // A box with a smallest size: a text too long for it is laid out smaller, a unit at a time, until
 // it fits (one line here, no word broken), but never below that size.
 TEST_F(TextShapingTest, ATextWithASmallestSizeShrinksUntilItFitsItsBox) {
