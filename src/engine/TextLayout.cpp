@@ -67,6 +67,10 @@ struct Utf16 {
     std::int32_t Length() const { return static_cast<std::int32_t>(units.size()); }
 };
 
+struct BidiClose {
+    void operator()(UBiDi* bidi) const { ubidi_close(bidi); }
+};
+
 // The embedding level of every character (odd: right to left) and the paragraph's own level.
 std::vector<std::uint8_t> BidiLevels(const std::u32string& text, std::uint8_t& paragraphLevel) {
     std::vector<std::uint8_t> levels(text.size(), 0);
@@ -76,7 +80,9 @@ std::vector<std::uint8_t> BidiLevels(const std::u32string& text, std::uint8_t& p
     }
     const Utf16 utf16(text);
     UErrorCode error = U_ZERO_ERROR;
-    UBiDi* bidi = ubidi_openSized(utf16.Length(), 0, &error);
+    // One bidi object for every paragraph: it keeps the room it grew to.
+    static const std::unique_ptr<UBiDi, BidiClose> g_bidi(ubidi_open());
+    UBiDi* bidi = g_bidi.get();
     ubidi_setPara(bidi, utf16.units.data(), utf16.Length(), UBIDI_DEFAULT_LTR, nullptr, &error);
     const UBiDiLevel* unitLevels = ubidi_getLevels(bidi, &error);
     if (U_SUCCESS(error)) {
@@ -85,7 +91,6 @@ std::vector<std::uint8_t> BidiLevels(const std::u32string& text, std::uint8_t& p
             levels[k] = unitLevels[utf16.at[k]];
         }
     }
-    ubidi_close(bidi);
     return levels;
 }
 
