@@ -203,7 +203,8 @@ private:
     void Shape();
     // Shapes paragraph characters [first, end) of `run`, or takes them as shaped before.
     void AddWord(const Run& run, std::size_t first, std::size_t end);
-    std::string WordKey(const Run& run, std::size_t first, std::size_t end) const;
+    // The key a word is kept under, written into m_key (which keeps its room from word to word).
+    const std::string& WordKey(const Run& run, std::size_t first, std::size_t end);
     void ShapeWord(const Run& run, std::size_t first, std::size_t end, std::vector<FontLibrary::ShapedGlyph>& out);
     std::vector<std::pair<std::size_t, std::size_t>> BreakLines();
     void PlaceLine(std::size_t first, std::size_t end);
@@ -224,6 +225,7 @@ private:
     std::vector<std::size_t> m_lineOf;
     std::vector<PlacedGlyph> m_glyphs;
     std::vector<Line> m_lines;
+    std::string m_key;
 };
 
 void Shaper::LayOutParagraph(std::size_t begin, std::size_t end) {
@@ -359,15 +361,15 @@ void Shaper::AddWord(const Run& run, std::size_t first, std::size_t end) {
     }
 }
 
-std::string Shaper::WordKey(const Run& run, std::size_t first, std::size_t end) const {
+const std::string& Shaper::WordKey(const Run& run, std::size_t first, std::size_t end) {
     const std::int32_t head[] = {run.font, run.level & 1, static_cast<std::int32_t>(run.script)};
-    std::string key(reinterpret_cast<const char*>(head), sizeof head);
+    m_key.assign(reinterpret_cast<const char*>(head), sizeof head);
     if (const char* language = hb_language_to_string(m_language)) { // none for a text of no language
-        key.append(language);
+        m_key.append(language);
     }
-    key.push_back('\0');
-    key.append(reinterpret_cast<const char*>(m_paragraph.text.data() + first), (end - first) * sizeof(char32_t));
-    return key;
+    m_key.push_back('\0');
+    m_key.append(reinterpret_cast<const char*>(m_paragraph.text.data() + first), (end - first) * sizeof(char32_t));
+    return m_key;
 }
 
 void Shaper::ShapeWord(const Run& run, std::size_t first, std::size_t end, std::vector<FontLibrary::ShapedGlyph>& out) {
