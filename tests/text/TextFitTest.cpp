@@ -206,6 +206,13 @@ std::string Overflow(kel::FontLibrary& fonts, const kel::TextLayout& layout, kel
     return {};
 }
 
+// A text box found in a file, with the ids shown in it.
+struct TextBox {
+    std::string where; // file and node path, for messages
+    kel::UiText* text = nullptr;
+    Ids ids;
+};
+
 struct TextFit : ::testing::Test {
     test::TempFolder data;
     kel::HeadlessRunner runner{test::GameAssets(), data.Path()};
@@ -226,13 +233,69 @@ struct TextFit : ::testing::Test {
         }
         return it->second;
     }
-};
 
-// The boxes of every Box entry, each with the ids it shows: the fields' nodes in the files.
-struct TextBox {
-    std::string where; // file and node path, for messages
-    kel::UiText* text = nullptr;
-    Ids ids;
+    // The boxes of Boxes(), with their ids ("ST_HINT_" made every hint id of the table).
+    void AddFieldBoxes(const std::vector<std::string>& tableIds, std::vector<TextBox>& boxes) {
+        auto expand = [&](const Ids& ids) {
+            Ids out;
+            for (const auto& id : ids) {
+                if (id.ends_with("_")) {
+                    std::copy_if(tableIds.begin(), tableIds.end(), std::back_inserter(out),
+                                 [&](const std::string& candidate) { return candidate.starts_with(id); });
+                } else {
+                    out.push_back(id);
+                }
+            }
+            return out;
+        };
+        for (const Box& box : Boxes()) {
+            BuiltFile& file = File(box.file);
+            const auto components = file.Components(box.component);
+            ASSERT_EQ(components.size(), 1u) << box.file << ": one " << box.component;
+            const FoundComponent& found = components.front();
+            std::vector<std::string> paths;
+            if (box.path) {
+                paths.push_back(found.nodePath.empty() ? box.path : found.nodePath + "/" + box.path);
+            } else {
+                const nlohmann::json& field = found.component->at(box.field);
+                for (const auto& path : field.is_array() ? field : nlohmann::json::array({field})) {
+                    paths.push_back(path.get<std::string>());
+                }
+            }
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                AddBox(file, box.file, paths[i], expand(box.ids(i)), boxes);
+            }
+        }
+    }
+
+    // A lock's labels name their ids beside the nodes, and a string label its own id.
+    void AddTemplateLabels(std::vector<TextBox>& boxes) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(test::GameAssets() / "prefabs")) {
+            if (entry.path().extension() != ".json") {
+                continue;
+            }
+            const std::string name = std::filesystem::relative(entry.path(), test::GameAssets()).generic_string();
+            BuiltFile& file = File(name);
+            for (const FoundComponent& lock : file.Components("LockRoom")) {
+                const auto labels = lock.component->value("m_labels", nlohmann::json::array());
+                const auto ids = lock.component->value("m_labelIds", nlohmann::json::array());
+                ASSERT_EQ(labels.size(), ids.size()) << name;
+                for (std::size_t i = 0; i < labels.size(); ++i) {
+                    AddBox(file, name, labels[i].get<std::string>(), {ids[i].get<std::string>()}, boxes);
+                }
+            }
+            for (const FoundComponent& label : file.Components("StringLabel")) {
+                AddBox(file, name, label.nodePath, {label.component->value("m_textId", "")}, boxes);
+            }
+        }
+    }
+
+    void AddBox(const BuiltFile& file, const std::string& name, const std::string& path, Ids ids, std::vector<TextBox>& boxes) {
+        kel::SceneNode* node = file.Find(path);
+        ASSERT_NE(node, nullptr) << name << ": " << path;
+        boxes.push_back({name + " " + path, node->GetComponent<kel::UiText>(), std::move(ids)});
+        ASSERT_NE(boxes.back().text, nullptr) << boxes.back().where << " has no text";
+    }
 };
 
 TEST_F(TextFit, EveryTextOfTheMainTableFitsItsBoxInEveryLanguage) {
@@ -242,68 +305,13 @@ TEST_F(TextFit, EveryTextOfTheMainTableFitsItsBoxInEveryLanguage) {
     for (std::size_t r = 1; r < rows.size(); ++r) {
         tableIds.push_back(rows[r][0].get<std::string>());
     }
-    auto expand = [&](const Ids& ids) {
-        Ids out;
-        for (const auto& id : ids) {
-            if (id.ends_with("_")) {
-                std::copy_if(tableIds.begin(), tableIds.end(), std::back_inserter(out),
-                             [&](const std::string& candidate) { return candidate.starts_with(id); });
-            } else {
-                out.push_back(id);
-            }
-        }
-        return out;
-    };
-
     std::vector<TextBox> boxes;
-    for (const Box& box : Boxes()) {
-        BuiltFile& file = File(box.file);
-        const auto components = file.Components(box.component);
-        ASSERT_EQ(components.size(), 1u) << box.file << ": one " << box.component;
-        const FoundComponent& found = components.front();
-        std::vector<std::string> paths;
-        if (box.path) {
-            paths.push_back(found.nodePath.empty() ? box.path : found.nodePath + "/" + box.path);
-        } else {
-            const nlohmann::json& field = found.component->at(box.field);
-            for (const auto& path : field.is_array() ? field : nlohmann::json::array({field})) {
-                paths.push_back(path.get<std::string>());
-            }
-        }
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            kel::SceneNode* node = file.Find(paths[i]);
-            ASSERT_NE(node, nullptr) << box.file << ": " << paths[i];
-            boxes.push_back({std::string(box.file) + " " + paths[i], node->GetComponent<kel::UiText>(), expand(box.ids(i))});
-            ASSERT_NE(boxes.back().text, nullptr) << boxes.back().where;
-        }
-    }
-    // A lock's labels name their ids beside the nodes, and a string label its own id.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(test::GameAssets() / "prefabs")) {
-        if (entry.path().extension() != ".json") {
-            continue;
-        }
-        const std::string name = std::filesystem::relative(entry.path(), test::GameAssets()).generic_string();
-        BuiltFile& file = File(name);
-        for (const FoundComponent& lock : file.Components("LockRoom")) {
-            const auto labels = lock.component->value("m_labels", nlohmann::json::array());
-            const auto ids = lock.component->value("m_labelIds", nlohmann::json::array());
-            ASSERT_EQ(labels.size(), ids.size()) << name;
-            for (std::size_t i = 0; i < labels.size(); ++i) {
-                kel::SceneNode* node = file.Find(labels[i].get<std::string>());
-                ASSERT_NE(node, nullptr) << name << ": " << labels[i];
-                boxes.push_back({name + " " + labels[i].get<std::string>(), node->GetComponent<kel::UiText>(), {ids[i].get<std::string>()}});
-            }
-        }
-        for (const FoundComponent& label : file.Components("StringLabel")) {
-            kel::SceneNode* node = file.Find(label.nodePath);
-            ASSERT_NE(node, nullptr) << name << ": " << label.nodePath;
-            boxes.push_back({name + " " + label.nodePath, node->GetComponent<kel::UiText>(), {label.component->value("m_textId", "")}});
-        }
-    }
+    AddFieldBoxes(tableIds, boxes);
+    AddTemplateLabels(boxes);
+    ASSERT_FALSE(HasFailure());
 
     std::set<std::string> placed;
     for (const TextBox& box : boxes) {
-        ASSERT_NE(box.text, nullptr) << box.where;
         placed.insert(box.ids.begin(), box.ids.end());
     }
     for (const auto& id : tableIds) {
