@@ -53,6 +53,8 @@ struct Utf16 {
     std::vector<UChar> units;
     std::vector<std::int32_t> at;
     explicit Utf16(const std::u32string& text) {
+        units.reserve(text.size());
+        at.reserve(text.size() + 1);
         for (const char32_t c : text) {
             at.push_back(static_cast<std::int32_t>(units.size()));
             if (c < 0x10000) {
@@ -229,7 +231,8 @@ private:
 };
 
 void Shaper::LayOutParagraph(std::size_t begin, std::size_t end) {
-    m_paragraph = {};
+    m_paragraph.source.clear();
+    m_paragraph.text.clear();
     for (std::size_t i = begin; i < end; ++i) {
         if (m_layout.chars[i].visible) {
             m_paragraph.source.push_back(i);
@@ -244,6 +247,7 @@ void Shaper::LayOutParagraph(std::size_t begin, std::size_t end) {
     m_x.assign(m_paragraph.text.size(), 0.0f);
     m_lineOf.assign(m_paragraph.text.size(), 0);
     m_glyphs.clear();
+    m_glyphs.reserve(m_shaped.size());
     m_lines.clear();
     for (const auto& [first, last] : BreakLines()) {
         PlaceLine(first, last);
@@ -303,6 +307,7 @@ void Shaper::Itemize(const std::vector<std::uint8_t>& levels) {
 void Shaper::Shape() {
     const std::u32string& text = m_paragraph.text;
     m_shaped.clear();
+    m_shaped.reserve(text.size());
     m_advance.assign(text.size(), 0.0f);
     m_clusterStart.assign(text.size(), false);
     std::vector<std::pair<std::size_t, std::size_t>> words;
@@ -543,6 +548,7 @@ TextLayout LayOutAtSize(FontLibrary& fonts, const TextSettings& settings, const 
     base.size = settings.fontSize;
     const std::vector<StyledChar> chars = ParseRichText(text, base, settings.richText);
     layout.chars.reserve(chars.size());
+    layout.glyphs.reserve(chars.size());
     for (const StyledChar& c : chars) {
         layout.chars.push_back({c.code, c.style, 0.0f, 0.0f, 0.0f, c.visible && c.code != U'\n'});
     }
