@@ -568,7 +568,7 @@ TextLayout LayOutAtSize(FontLibrary& fonts, const TextSettings& settings, const 
         }
         shaper.LayOutParagraph(begin, end);
         // Text aligned to the left starts at the right when its paragraph reads from the right.
-        const int lineColumn = column == 0 && shaper.RightToLeft() ? 2 : column;
+        const int lineColumn = column == 0 && settings.followDirection && shaper.RightToLeft() ? 2 : column;
         for (const Shaper::Line& line : shaper.Lines()) {
             TextStyle tallest = base;
             for (std::size_t k = line.first; k < line.end; ++k) {

@@ -24,6 +24,9 @@ struct TextSettings {
     // Above 0 (and below fontSize): a text that does not fit its box is laid out a unit smaller at a
     // time, down to this size at most, until it fits (see TextLayout::FitsBox).
     float minFontSize = 0.0f;
+    // A left-anchored paragraph that reads from the right starts at the right edge; false keeps it
+    // at the left whatever its direction (a label that must stay beside its icon).
+    bool followDirection = true;
 };
 
 // One code point placed, in canvas units from the box's centre: x is the left edge of its cluster

@@ -34,7 +34,8 @@ UiText::UiText() { SetRaycastTarget(false); }
 void UiText::SetText(std::string text) { m_text = std::move(text); }
 
 TextSettings UiText::Settings() const {
-    return {m_font, m_fontSize, m_alignment, m_lineSpacing, m_richText, m_wrap, Node().Size(), m_language, m_minFontSize};
+    return {m_font, m_fontSize, m_alignment, m_lineSpacing, m_richText, m_wrap, Node().Size(), m_language, m_minFontSize,
+            m_followDirection};
 }
 
 std::vector<PlacedChar> UiText::LayOutLine(std::string_view text) const {
@@ -58,6 +59,7 @@ void UiText::Reflect(TypeBuilder& type) {
     type.Field("richText", &UiText::m_richText);
     type.Field("wrap", &UiText::m_wrap);
     type.Field("language", &UiText::m_language);
+    type.Field("followDirection", &UiText::m_followDirection);
 }
 
 static const ComponentRegistration<UiText> g_uiText("UiText");

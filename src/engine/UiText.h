@@ -50,6 +50,7 @@ private:
     std::string m_font = "sans";
     float m_fontSize = 24.0f;
     float m_minFontSize = 0.0f;
+    bool m_followDirection = true;
     TextAnchor m_alignment = TextAnchor::UpperLeft;
     float m_lineSpacing = 1.0f;
     bool m_richText = true;

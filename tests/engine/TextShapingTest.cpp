@@ -55,6 +55,14 @@ TEST_F(TextShapingTest, ArabicJoinsItsLettersAndReadsFromTheRightEdge) {
     const auto rightmost = std::max_element(layout.glyphs.begin(), layout.glyphs.end(),
                                             [](const auto& a, const auto& b) { return a.x < b.x; });
     EXPECT_NE(rightmost->glyph, Nominal(layout, U'س'));
+    // A label kept beside its icon stays flush left whatever its direction.
+    Fonts().SetLanguage("AR");
+    kel::TextSettings beside;
+    beside.box = {400.0f, 100.0f};
+    beside.followDirection = false;
+    const kel::TextLayout kept = kel::LayOutText(Fonts(), beside, kel::Color{}, word, 1.0f);
+    EXPECT_NEAR(kept.chars[3].x, -200.0f, 0.01f) << "its last letter at the box's left edge";
+    EXPECT_LT(kept.chars[3].x, kept.chars[0].x) << "still read from the right";
     const kel::TextLayout alone = LayOut("AR", "س");
     EXPECT_EQ(GlyphIds(alone), std::vector<unsigned>{Nominal(alone, U'س')}) << "alone it is isolated";
     // The glyphs are drawn left to right, each where the one before it ends.

@@ -67,7 +67,7 @@ int PixelSide(float pixels) { return std::clamp(static_cast<int>(std::lround(pix
 bool SameLook(const TextSettings& a, const TextSettings& b) {
     return a.font == b.font && a.fontSize == b.fontSize && a.alignment == b.alignment && a.lineSpacing == b.lineSpacing &&
            a.richText == b.richText && a.wrap == b.wrap && a.box.x == b.box.x && a.box.y == b.box.y &&
-           a.language == b.language;
+           a.language == b.language && a.minFontSize == b.minFontSize && a.followDirection == b.followDirection;
 }
 
 // The number in attribute `name` of an SVG start tag, if there is one.
