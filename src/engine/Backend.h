@@ -10,7 +10,7 @@ class Input;
 class Platform;
 
 // How the end of a frame may wait: a frame that showed nothing new while loads are in flight need
-// not wait its turn, and unpaced frames (the boot's, which show nothing yet) never wait.
+// not wait its turn, and unpaced frames (the boot's, which show nothing new) never wait.
 struct FramePacing {
     bool loading = false;
     bool unpaced = false;

@@ -66,8 +66,10 @@ public:
     std::uint64_t FrameCount() const { return m_frame; }
 
     void RunFrame();
-    // Unpaced frames follow each other at once, whatever the frame rate (the boot's).
+    // Unpaced frames follow each other at once, whatever the frame rate, and a window draws them
+    // only until it first shows something: the frames of the boot, which show only the loading screen.
     void SetUnpaced(bool unpaced) { m_unpaced = unpaced; }
+    bool IsUnpaced() const { return m_unpaced; }
 
     // Marks for destruction: the node leaves the hierarchy's active set at once and is freed, after
     // OnDestroy of all its components, at the end of the frame.

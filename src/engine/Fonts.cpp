@@ -238,11 +238,9 @@ FontLibrary::StackId FontLibrary::Stack(const std::string& face, const Style& st
         return it->second;
     }
     FontStack stack;
-    for (const auto& file : Chain(face, std::get<2>(key))) {
-        if (const FontId font = Open(file, style); font >= 0) {
-            stack.fonts.push_back(font);
-        }
-    }
+    stack.files = Chain(face, std::get<2>(key));
+    stack.style = style;
+    OpenNext(stack);
     const auto id = static_cast<StackId>(m_stacks.size());
     m_stacks.push_back(std::move(stack));
     m_stackIds.emplace(key, id);
@@ -253,16 +251,25 @@ bool FontLibrary::Covers(FontId font, char32_t code) const {
     return font >= 0 && FT_Get_Char_Index(m_fonts[static_cast<std::size_t>(font)]->face, code) != 0;
 }
 
+bool FontLibrary::OpenNext(FontStack& stack) {
+    while (stack.unopened < stack.files.size()) {
+        if (const FontId font = Open(stack.files[stack.unopened++], stack.style); font >= 0) {
+            stack.fonts.push_back(font);
+            return true;
+        }
+    }
+    return false;
+}
+
 FontLibrary::FontId FontLibrary::FontFor(StackId stack, char32_t code) {
     FontStack& entry = m_stacks[static_cast<std::size_t>(stack)];
     if (auto it = entry.fontOf.find(code); it != entry.fontOf.end()) {
         return it->second;
     }
     FontId found = -1;
-    for (const FontId font : entry.fonts) {
-        if (Covers(font, code)) {
-            found = font;
-            break;
+    for (std::size_t i = 0; found < 0 && (i < entry.fonts.size() || OpenNext(entry)); ++i) {
+        if (Covers(entry.fonts[i], code)) {
+            found = entry.fonts[i];
         }
     }
     entry.fontOf.emplace(code, found);

@@ -102,13 +102,20 @@ public:
 
 private:
     struct OpenFont;
+    // A file is opened when the stack first needs it: the first at once (its metrics are the
+    // stack's), each further one only for a character the ones before it lack.
     struct FontStack {
+        std::vector<std::string> files;
+        Style style;
+        std::size_t unopened = 0; // files[unopened...] have not been tried yet
         std::vector<FontId> fonts;
         std::unordered_map<char32_t, FontId> fontOf;
     };
 
     std::vector<std::string> Chain(const std::string& face, const std::string& language) const;
     FontId Open(const std::string& file, const Style& style);
+    // Opens the stack's next file that opens; false when none is left.
+    bool OpenNext(FontStack& stack);
     std::filesystem::path Locate(const std::string& file) const;
     bool ReadConfig(const std::string& jsonText);
     bool CheckFile(const std::string& file);

@@ -19,6 +19,8 @@ kel::UiImage* BOMatScript::Sprite() {
 void BOMatScript::Start() { Sprite(); }
 
 void BOMatScript::In(float seconds) {
+    // Something is uncovered: from here on frames are drawn and paced.
+    kel::Engine::Get().SetUnpaced(false);
     m_timeMax = seconds;
     m_timer = 0.0f;
     m_in = true;

@@ -19,17 +19,10 @@ void BootScene::Start() {
     }
     GlobalData::Init();
     m_phase = BOOT_SCENE_INIT_PHASE;
-    // Nothing is shown until the title: its frames need not wait for the display.
-    kel::Engine::Get().SetUnpaced(true);
     if (const std::string& problem = kel::Engine::Get().Fonts().Problem(); !problem.empty()) {
         // Every text would be invisible, this message window's too.
         StopBoot("fonts: " + problem);
     }
-}
-
-void BootScene::OnDestroy() {
-    kel::Engine::Get().SetUnpaced(false);
-    ParentScene::OnDestroy();
 }
 
 void BootScene::StopBoot(const std::string& reason) {

@@ -18,7 +18,6 @@ public:
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
     int Phase() const { return m_phase; }
 
     static void Reflect(kel::TypeBuilder& type);

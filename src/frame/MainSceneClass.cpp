@@ -72,6 +72,11 @@ void MainSceneClass::Start() {
     }
     engine.SetBrokenAssetHandler([this](const std::string& asset) { ShowBrokenAsset(asset); });
     m_nextScene = g_firstScene;
+    // Until the first fade-in (the title's, or a message's at boot) only the loading screen shows:
+    // those frames need not wait for the display, nor be drawn.
+    if (m_nextScene == GetSceneName(BOOT_SCENE_ID)) {
+        engine.SetUnpaced(true);
+    }
 }
 
 void MainSceneClass::OnDestroy() { kel::Engine::Get().SetBrokenAssetHandler(nullptr); }

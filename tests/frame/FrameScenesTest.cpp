@@ -49,7 +49,9 @@ TEST_F(HostTest, AFirstRunBootsToTheTitleWithFullVolumesAndTwoBlanksAFrame) {
     runner->RunFrames(1);
     EXPECT_EQ(host->CurrentScene(), "BootScene") << "the first host frame loads the boot scene";
     EXPECT_TRUE(Shared("LoadingAnim")->IsActiveSelf());
+    EXPECT_TRUE(runner->GetEngine().IsUnpaced()) << "only the loading screen shows: no frame waits";
     ASSERT_TRUE(BootToTitle());
+    EXPECT_TRUE(runner->GetEngine().IsUnpaced()) << "up to the title's fade-in";
     EXPECT_FLOAT_EQ(Decibels("BGMVolume"), -2.0f);
     EXPECT_FLOAT_EQ(Decibels("SEVolume"), 0.0f);
     EXPECT_EQ(runner->Backend().VBlankWait(), 2);
@@ -81,6 +83,7 @@ TEST_F(HostTest, ABrokenSaveIsReportedAndReplacedByTheDefaultsAfterATap) {
         return windowText && !windowText->GetComponent<kel::UiText>()->GetText().empty();
     }));
     EXPECT_EQ(windowText->GetComponent<kel::UiText>()->GetText(), GlobalData::GetStringData("ST_BOOT001"));
+    EXPECT_FALSE(runner->GetEngine().IsUnpaced()) << "the message is shown: its frames are drawn and paced";
     runner->RunFrames(20);
     EXPECT_EQ(host->RequestedScene(), "BootScene") << "the message waits for the player";
     EXPECT_FLOAT_EQ(Decibels("BGMVolume"), -2.0f) << "no volume is set before the tap (the mixer's own value)";

@@ -146,6 +146,7 @@ struct TitleTest : test::GameHostTest {
 
 TEST_F(TitleTest, TheFirstStartShowsTheOtherGamesAndStartsTheAnimationWhenTheyClose) {
     Boot();
+    EXPECT_FALSE(runner->GetEngine().IsUnpaced()) << "the title's frames are drawn and paced";
     auto& anim = *Find("Title/Logo")->GetComponent<kel::AnimController>();
     EXPECT_TRUE(Find("Title/OtherGames")->IsActiveSelf());
     EXPECT_EQ(Label("Title/OtherGames/Game3/Name"), "Escape from the Tea House");

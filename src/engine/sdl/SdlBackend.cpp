@@ -191,6 +191,12 @@ void SdlBackend::Render(Engine& engine) {
     if (!m_drawer) {
         m_drawer = std::make_unique<Renderer>(m_renderer, engine);
     }
+    // Unpaced frames are not shown once the window shows something, so they are not drawn either:
+    // the display would have to catch up with all of them at the next present.
+    if (engine.IsUnpaced() && m_presented) {
+        m_drew = false;
+        return;
+    }
     // A frame that would look as the last one did is not drawn: the window keeps showing it.
     m_drew = m_drawer->RenderFrame({0.06f, 0.07f, 0.16f, 1.0f}, true);
 }
@@ -198,8 +204,7 @@ void SdlBackend::Render(Engine& engine) {
 void SdlBackend::SetVBlankWait(int vblanks) { m_vblankWait = std::clamp(vblanks, 1, 4); }
 
 void SdlBackend::EndFrame(const FramePacing& pacing) {
-    // Unpaced frames show nothing worth a wait for the display, once the window shows something.
-    if (m_drew && !(pacing.unpaced && m_presented)) {
+    if (m_drew) {
         SDL_RenderPresent(m_renderer);
         m_presented = true;
     }
