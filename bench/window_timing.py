@@ -67,6 +67,11 @@ def stop(process):
         process.wait()
 
 
+def spread(seconds):
+    return (f"median {statistics.median(seconds) * 1000:.0f} ms, "
+            f"{min(seconds) * 1000:.0f} to {max(seconds) * 1000:.0f} ms")
+
+
 def display_env():
     env = dict(os.environ)
     if env.get("DISPLAY"):
@@ -116,8 +121,8 @@ def main():
         if xvfb:
             xvfb.terminate()
 
-    print(f"start to the title fully shown: median {statistics.median(title_times) * 1000:.0f} ms "
-          f"(reference first frame {statistics.median(reference_times) * 1000:.0f} ms) over {RUNS} runs")
+    print(f"start to the title fully shown: {spread(title_times)} "
+          f"(reference first frame: {spread(reference_times)}) over {RUNS} runs")
     print(f"idle CPU at 30 fps: title {title_cpu:.1f} %, still room {room_cpu:.1f} %, "
           f"reference {reference_cpu:.1f} % (room {room_cpu / max(reference_cpu, 0.01):.2f} x reference)")
 

@@ -225,6 +225,7 @@ const Renderer::CachedTexture* Renderer::StoreSprite(const SpriteRequest& reques
     cached.width = surface->w;
     cached.height = surface->h;
     cached.opaque = IsOpaque(*surface);
+    cached.smooth = true;
     cached.generation = ++m_generations;
     SDL_FreeSurface(surface);
     if (cached.texture) {
@@ -393,6 +394,7 @@ void Renderer::DrawQuad(const CachedTexture* picture, const Affine2D& world, Vec
     DrawCommand command;
     command.texture = picture ? picture->texture : nullptr;
     command.generation = picture ? picture->generation : 0;
+    command.smooth = picture && picture->smooth;
     const std::uint8_t alpha = ToByte(color.a);
     command.tint = static_cast<std::uint32_t>(ToByte(color.r)) << 24 | static_cast<std::uint32_t>(ToByte(color.g)) << 16 |
                    static_cast<std::uint32_t>(ToByte(color.b)) << 8 | alpha;
@@ -422,7 +424,34 @@ void Renderer::DrawQuad(const CachedTexture* picture, const Affine2D& world, Vec
     m_commands->push_back(command);
 }
 
+void Renderer::ChooseFilters(const std::vector<DrawCommand>& commands) {
+    // A copy at the texture's own size on whole pixels looks the same unfiltered, and a software
+    // GL draws it at a fraction of the cost. SDL sets a texture's filter at once, not in order with
+    // the draws it queues, so a texture keeps one filter for the whole frame.
+    std::unordered_map<SDL_Texture*, bool> unscaled;
+    for (const DrawCommand& command : commands) {
+        if (!command.smooth) {
+            continue;
+        }
+        int width = 0;
+        int height = 0;
+        SDL_QueryTexture(command.texture, nullptr, nullptr, &width, &height);
+        const bool copy = command.kind == DrawCommand::Kind::Copy && command.coords[2] == static_cast<float>(width) &&
+                          command.coords[3] == static_cast<float>(height);
+        bool& copiesOnly = unscaled.try_emplace(command.texture, true).first->second;
+        copiesOnly = copiesOnly && copy;
+    }
+    for (const auto& [texture, copiesOnly] : unscaled) {
+        const SDL_ScaleMode wanted = copiesOnly ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+        SDL_ScaleMode current = SDL_ScaleModeLinear;
+        if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != wanted) {
+            SDL_SetTextureScaleMode(texture, wanted);
+        }
+    }
+}
+
 void Renderer::Execute(const std::vector<DrawCommand>& commands) {
+    ChooseFilters(commands);
     for (const DrawCommand& command : commands) {
         const std::uint8_t r = command.tint >> 24, g = command.tint >> 16 & 0xFF, b = command.tint >> 8 & 0xFF,
                            a = command.tint & 0xFF;

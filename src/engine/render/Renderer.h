@@ -64,6 +64,7 @@ private:
         int height = 0;
         mutable std::uint64_t lastUsed = 0; // bookkeeping, also for a picture reached through a const path
         bool opaque = false; // every pixel fully covering: drawn without blending when untinted
+        bool smooth = false; // filtered where it is drawn scaled or turned
     };
     struct TextPicture {
         std::weak_ptr<void> owner;
@@ -83,6 +84,7 @@ private:
         enum class Kind : std::uint8_t { Clear, Clip, Fill, Copy, Geometry };
         Kind kind = Kind::Fill;
         bool covers = false; // drawn without blending
+        bool smooth = false; // the texture's is
         SDL_Texture* texture = nullptr;
         std::uint64_t generation = 0;
         std::uint32_t tint = 0; // R G B A
@@ -109,6 +111,8 @@ private:
     };
 
     void Execute(const std::vector<DrawCommand>& commands);
+    // Gives each smooth texture of a frame its filter: none where every draw copies it at its own size.
+    void ChooseFilters(const std::vector<DrawCommand>& commands);
     void DrawGeometry(const DrawCommand& command, int blendMode);
     bool DrawTurnedFromCache(const DrawCommand& command);
     void PushClear(const Color& color, bool withAlpha);
