@@ -107,9 +107,10 @@ def main():
             title_cpu = idle_cpu(process)
             stop(process)
             # Continue into the house once the title takes taps (the boot's unpaced frames come first,
-            # so the frame is not known: a tap every second until one lands), then keep playing.
+            # some 15 or more, so the frame is not known: a tap every second until one lands), then
+            # keep playing.
             replay = pathlib.Path(data) / "continue.txt"
-            replay.write_text("".join(f"{frame} tap Title/Continue\n" for frame in range(300, 1200, 30)))
+            replay.write_text("".join(f"{frame} tap Title/Continue\n" for frame in range(60, 1200, 30)))
             process, _ = start(game + ["--data-dir", data, "--replay", str(replay), "--frames", "1000000"],
                                "Title shown", env)
             room_cpu = idle_cpu(process, settle=SETTLE + 8.0)

@@ -1,5 +1,5 @@
 // Frame pacing of the window backend, on SDL's dummy video driver: frames that move keep the frame
-// rate exactly without spinning, and a still screen sleeps.
+// rate exactly without spinning, a still screen sleeps, and unpaced frames neither wait nor spin.
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneNode.h"
@@ -63,6 +63,19 @@ TEST_F(FramePacingTest, MovingFramesKeepTheRateAndStillFramesSleep) {
     const auto [still, stillCpu] = Run(engine, box, 30, false);
     EXPECT_NEAR(still, 1.0, 0.05) << "a still screen still runs its frames on time";
     EXPECT_LT(stillCpu, 0.25 * still);
+
+    // The boot's frames, once the window shows something: no display to wait for, nothing to draw.
+    engine.SetUnpaced(true);
+    const double cpu = ThreadCpuSeconds();
+    int frames = 0;
+    for (const auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300); ++frames) {
+        box.SetLocalPosition({static_cast<float>(frames % 200), 0.0f, 0.0f});
+        engine.RunFrame();
+    }
+    EXPECT_GT(frames, 30) << "unpaced frames wait for no display (at 30 a second: 9 frames)";
+    EXPECT_LT(frames, 600) << "nor do they spin";
+    EXPECT_LT(ThreadCpuSeconds() - cpu, 0.15);
 }
 
 } // namespace

@@ -208,7 +208,12 @@ void SdlBackend::EndFrame(const FramePacing& pacing) {
         SDL_RenderPresent(m_renderer);
         m_presented = true;
     }
-    // A still screen waits for input or its next frame.
+    if (pacing.unpaced && !m_drew) {
+        // Nothing to show yet: the loads the boot waits for get a millisecond rather than a spinning loop.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Unpaced frames wait for no display, nor does a frame that showed nothing new while loads are in
+    // flight; a still screen waits for input or its next frame.
     if (pacing.unpaced || (!m_drew && pacing.loading)) {
         m_deadline = SDL_GetPerformanceCounter();
         return;
