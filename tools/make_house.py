@@ -3,7 +3,8 @@
 in docs/house.md, and the play scene's room list. Run it after changing the data; its outputs are
 committed, and a test checks that they are what the data gives.
 
-    tools/make_house.py            writes assets/prefabs/rooms, assets/art/rooms and docs/house.md
+    tools/make_house.py            writes assets/prefabs/rooms, assets/art/rooms, the masks' item pictures
+                                   and docs/house.md
     tools/make_house.py --check    only says which of them differ (exit 1), as the tests do
 """
 
@@ -198,6 +199,10 @@ def write_house():
         write(ROOT / f"assets/prefabs/rooms/bg{no:03d}.json", json.dumps(template, indent=1) + "\n")
         if drawn.anim is not None:
             write(ROOT / f"assets/anim/rooms/bg{no:03d}.json", json.dumps(drawn.anim, indent=1) + "\n")
+    # The masks the player carries are the fox mask that hangs in the house: one drawing in the bar,
+    # the close-up and on the rack, whose clue reads it as the angry face.
+    for item in ("004", "005"):
+        write(ROOT / f"assets/art/items/{item}.svg", svg_document(200, 200, art.fox_mask(200, 200)))
     write(ROOT / "docs/house.md", house_doc())
 
 

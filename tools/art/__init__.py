@@ -115,6 +115,7 @@ BUTTONS = {54: 4, 63: 3, 68: 2}
 from . import east_north, south_west  # noqa: E402  (the drawings, split by area)
 
 _DRAWN = {**east_north.ROOMS, **south_west.ROOMS}
+fox_mask = east_north.fox_mask  # the masks' item pictures are drawn from it too
 
 
 def room(no):
