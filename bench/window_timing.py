@@ -3,7 +3,8 @@
 the same window, loads the same font and redraws one text, all measured in the same run:
 
 - start to the title fully shown (the log line "Title shown") against the reference's first frame;
-- idle CPU on the still title and in a still room, against the reference's idle loop, at 30 fps.
+- idle CPU on the still title and in a still room, against the reference's idle loop, at 30 fps;
+- resident memory in that still room, against the reference's.
 
 Usage: bench/window_timing.py [BUILD FOLDER]   (default build/bench; needs its src/lantern and
 bench/reference_window). Without a DISPLAY it starts Xvfb for the run.
@@ -56,6 +57,14 @@ def idle_cpu(process, settle=SETTLE):
     before = cpu_seconds(process.pid)
     time.sleep(MEASURE)
     return (cpu_seconds(process.pid) - before) / MEASURE * 100
+
+
+def resident_mib(pid):
+    """The process's resident memory now (VmRSS), in MiB."""
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
 
 
 def stop(process):
@@ -114,9 +123,11 @@ def main():
             process, _ = start(game + ["--data-dir", data, "--replay", str(replay), "--frames", "1000000"],
                                "Title shown", env)
             room_cpu = idle_cpu(process, settle=SETTLE + 8.0)
+            room_memory = resident_mib(process.pid)
             stop(process)
         process, _ = start(reference, "first frame", env)
         reference_cpu = idle_cpu(process)
+        reference_memory = resident_mib(process.pid)
         stop(process)
     finally:
         if xvfb:
@@ -126,6 +137,7 @@ def main():
           f"(reference first frame: {spread(reference_times)}) over {RUNS} runs")
     print(f"idle CPU at 30 fps: title {title_cpu:.1f} %, still room {room_cpu:.1f} %, "
           f"reference {reference_cpu:.1f} % (room {room_cpu / max(reference_cpu, 0.01):.2f} x reference)")
+    print(f"resident memory: still room {room_memory:.0f} MiB, reference {reference_memory:.0f} MiB")
 
 
 if __name__ == "__main__":
