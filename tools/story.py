@@ -34,6 +34,7 @@ works on one language at a time and the sources stay readable:
 
     {"adv1": {"name 1": "Mio", "text 1": "...", ...}, "adv2": {...}, ...}
 """
+import functools
 import json
 import pathlib
 import struct
@@ -63,17 +64,25 @@ def file_code(code):
     return code.strip()  # the Dutch column is "NL " in the tables
 
 
+@functools.lru_cache(maxsize=None)
+def read_language_file(path):
+    """A language file's data, read once however many stories ask; None when there is none."""
+    if not path.exists():
+        return None
+    try:
+        return json.loads(path.read_text(encoding="utf-8"))
+    except ValueError as problem:
+        raise StoryError("%s: %s" % (path.name, problem)) from None
+
+
 def read_translations(lang_dir, story):
     """{code: {"name N" or "text N": text}} of one story from the language files in lang_dir."""
     found = {}
     for code in LANGUAGES:
         path = pathlib.Path(lang_dir) / ("%s.json" % file_code(code))
-        if not path.exists():
+        data = read_language_file(path)
+        if data is None:
             continue
-        try:
-            data = json.loads(path.read_text(encoding="utf-8"))
-        except ValueError as problem:
-            raise StoryError("%s: %s" % (path.name, problem)) from None
         entries = data.get(story, {}) if isinstance(data, dict) else None
         if not isinstance(entries, dict) or not all(isinstance(v, str) for v in entries.values()):
             raise StoryError("%s: %s must map definitions to texts" % (path.name, story))
@@ -251,16 +260,19 @@ def outputs(source):
 
 
 def missing(codes):
-    """[(code, ["adv1 text 3", ...])] for each language that lacks a text of some story."""
+    """The count of texts in all stories, and [(code, ["adv1 text 3", ...])] for each language that
+    lacks some of them."""
     lacking = {code: [] for code in LANGUAGES if not codes or file_code(code) in codes}
+    total = 0
     for source in sorted(STORIES.glob("*.story")):
         _, names, texts = compile_file(source)
+        total += len(names) + len(texts)
         for command, table in (("name", names), ("text", texts)):
             for number in sorted(table):
                 for code in lacking:
                     if not table[number].get(code):
                         lacking[code].append("%s %s %d" % (source.stem, command, number))
-    return [(file_code(code), ids) for code, ids in lacking.items() if ids]
+    return total, [(file_code(code), ids) for code, ids in lacking.items() if ids]
 
 
 def main(argv):
@@ -278,8 +290,7 @@ def main(argv):
         return 0
     if len(argv) >= 2 and argv[1] == "missing":
         counts = "--counts" in argv[2:]
-        report = missing(set(argv[2:]) - {"--counts"})
-        total = sum(len(names) + len(texts) for _, names, texts in map(compile_file, sorted(STORIES.glob("*.story"))))
+        total, report = missing(set(argv[2:]) - {"--counts"})
         for code, ids in report:
             listed = "" if counts else ": " + ", ".join(ids)
             print("%s: %d of %d story texts missing%s" % (code, len(ids), total, listed))

@@ -83,8 +83,8 @@ private:
 };
 
 // Records a session as it happened: every pointer change on the frame it took effect, the frame
-// times, the random seeds and the end, so that a replay repeats it exactly. A quick press and release of the mouse
-// in one place is written as a tap.
+// times, the random seeds and the end, so that a replay repeats it exactly. A quick press and
+// release of the mouse in one place is written as a tap.
 class InputRecorder {
 public:
     // Engine side: the raw pointer changes as the input applies them, in canvas units.

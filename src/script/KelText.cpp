@@ -95,8 +95,9 @@ KelText::SourceLine KelText::MeasureLine(const std::u32string& text, int index) 
         }
     }
     // Lines break where the language allows (between words, and between Thai words, which are
-    // written without spaces), as ICU finds those places; the rules below only forbid more.
-    if (!line.placed.empty()) {
+    // written without spaces), as ICU finds those places; the rules below only forbid more. Only a
+    // line that runs over is broken, so only such a line needs them.
+    if (!line.placed.empty() && m_width > 0.0f && line.extent.back() > m_width) {
         std::u32string visible;
         std::vector<std::size_t> at;
         for (std::size_t i = 0; i < line.placed.size(); ++i) {
