@@ -254,9 +254,10 @@ void InputPlayer::BeforeFrame(Engine& engine) {
                                CanvasToScreen(engine, step.path.empty() ? step.canvas : m_nodeTapCanvas));
             break;
         case Step::Kind::PressNode:
-            // A node that is not shown cannot be tapped: the tap presses nowhere rather than on
-            // whatever lies under the node's place.
-            if (const SceneNode* node = engine.Scenes().FindByPath(step.path); node && node->IsActiveInHierarchy()) {
+            // A node that is not shown (inactive, or scaled to nothing) cannot be tapped: the tap
+            // presses nowhere rather than on whatever lies under the node's place.
+            if (const SceneNode* node = engine.Scenes().FindByPath(step.path);
+                node && node->IsActiveInHierarchy() && node->WorldTransform().Determinant() != 0.0f) {
                 m_nodeTapCanvas = NodeCanvasPosition(*node);
             } else {
                 DevLog(std::string(node ? "Replay: node not shown at " : "Replay: no node at ") + step.path);

@@ -27,8 +27,8 @@ class SceneNode;
 //   FRAME end                    the session ended after FRAME frames
 // Positions are canvas units from the bottom-left corner of the 540 × 960 reference canvas; frames
 // count from 0; a frame written +N is N frames after the line before. POINTER is -1 for the left
-// mouse button (the default), 0 and up for fingers. A tap on a node that is not shown presses
-// nowhere. Lines starting with # are comments.
+// mouse button (the default), 0 and up for fingers. A tap on a node that is not shown (inactive or
+// scaled to nothing) presses nowhere. Lines starting with # are comments.
 struct InputCommand {
     enum class Kind { TapAt, TapNode, Drag, Down, Move, Up, FrameTime, Seed, End };
     std::uint64_t frame = 0;

@@ -206,16 +206,18 @@ TEST(InputScript, RecordThenReplayGivesTheSameEvents) {
 TEST(InputScript, FramesCountFromTheLineBeforeAndHiddenNodesAreNotTapped) {
     std::vector<kel::InputCommand> commands;
     std::string error;
-    ASSERT_TRUE(kel::ParseInputScript("3 tap Pad/Hidden\n# a comment between\n+6 tap Pad/Knob\n+4 end\n", commands, error))
+    ASSERT_TRUE(kel::ParseInputScript("3 tap Pad/Hidden\n+2 tap Pad/Collapsed\n# a comment between\n+4 tap Pad/Knob\n+4 end\n",
+                                      commands, error))
         << error;
-    ASSERT_EQ(commands.size(), 3u);
-    EXPECT_EQ(commands[1].frame, 9u);
-    EXPECT_EQ(commands[2].frame, 13u);
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[2].frame, 9u);
+    EXPECT_EQ(commands[3].frame, 13u);
 
     test::TempFolder assets;
     assets.Write("scenes/Pad.json", R"({"nodes": [{"name": "Pad", "size": [540, 960],
         "components": [{"type": "UiImage"}, {"type": "EventTrace"}],
         "children": [{"name": "Hidden", "active": false, "position": [0, 0], "size": [40, 40]},
+                     {"name": "Collapsed", "scale": [0, 0, 1], "position": [0, 0], "size": [40, 40]},
                      {"name": "Knob", "position": [-100, 200], "size": [20, 20]}]}]})");
     test::TempFolder data;
     g_events.clear();
