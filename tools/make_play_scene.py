@@ -181,7 +181,7 @@ def warp_panel():
 STORY_PLACES = [("Shrine", 50), ("Entrance", 1), ("Booths", 12), ("BackRoom", 31), ("SauceStall", 33),
                 ("Bakery", 47), ("Oven", 49)]
 # The rooms whose own animation a story plays on its backdrop ("call 24 3" and "call 24 4").
-STAGED_ROOMS = [33, 49]
+ANIMATED_PLACES = [33, 49]
 STORY_ART = "art/story"
 STORY_ART_FOLDER = "assets/" + STORY_ART
 CAST = "StoryLayer/Cast"
@@ -209,14 +209,13 @@ def lantern_x(k):
 
 
 def stage_room(room):
-    """A room as a story's backdrop: its picture, and for a room that a story sets going (the sauce
-    stall's barrels, the oven) its objects and animation too, so the story shows what it says."""
+    """A room as a story's backdrop: its picture with its objects as they first stand (the back
+    room's padlocks, the shrine's fox), and for a room that a story sets going (the sauce stall's
+    barrels, the oven) its animation too, so the story shows what it says."""
     components = [image(f"art/rooms/bg{room:03d}.svg", raycast=False)]
-    children = []
-    if room in STAGED_ROOMS:
-        drawn = house_art.room(room)
-        children = [object_node(room, obj, {}) for obj in drawn.objects]
+    if room in ANIMATED_PLACES:
         components.append({"type": "AnimController", "controller": f"anim/rooms/bg{room:03d}.json"})
+    children = [object_node(room, obj, {}) for obj in house_art.room(room).objects]
     return node("Room", [0, ROOM_Y], [540, 540], components, children)
 
 
@@ -285,7 +284,7 @@ STORY_FIELDS = {
     # 3 and 4: the sauce stall's and the oven's own animations on their backdrops.
     "m_scriptAnim": ["StoryLayer/Effects:AnimController", "StoryLayer/Fireworks:AnimController",
                      f"{CAST}/Bg101:AnimController"] +
-                    [f"{CAST}/Bg{100 + [r for _, r in STORY_PLACES].index(room)}/Room:AnimController" for room in STAGED_ROOMS],
+                    [f"{CAST}/Bg{100 + [r for _, r in STORY_PLACES].index(room)}/Room:AnimController" for room in ANIMATED_PLACES],
 }
 
 
