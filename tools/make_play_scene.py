@@ -351,7 +351,7 @@ def memo_pad():
         "m_colorSelectImage": [f"{panel}/ColourSelect/Swatch{i}" for i in range(len(PALETTE))],
         "m_scene": CONTROLLER, "m_renderCamera": "MemoPad/CaptureCamera", "m_renderSize": [360, 360],
         "m_undoButton": f"{panel}/Tool7", "m_redoButton": f"{panel}/Tool8", "m_alphaText": f"{panel}/Alpha/Label",
-        "m_fileButton": [f"{panel}/PageSelect/Page{i}" for i in range(10)],
+        "m_fileButton": [f"{panel}/PageSelect/Page{i}" for i in range(10)], "m_pageText": f"{panel}/PageNumber",
     }
     return node("MemoPad", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 18}, memo,
                                                          {"type": "AnimController", "controller": "anim/memo.json"}], children=[
@@ -360,7 +360,9 @@ def memo_pad():
         node("Panel", active=False, children=[
             node("Shade", size=[2000, 4000], components=[image(color="#120c1cb0")]),
             *tools,
-            node("Page", [0, 60], [360, 480], [image("art/memo/page.png"), {"type": "MemoEvent"}]),
+            # The page starts see-through, as the pad's translucency label first says.
+            node("Page", [0, 60], [360, 480], [image("art/memo/page.png", color=f"#ffffff{169:02x}"), {"type": "MemoEvent"}]),
+            node("PageNumber", [0, 325], [200, 40], [text(24, content="1 / 10")]),
             node("Hint", [0, 60], [360, 480], [image("art/memo/hint.png", raycast=False)], active=False),
             node("Colour", [-200, -260], [64, 64], [image(color="#000000ff", raycast=False)]),
             node("PenPreview", [-110, -260], [64, 64], [image("art/game/slot.svg", raycast=False)],
