@@ -3,6 +3,8 @@
 #include "Graphic.h"
 #include "SceneNode.h"
 
+#include <algorithm>
+
 namespace kel {
 
 void UiButton::Reflect(TypeBuilder& type) {
@@ -14,6 +16,9 @@ void UiButton::Reflect(TypeBuilder& type) {
     type.Field("onClick", &UiButton::m_onClick);
     type.Field("onDown", &UiButton::m_onDown);
     type.Field("onUp", &UiButton::m_onUp);
+    type.Field("keys", &UiButton::m_keys);
+    type.Field("onKey", &UiButton::m_onKey);
+    type.Field("focusable", &UiButton::m_focusable);
     type.Handler("Click", &UiButton::Click);
 }
 
@@ -72,6 +77,20 @@ void UiButton::OnPointerClick(PointerEvent& event) {
         return;
     }
     Click();
+}
+
+bool UiButton::IsBoundTo(KeyCode key) const {
+    return std::find(m_keys.begin(), m_keys.end(), KeyName(key)) != m_keys.end();
+}
+
+bool UiButton::RunKeyHandlers() {
+    if (m_onKey.empty()) {
+        return false;
+    }
+    for (const HandlerCall& call : std::vector<HandlerCall>(m_onKey)) {
+        call.Invoke();
+    }
+    return true;
 }
 
 void UiButton::Click() {
