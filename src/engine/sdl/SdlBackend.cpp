@@ -65,6 +65,12 @@ SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 canvasSize, std::s
     m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     m_lastCounter = SDL_GetPerformanceCounter();
     m_deadline = m_lastCounter;
+    // Only now: a GL renderer may have made the window anew.
+    m_x11.Install(m_window, [this] {
+        if (m_displayLost) {
+            m_displayLost();
+        }
+    });
 }
 
 SdlBackend::~SdlBackend() {
@@ -73,6 +79,9 @@ SdlBackend::~SdlBackend() {
     }
     m_drawer.reset();
     m_audio.reset();
+    if (m_x11.WindowLost()) {
+        return; // its X window is gone: taking SDL's side of it down would only meet X errors
+    }
     if (m_renderer) {
         SDL_DestroyRenderer(m_renderer);
     }
@@ -141,7 +150,6 @@ bool SdlBackend::OpenWindow(Vec2 canvasSize, std::string& error) {
     }
     SDL_SetWindowMinimumSize(m_window, 135, 240);
     m_frameFitChecks = restored ? 0 : 90;
-    m_x11.Install(m_window, [this] { if (m_displayLost) { m_displayLost(); } });
     return true;
 }
 
