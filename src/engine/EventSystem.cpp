@@ -146,7 +146,7 @@ void EventSystem::TapAt(Vec2 screen, const DrawOrder& drawOrder, const ViewTrans
 
 SceneNode* EventSystem::PressedNode() const {
     for (const auto& [pointer, event] : m_pointers) {
-        if (SceneNode* node = event.eligibleForClick ? event.pointerPress.Get() : nullptr) {
+        if (SceneNode* node = event.eligibleForClick && !event.dragging ? event.pointerPress.Get() : nullptr) {
             return node;
         }
     }
