@@ -1,6 +1,7 @@
 #include "UiButton.h"
 
 #include "Graphic.h"
+#include "Log.h"
 #include "SceneNode.h"
 
 #include <algorithm>
@@ -29,6 +30,14 @@ Graphic* UiButton::TargetGraphic() {
         m_targetGraphic = Node().GetComponent<Graphic>();
     }
     return m_targetGraphic;
+}
+
+void UiButton::Awake() {
+    for (const std::string& key : m_keys) {
+        if (!KeyFromName(key)) {
+            DevLog("UiButton " + Node().Name() + ": no key \"" + key + "\"; it is not bound");
+        }
+    }
 }
 
 void UiButton::Start() { ApplyLook(); }

@@ -37,6 +37,7 @@ public:
     void AddListener(std::function<void()> listener) { m_listeners.push_back(std::move(listener)); }
     std::vector<HandlerCall>& OnClickCalls() { return m_onClick; }
 
+    void Awake() override;
     void Start() override;
     void OnPointerDown(PointerEvent& event) override;
     void OnPointerUp(PointerEvent& event) override;
