@@ -81,8 +81,8 @@ def button(*calls, **fields):
 
 
 def labelled_button(name, position, size, sprite, handler, label_size=24, arg=None, content=None, active=True,
-                    min_size=None):
-    return node(name, position, size, [image(sprite), button(call(handler, arg))],
+                    min_size=None, **button_fields):
+    return node(name, position, size, [image(sprite), button(call(handler, arg), **button_fields)],
                 [node("Label", [0, 0], [size[0] - 12, size[1] - 8], [text(label_size, content=content, min_size=min_size)])],
                 active)
 
@@ -99,7 +99,8 @@ def top_bar():
         labelled_button("MenuBtn", [-205, 0], [120, 56], "art/game/button.svg", "MenuButtonClick", 22, min_size=16),
         labelled_button("WarpBtn", [-80, 0], [110, 56], "art/game/button.svg", "OnWarpButton", 22, min_size=16),
         card,
-        labelled_button("MemoBtn", [210, 0], [110, 56], "art/game/button.svg", "MemoButtonClick", 22, min_size=16),
+        labelled_button("MemoBtn", [210, 0], [110, 56], "art/game/button.svg", "MemoButtonClick", 22, min_size=16,
+                        keys=["M"]),
         labelled_button("HintBtn", [115, 0], [56, 56], "art/game/button.svg", "OnClickHintButton", 28, content="?",
                         active=False),
     ])
@@ -107,7 +108,8 @@ def top_bar():
 
 def item_bar():
     slots = [node(f"Slot{i}", [-165 + 110 * i, 0], [104, 104],
-                  [image("art/game/slot.svg"), button(call("OnListClick", i, "../..:ItemList"))]) for i in range(4)]
+                  [image("art/game/slot.svg"), button(call("OnListClick", i, "../..:ItemList"), keys=[str(i + 1)])])
+             for i in range(4)]
     items = []
     for no in range(1, ITEM_COUNT):
         name = f"Item{no:03d}"
@@ -151,10 +153,12 @@ def detail_window():
                 [{"type": "DetailWindow", "m_itemParent": f"{window}/Panel/Items"},
                  {"type": "AnimController", "controller": "anim/detail_window.json"}],
                 [node("Panel", children=[
-                    node("Shade", size=[540, 540], components=[image(color="#00000099"), button(call("CloseDetailWindow", 1))]),
+                    node("Shade", size=[540, 540], components=[image(color="#00000099"),
+                                                               button(call("CloseDetailWindow", 1), focusable=False)]),
                     node("Frame", size=[460, 460], components=[image("art/game/window.svg", raycast=False)]),
                     node("Items", children=objects),
-                    node("Close", [195, 195], [60, 60], [image("art/game/close.svg"), button(call("CloseDetailWindow", 1))]),
+                    node("Close", [195, 195], [60, 60], [image("art/game/close.svg"),
+                                                        button(call("CloseDetailWindow", 1), keys=["Escape"])]),
                 ])])
 
 
@@ -181,7 +185,7 @@ def warp_panel():
                             [image(f"art/rooms/bg{room:03d}.svg"), {"type": "WarpButton", "onClick": [call("OnWarp", room)]},
                              {"type": "WarpButtonEvent"}] + shade, dark))
     scroll = f"Warp/Panel/Scroll"
-    close = node("Close", [0, -236], [280, 72], [image("art/title/button_wide.svg"), button(call("OnWarpOffButton"))],
+    close = node("Close", [0, -236], [280, 72], [image("art/title/button_wide.svg"), button(call("OnWarpOffButton"), keys=["Escape"])],
                  [node("Label", [0, 0], [264, 62], [text(26), {"type": "StringLabel", "m_textId": "ST_MAIN009"}])])
     return node("Warp", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 12}], active=False, children=[
         node("Shade", size=[2000, 4000], components=[image(color="#000000b0")]),
@@ -350,7 +354,9 @@ TOOLS = ["pen", "colour", "clear", "save", "close", "capture", "pages", "undo", 
 def memo_pad():
     pad = "MemoPad:Memo"
     panel = "MemoPad/Panel"
-    tools = [node(f"Tool{i}", [-232 + 58 * i, 420], [56, 56], [image(f"art/memo/{name}.svg"), button(call("OnButtonPush", i, pad))])
+    # Escape closes the pad as its close button (tool 4) does.
+    tools = [node(f"Tool{i}", [-232 + 58 * i, 420], [56, 56], [image(f"art/memo/{name}.svg"),
+                                                               button(call("OnButtonPush", i, pad), **({"keys": ["Escape"]} if i == 4 else {}))])
              for i, name in enumerate(TOOLS)]
     pens = [node(f"Pen{i}", [-120 + 120 * i, 0], [100, 100], [image("art/game/slot.svg"), button(call("OnSelectPen", i, pad))],
                  [node("Dot", size=[side, side], components=[image(color="#1b2631", raycast=False)])])
@@ -386,7 +392,7 @@ def memo_pad():
                  [node("Dot", size=[10, 10], components=[image(color="#1b2631", raycast=False)])]),
             node("Alpha", [110, -260], [220, 64], [image("art/game/button.svg"), button(call("OnAlphaChange", None, pad))],
                  [node("Label", size=[208, 56], components=[text(22)])]),
-            node("SelectShade", size=[2000, 4000], components=[image(color="#00000080"), button(call("SelectOff", None, pad))],
+            node("SelectShade", size=[2000, 4000], components=[image(color="#00000080"), button(call("SelectOff", None, pad), keys=["Escape"], focusable=False)],
                  active=False),
             popup("PenSelect", [420, 180], pens),
             popup("ColourSelect", [460, 260], swatches),
@@ -427,9 +433,9 @@ def play_scene():
         node("Info", [0, -185], [520, 56], [image("art/game/info.svg", raycast=False)],
              [node("Text", [0, 0], [500, 50], [text(22, min_size=18)])]),
         item_bar(),
-        node("Left", [-200, -425], [100, 70], [image("art/game/arrow_left.svg"), button(call("OnLRButtonClick", 1))]),
-        node("Back", [0, -425], [100, 70], [image("art/game/arrow_back.svg"), button(call("OnBackButtonClick"))]),
-        node("Right", [200, -425], [100, 70], [image("art/game/arrow_right.svg"), button(call("OnLRButtonClick", 0))]),
+        node("Left", [-200, -425], [100, 70], [image("art/game/arrow_left.svg"), button(call("OnLRButtonClick", 1), keys=["Left"])]),
+        node("Back", [0, -425], [100, 70], [image("art/game/arrow_back.svg"), button(call("OnBackButtonClick"), keys=["Escape"])]),
+        node("Right", [200, -425], [100, 70], [image("art/game/arrow_right.svg"), button(call("OnLRButtonClick", 0), keys=["Right"])]),
         detail_window(),
         node("ClickNG", size=[2000, 4000], components=[image(color="#00000000")]),
     ])

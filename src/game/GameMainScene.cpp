@@ -289,6 +289,15 @@ void GameMainScene::RunFileJobs() {
     }
 }
 
+void GameMainScene::OnApplicationQuit() {
+    StorySceneBase::OnApplicationQuit();
+    for (int slot = 0; m_memo && slot < Memo::MEMO_MAX; ++slot) {
+        if (m_memo->IsPageChanged(slot)) {
+            WriteMemoFile(slot);
+        }
+    }
+}
+
 void GameMainScene::StartMemoSave() {
     m_saveMemoData = true;
     m_memoSaveNo = 0;

@@ -45,6 +45,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Closing keeps the save record and every memo page drawn on since the house was entered.
+    void OnApplicationQuit() override;
 
     // Services for the rooms, the inventory and the close-up window.
     void ChangeBG(int no);

@@ -163,9 +163,16 @@ def moon(cx, cy, r=34):
 
 
 def glow(cx, cy, r, colour=LANTERN_GLOW, strength=0.18, rings=3):
-    """A soft light: translucent discs, largest and faintest outside."""
-    return "".join(circle(cx, cy, r * (1 - i / (rings + 1)), colour, outline=0, opacity=strength)
-                   for i in range(rings))
+    """A soft light fading out from its centre: as strong as `rings` translucent discs laid one on
+    another, but smooth, so that it shows no rings however large the screen draws it."""
+    stops = [(0.0, 1 - (1 - strength) ** rings)]
+    stops += [(1 - (i + 0.5) / (rings + 1), 1 - (1 - strength) ** (i + 1)) for i in reversed(range(rings))]
+    stops.append((1.0, 0.0))
+    name = f"glow{colour.lstrip('#')}{round(strength * 100)}{rings}"
+    gradient = "".join(f'<stop offset="{offset:.3f}" stop-color="{colour}" stop-opacity="{alpha:.3f}"/>'
+                       for offset, alpha in stops)
+    return (f'<defs><radialGradient id="{name}">{gradient}</radialGradient></defs>'
+            f'<circle cx="{cx:g}" cy="{cy:g}" r="{r:g}" fill="url(#{name})"/>')
 
 
 def ground(top, colour=NIGHT_GROUND, edge=None):
