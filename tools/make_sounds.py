@@ -122,7 +122,7 @@ SOUNDS = {
 }
 
 # Softer than the rest: the tick of every navigation tap, and a story's page turn.
-LEVELS = {"se_cursor.wav": -15.0, "se_page.wav": -15.0}
+LEVELS = {"se_cursor.wav": -14.0, "se_page.wav": -14.0}
 
 
 def main():
