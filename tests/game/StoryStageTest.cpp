@@ -3,6 +3,7 @@
 // choice reach the end, and the scene base's condition test compares as condition files ask.
 #include "PlayScene.h"
 
+#include "frame/BOMatScript.h"
 #include "frame/MainSceneClass.h"
 #include "game/GameMainScene.h"
 #include "script/KelScript.h"
@@ -57,7 +58,7 @@ struct StoryStageTest : PlaySceneTest {
             return phase == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE || phase == GameMainScene::GAME_PARENT_SCENE_END_BO_WAIT_PHASE;
         };
         const bool played = TapThroughStory(choice, ended, 2000, [&] {
-            if (Shown(declineReview)) {
+            if (Scene()->ReviewCheck() == -1 && Shown(declineReview)) {
                 runner->Tap(declineReview);
             }
             if (!Shown(kStage + "Panel")) {
@@ -81,6 +82,12 @@ struct StoryStageTest : PlaySceneTest {
             watch.mask = watch.mask || (Component<kel::UiImage>(kStage + "Mask")->IsEnabled() && Shown(kStage + "MaskBG"));
         });
         EXPECT_TRUE(played) << "story " << no;
+        // The opening leaves the help pages open; a player reads them before playing on.
+        for (int page = 0; page < 4; ++page) {
+            if (const std::string help = "Menu/Help" + std::to_string(page); Shown(help)) {
+                runner->Tap(help);
+            }
+        }
         return watch;
     }
 };
@@ -119,6 +126,32 @@ TEST_F(StoryStageTest, EveryStoryMovesItsCastAnimationsMaskAndMusic) {
         }
     }
     EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR)) << "the ending's effect";
+}
+
+// The stories the play scene starts by itself as it opens, with the stories shown as a new player
+// has them: the view comes out from under the fade whether or not the story fades in by itself, so
+// the player sees it and taps through it.
+struct OpeningStoryTest : StoryStageTest {
+    void PlayOpening(std::initializer_list<int> saved, int choice, GlobalData::FLAG_ID played) {
+        Enter(SaveWith(saved, false), false);
+        ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 200));
+        auto& fade = *runner->GetEngine().FindActiveNode("BOMat")->GetComponent<BOMatScript>();
+        EXPECT_TRUE(runner->RunUntil([&] { return fade.Level() <= 0.0f; }, 60)) << "the story is not under the fade";
+        EXPECT_TRUE(TapThroughStory(choice, [&] { return GlobalData::IsFlag(played); }))
+            << "the story was tapped through to its end";
+        EXPECT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE &&
+                                                  fade.Level() <= 0.0f; }, 120))
+            << "play goes on in the open";
+    }
+};
+
+TEST_F(OpeningStoryTest, TheFirstNightsOpeningIsSeenAndTappedThrough) {
+    PlayOpening({}, 0, GlobalData::FLAG_ID_SCRIPT_001);
+}
+
+// This story has no fade of its own.
+TEST_F(OpeningStoryTest, TheSecondNightsOpeningIsSeenAndTappedThrough) {
+    PlayOpening({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR}, 1, GlobalData::FLAG_ID_SCRIPT_SP_001);
 }
 
 TEST_F(StoryStageTest, BothBranchesOfEachChoiceReachTheEndOfTheStory) {
