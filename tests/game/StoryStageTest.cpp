@@ -35,8 +35,11 @@ const std::string kEntrance = kStage + "Bgs/Bg101/";
 struct StoryWatch {
     float akariMost = 0.0f;
     bool burst = false, mask = false, fireworksWaited = true, lanternsWaited = true;
+    bool bang = false;                          // a firework's sound
+    bool barrelsOut = false, ovenAlight = false; // the backdrops' own objects, as the stories say
     std::size_t mostLines = 0;
     std::set<std::string> firstLines;
+    std::set<std::string> silentLines; // pages that began while no music played
 };
 
 struct StoryStageTest : PlaySceneTest {
@@ -66,6 +69,9 @@ struct StoryStageTest : PlaySceneTest {
             }
             const std::string line = FirstLine();
             if (watch.firstLines.insert(line).second) {
+                if (host->GetBgmNo() < 0 && !line.empty()) {
+                    watch.silentLines.insert(line);
+                }
                 // A text after a wait for an animation comes once the animation is over.
                 if (line.rfind("Look! The light", 0) == 0) {
                     watch.fireworksWaited = watch.burst && fireworks->CurrentState(0).normalizedTime >= 1.0f;
@@ -79,6 +85,12 @@ struct StoryStageTest : PlaySceneTest {
                 watch.akariMost = std::max(watch.akariMost, Alpha(kCharas + "Akari/Body/Picture"));
             }
             watch.burst = watch.burst || Shown("StoryLayer/Fireworks/Burst0");
+            watch.bang = watch.bang || Playing("se_bomb");
+            const std::string stall = kStage + "Bgs/Bg104/Room/";
+            watch.barrelsOut = watch.barrelsOut || (Shown(stall + "img1_0") && Alpha(stall + "img1_0") > 0.9f &&
+                                                    Shown(stall + "img1_1") && !Shown(stall + "img2_0"));
+            const std::string oven = kStage + "Bgs/Bg106/Room/";
+            watch.ovenAlight = watch.ovenAlight || (Alpha(oven + "fire") > 0.9f && Shown(oven + "trays"));
             watch.mask = watch.mask || (Component<kel::UiImage>(kStage + "Mask")->IsEnabled() && Shown(kStage + "MaskBG"));
         });
         EXPECT_TRUE(played) << "story " << no;
@@ -98,10 +110,11 @@ TEST_F(StoryStageTest, EveryStoryMovesItsCastAnimationsMaskAndMusic) {
         int story;
         bool fireworks, mask;
         int music; // -1: the story leaves the music as it was
+        bool barrels = false, oven = false;
     };
     const Case cases[] = {
         {1, false, false, ParentScene::BGM_NIGHT1}, {2, false, false, -1}, {3, false, false, -1},
-        {4, false, false, -1}, {5, false, false, -1}, {6, false, false, -1},
+        {4, false, false, -1, true}, {5, false, false, -1}, {6, false, false, -1, false, true},
         {8, false, true, ParentScene::BGM_NIGHT2}, {9, true, false, ParentScene::BGM_ENDING},
         {7, true, false, ParentScene::BGM_ENDING},
     };
@@ -113,6 +126,10 @@ TEST_F(StoryStageTest, EveryStoryMovesItsCastAnimationsMaskAndMusic) {
         EXPECT_GT(watch.akariMost, 0.9f);
         EXPECT_LT(Alpha(kCharas + "Akari/Body/Picture"), watch.akariMost);
         EXPECT_EQ(watch.burst, c.fireworks);
+        EXPECT_EQ(watch.bang, c.fireworks) << "fireworks go off with their sound";
+        EXPECT_EQ(watch.barrelsOut, c.barrels) << "the marked barrels come out on the sauce stall's backdrop";
+        EXPECT_EQ(watch.ovenAlight, c.oven) << "the oven catches fire on its backdrop, and its trays come out";
+        EXPECT_LE(watch.silentLines.size(), 1u) << "pages begin without music";
         EXPECT_TRUE(watch.fireworksWaited);
         EXPECT_TRUE(watch.lanternsWaited);
         EXPECT_EQ(watch.mask, c.mask);
