@@ -15,7 +15,8 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from art import story as story_art, style  # noqa: E402
-from house_data import ROOM_COUNT  # noqa: E402
+from house_data import ROOM_COUNT, RULES  # noqa: E402
+from house_rules import FLAGS  # noqa: E402
 from make_house import STALE, object_node, write as write_text  # noqa: E402
 import art as house_art  # noqa: E402
 
@@ -26,6 +27,7 @@ ROOM_Y = 120  # the room view's centre; it spans 540 x 540 under the top bar
 ITEM_COUNT = 13
 ANSWER_PAGES = {1: 16, 2: 11}
 WARP_ROOMS = [1, 11, 30, 43, 21, 23]
+WARP_THUMB, WARP_GAP = 136, 16  # the warp list's square thumbnails and the space between them
 
 
 def node(name, position=None, size=None, components=None, children=None, active=True):
@@ -86,15 +88,11 @@ def labelled_button(name, position, size, sprite, handler, label_size=24, arg=No
 
 
 def top_bar():
-    digits = node("Digits", active=False, children=[
-        node(str(d), size=[20, 35], components=[image(f"art/digits/{d}.svg")]) for d in range(10)])
-    # The counter fits between the warp and memo buttons: icon, two digits from the left, "/ 11".
+    # The counter fits between the warp and memo buttons: the card, the count and "/ 11", the count in
+    # the lettering of "/ 11" and ending a space before it.
     card = node("Card", [65, 0], [180, 70], children=[
         node("Icon", [-48, 0], [36, 50], [image("art/game/card.svg", raycast=False)]),
-        digits,
-        node("Number", [-12, 0], [60, 40], [{"type": "KelNumberImage", "m_numberPrefab": f"{SCENE}/Top/Card/Digits",
-                                             "m_maxDigits": 2, "m_Align": 0, "m_space": 2}]),
-        node("Count", [16, 0], [60, 40], [text(24, "#f5d76e", "MiddleLeft")], active=False),
+        node("Count", [3, 0], [50, 40], [text(22, "#f5d76e", "MiddleRight")]),
         node("Of", [64, 0], [60, 40], [text(22, "#f5d76e", "MiddleLeft", "/ 11")]),
     ])
     return node("Top", [0, 440], [540, 80], [image("art/game/top.svg", raycast=False)], [
@@ -120,7 +118,8 @@ def item_bar():
         elif no == 10:
             items.append(node(name, size=[90, 90], components=[image("art/items/010.svg", raycast=False),
                                                                 {"type": "ColkList", "m_text": "./Count:UiText"}],
-                              children=[node("Count", [28, -32], [50, 30], [text(22, "#1b2631", "MiddleRight")])]))
+                              # The count sits in the slot's lower right corner, inside its frame.
+                              children=[node("Count", [18, -29], [44, 26], [text(20, "#1b2631", "MiddleRight")])]))
         else:
             items.append(node(name, size=[90, 90], components=[image(f"art/items/{no:03d}.svg", raycast=False),
                                                                 {"type": "ItemListObject"}]))
@@ -159,21 +158,39 @@ def detail_window():
                 ])])
 
 
+def warp_shade(room):
+    """A dark view's thumbnail: the view's own shadow over it, shown until the flag that lights the
+    view is set (the view's display rule for its shadow), so the list promises no light the view
+    does not have."""
+    rows = [row for row in RULES.get(room, {}).get("show", []) if row["node"] == "kage"]
+    if not rows:
+        return [], []
+    (lit,) = rows[0]["when"]["unset"]
+    return ([{"type": "WarpShade", "m_shade": "./Shade", "m_litBy": FLAGS[lit]}],
+            [node("Shade", size=[WARP_THUMB, WARP_THUMB], components=[image(f"art/rooms/bg{room:03d}/kage.svg", raycast=False)])])
+
+
 def warp_panel():
+    """The warp list: its title, square thumbnails of the rooms in three columns, and a close
+    button like the menu's."""
     buttons = []
     for index, room in enumerate(WARP_ROOMS):
-        x, y = -105 + 210 * (index % 2), 110 - 110 * (index // 2)
-        buttons.append(node(f"Warp{room:03d}", [x, y], [190, 100],
+        x, y = (index % 3 - 1) * (WARP_THUMB + WARP_GAP), ((WARP_THUMB + WARP_GAP) / 2) * (1 - 2 * (index // 3))
+        shade, dark = warp_shade(room)
+        buttons.append(node(f"Warp{room:03d}", [x, y], [WARP_THUMB, WARP_THUMB],
                             [image(f"art/rooms/bg{room:03d}.svg"), {"type": "WarpButton", "onClick": [call("OnWarp", room)]},
-                             {"type": "WarpButtonEvent"}]))
+                             {"type": "WarpButtonEvent"}] + shade, dark))
     scroll = f"Warp/Panel/Scroll"
+    close = node("Close", [0, -236], [280, 72], [image("art/title/button_wide.svg"), button(call("OnWarpOffButton"))],
+                 [node("Label", [0, 0], [264, 62], [text(26), {"type": "StringLabel", "m_textId": "ST_MAIN009"}])])
     return node("Warp", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 12}], active=False, children=[
         node("Shade", size=[2000, 4000], components=[image(color="#000000b0")]),
         node("Panel", [0, 60], [480, 640], [image("art/game/panel.svg")], [
-            node("Scroll", [0, 20], [440, 400], [{"type": "RectMask"}, image(color="#00000001"),
+            node("Title", [0, 262], [420, 56], [text(34, "#f5d76e", min_size=22), {"type": "StringLabel", "m_textId": "ST_MENU024"}]),
+            node("Scroll", [0, 16], [440, 340], [{"type": "RectMask"}, image(color="#00000001"),
                                                 {"type": "ScrollView", "content": f"{scroll}/Content"}, {"type": "WarpScroll"}], [
                 node("Content", [0, 0], [440, 340], children=[node("Group0", children=buttons)])]),
-            labelled_button("Close", [0, -260], [220, 64], "art/game/button.svg", "OnWarpOffButton", 24, content="×"),
+            close,
         ])])
 
 
@@ -351,7 +368,7 @@ def memo_pad():
         "m_colorSelectImage": [f"{panel}/ColourSelect/Swatch{i}" for i in range(len(PALETTE))],
         "m_scene": CONTROLLER, "m_renderCamera": "MemoPad/CaptureCamera", "m_renderSize": [360, 360],
         "m_undoButton": f"{panel}/Tool7", "m_redoButton": f"{panel}/Tool8", "m_alphaText": f"{panel}/Alpha/Label",
-        "m_fileButton": [f"{panel}/PageSelect/Page{i}" for i in range(10)],
+        "m_fileButton": [f"{panel}/PageSelect/Page{i}" for i in range(10)], "m_pageText": f"{panel}/PageNumber",
     }
     return node("MemoPad", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 18}, memo,
                                                          {"type": "AnimController", "controller": "anim/memo.json"}], children=[
@@ -360,7 +377,9 @@ def memo_pad():
         node("Panel", active=False, children=[
             node("Shade", size=[2000, 4000], components=[image(color="#120c1cb0")]),
             *tools,
-            node("Page", [0, 60], [360, 480], [image("art/memo/page.png"), {"type": "MemoEvent"}]),
+            # The page starts see-through, as the pad's translucency label first says.
+            node("Page", [0, 60], [360, 480], [image("art/memo/page.png", color=f"#ffffff{169:02x}"), {"type": "MemoEvent"}]),
+            node("PageNumber", [0, 325], [200, 40], [text(24, content="1 / 10")]),
             node("Hint", [0, 60], [360, 480], [image("art/memo/hint.png", raycast=False)], active=False),
             node("Colour", [-200, -260], [64, 64], [image(color="#000000ff", raycast=False)]),
             node("PenPreview", [-110, -260], [64, 64], [image("art/game/slot.svg", raycast=False)],
@@ -392,7 +411,7 @@ def play_scene():
         "m_clickNgObject": f"{SCENE}/ClickNG",
         "m_infoText": f"{SCENE}/Info/Text",
         "m_card": f"{SCENE}/Top/Card",
-        "m_cardNumImage": f"{SCENE}/Top/Card/Number",
+        "m_cardNumText": f"{SCENE}/Top/Card/Count",
         "m_answer": "Menu/AnswerBG/Content",
         "m_hintButton": f"{SCENE}/Top/HintBtn",
         "m_warpBG": "Warp",

@@ -18,7 +18,6 @@ class Answer;
 class DetailWindow;
 class ItemList;
 class ItemListObject;
-class KelNumberImage;
 class Memo;
 class Menu;
 class QuizData;
@@ -133,7 +132,6 @@ private:
     kel::UiText* m_infoText = nullptr;
     kel::SceneNode* m_card = nullptr;
     kel::UiText* m_cardNumText = nullptr;
-    KelNumberImage* m_cardNumImage = nullptr;
     Answer* m_answer = nullptr;
     kel::SceneNode* m_hintButton = nullptr;
     kel::SceneNode* m_warpBG = nullptr;

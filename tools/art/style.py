@@ -328,9 +328,10 @@ def text_lock(icon, count, first="0", seed=0, extra=""):
     return Room(background, [spot(*box) for box in boxes], objects)
 
 
-def button_lock(icon, faces, seed=0, extra=""):
+def button_lock(icon, faces, seed=0, extra="", places=None):
     """A lock of round push buttons, at most three to a row; `faces` are functions (w, h) -> SVG
-    drawn on each button."""
+    drawn on each button. Button k stands at place `places[k]` (left to right, row by row; its own
+    number when not given)."""
     count = len(faces)
     rows = (count + 2) // 3
     per_row = (count + rows - 1) // rows
@@ -339,6 +340,7 @@ def button_lock(icon, faces, seed=0, extra=""):
         in_row = min(per_row, count - row * per_row)
         top = 295 - rows * 62 + row * 124
         boxes += wheel_row(in_row, top=top, height=110, margin=90, gap=36)
+    boxes = [boxes[place] for place in places or range(count)]
     art = lock_plate(icon, seed) + extra
     for (x, y, w, h), face in zip(boxes, faces):
         r = min(w, h) / 2
