@@ -54,13 +54,22 @@ bool AnswerAsPlugIn(const std::string& code) {
     return true;
 }
 
+// The assets beside the executable (in a build), or where an install puts them under its prefix
+// (bin/lantern and share/lantern/), wherever the prefix is.
 std::filesystem::path DefaultAssetFolder() {
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        return executable.parent_path() / "assets";
+    const auto folder = error ? std::filesystem::current_path() : executable.parent_path();
+    const auto installed = folder.parent_path() / "share" / "lantern";
+    if (!std::filesystem::exists(folder / "assets" / "manifest.json", error) &&
+        std::filesystem::exists(installed / "manifest.json", error)) {
+        return installed;
     }
-    return std::filesystem::current_path() / "assets";
+    return folder / "assets";
+}
+
+std::filesystem::path AssetFolder(const Options& options) {
+    return options.assetFolder.empty() ? DefaultAssetFolder() : options.assetFolder;
 }
 
 // Turns the pointer changes the engine applies into replayable commands.
@@ -147,8 +156,7 @@ private:
 
 // Runs the game loop.
 int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hooks = {}) {
-    const std::filesystem::path assets = options.assetFolder.empty() ? DefaultAssetFolder() : options.assetFolder;
-    kel::Engine engine(backend, kel::EngineSettings{assets});
+    kel::Engine engine(backend, kel::EngineSettings{AssetFolder(options)});
     const EngineWatch watch(hooks, engine);
 
     std::unique_ptr<kel::InputPlayer> player;
@@ -266,6 +274,7 @@ int RunGame(const Options& options) {
                      error.c_str());
         return 1;
     }
+    backend.SetWindowIcon(AssetFolder(options) / "art" / "icon.svg");
     if (!options.language.empty() && !AnswerAsPlugIn(options.language)) {
         backend.Sdl().SetLanguageOverride(options.language);
     }

@@ -7,6 +7,7 @@
 #include "../render/Renderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -413,6 +414,18 @@ void SdlBackend::WaitForNextFrame(bool idle) {
     if (aim > now) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(
             static_cast<std::int64_t>(static_cast<double>(aim - now) * 1e9 / frequency)));
+    }
+}
+
+void SdlBackend::SetWindowIcon(const std::filesystem::path& svg) {
+    SDL_RWops* file = m_window ? SDL_RWFromFile(svg.c_str(), "rb") : nullptr;
+    SDL_Surface* icon = file ? IMG_LoadSizedSVG_RW(file, 64, 64) : nullptr;
+    if (file) {
+        SDL_RWclose(file);
+    }
+    if (icon) {
+        SDL_SetWindowIcon(m_window, icon);
+        SDL_FreeSurface(icon);
     }
 }
 

@@ -32,6 +32,8 @@ public:
     ~SdlBackend() override;
 
     bool IsOpen() const { return m_window != nullptr; }
+    // The window's icon, drawn from an SVG picture; none when it cannot be read.
+    void SetWindowIcon(const std::filesystem::path& svg);
     Platform& GetPlatform() override { return m_platform; }
     SdlPlatform& Sdl() { return m_platform; }
     AudioDevice& Audio() override { return *m_audio; }
