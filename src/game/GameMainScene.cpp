@@ -3,8 +3,8 @@
 #include "Answer.h"
 #include "DetailWindow.h"
 #include "ItemList.h"
-#include "QuizBG.h"
-#include "QuizData.h"
+#include "rooms/QuizBG.h"
+#include "rooms/QuizData.h"
 #include "Warp.h"
 #include "rooms/BG045.h"
 
@@ -168,9 +168,9 @@ void GameMainScene::Update() {
     case GAME_PARENT_SCENE_MEMO_LOAD_PHASE:
         m_file = std::make_unique<KelFile>();
         m_file->LoadFileData(MemoFileName(m_memoSaveNo));
-        m_phase = 51;
+        m_phase = GAME_PARENT_SCENE_MEMO_READ_PHASE;
         break;
-    case 51:
+    case GAME_PARENT_SCENE_MEMO_READ_PHASE:
         if (!m_file || !m_file->IsEnd() || !m_answerLoadEnd) {
             break;
         }
@@ -179,13 +179,13 @@ void GameMainScene::Update() {
             if (m_memo) {
                 m_memo->SetBuffer();
             }
-            m_phase = 52;
+            m_phase = GAME_PARENT_SCENE_SHOW_ROOM_PHASE;
         } else {
             ++m_memoSaveNo;
             m_phase = GAME_PARENT_SCENE_MEMO_LOAD_PHASE;
         }
         break;
-    case 52: {
+    case GAME_PARENT_SCENE_SHOW_ROOM_PHASE: {
         SetLoadingVisible(false);
         ClickNG(false);
         int room = GlobalData::GetBgNo();
@@ -226,13 +226,13 @@ void GameMainScene::Update() {
         }
         break;
     case GAME_PARENT_SCENE_SCRIPT_WAIT_PHASE: BeginScript(); break;
-    case 601:
+    case GAME_PARENT_SCENE_SCRIPT_LOAD_PHASE:
         if (m_script->IsScriptLoad()) {
             StartLoadedStory();
-            m_phase = 602;
+            m_phase = GAME_PARENT_SCENE_SCRIPT_RUN_PHASE;
         }
         break;
-    case 602:
+    case GAME_PARENT_SCENE_SCRIPT_RUN_PHASE:
         if (m_script && !m_script->IsStop()) {
             if (m_scriptSkip && m_reviewCheck != -1) {
                 m_script->TouchFunc();
@@ -252,11 +252,11 @@ void GameMainScene::Update() {
             m_answerObject = nullptr;
         }
         SetLoadingVisible(true);
-        m_phase = 310;
+        m_phase = GAME_PARENT_SCENE_TO_TITLE_PHASE;
         break;
-    case 310:
+    case GAME_PARENT_SCENE_TO_TITLE_PHASE:
         NextScene(TITLE_SCENE_ID);
-        m_phase = 311;
+        m_phase = GAME_PARENT_SCENE_LEAVING_PHASE;
         break;
     default: break;
     }
@@ -587,7 +587,7 @@ void GameMainScene::RunScript(int no) {
 
 void GameMainScene::BeginScript() {
     if (GlobalData::IsScriptSkip() || !m_script) {
-        m_phase = 602;
+        m_phase = GAME_PARENT_SCENE_SCRIPT_RUN_PHASE;
         return;
     }
     m_scriptSkip = false;
@@ -596,7 +596,7 @@ void GameMainScene::BeginScript() {
     SetStoryLayer(true);
     kel::SetActive(m_skipButton, true);
     m_script->SetScript("adv" + std::to_string(m_scriptNo), "text" + std::to_string(m_scriptNo), nullptr);
-    m_phase = 601;
+    m_phase = GAME_PARENT_SCENE_SCRIPT_LOAD_PHASE;
 }
 
 void GameMainScene::EndScript() {

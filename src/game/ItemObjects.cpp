@@ -1,6 +1,6 @@
 #include "ItemObjects.h"
 
-#include "GameMainScene.h"
+#include "rooms/RoomHost.h"
 #include "ItemId.h"
 
 #include "frame/GlobalData.h"

@@ -1,8 +1,8 @@
 // The house as the player walks it: every room of the map can be reached from the entrance with the
 // arrows and the hotspots, and the back arrow leads out of every closer view.
 #include "game/PlayScene.h"
-#include "game/QuizBG.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizBG.h"
+#include "game/rooms/QuizData.h"
 
 #include "engine/Reflection.h"
 

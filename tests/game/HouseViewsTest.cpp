@@ -3,7 +3,7 @@
 // the whole house (house-sheet.png) and one picture per lock beside the room of its clue
 // (lockNN.png), for the art and for docs/.
 #include "game/PlayScene.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizData.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -3,7 +3,7 @@
 #include "game/DetailWindow.h"
 #include "game/ItemList.h"
 #include "game/PlayScene.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizData.h"
 
 #include "engine/Reflection.h"
 #include "engine/UiButton.h"

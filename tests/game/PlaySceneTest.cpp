@@ -3,8 +3,8 @@
 #include "game/Answer.h"
 #include "game/DetailWindow.h"
 #include "game/PlayScene.h"
-#include "game/QuizBG.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizBG.h"
+#include "game/rooms/QuizData.h"
 #include "memo/Memo.h"
 #include "script/KelScript.h"
 #include "ui/Menu.h"
@@ -64,7 +64,7 @@ TEST_F(PlaySceneTest, AFirstPlayLoadsTheMemosShowsTheEntranceAndEndsTheOpeningSt
 
 TEST_F(PlaySceneTest, TheOpeningStoryPlaysInItsLayerUntilThePlayerHasTappedThrough) {
     Enter(SaveWith({}, false), false);
-    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 300));
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_SCRIPT_RUN_PHASE; }, 300));
     runner->RunFrames(2);
     EXPECT_TRUE(Shown("StoryLayer/Story/Panel"));
     EXPECT_TRUE(Shown("StoryLayer/Skip"));
@@ -85,7 +85,7 @@ TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
         SCOPED_TRACE("story " + std::to_string(story));
         Scene()->StartScript(story);
         const int after = story == 7 ? GameMainScene::GAME_PARENT_SCENE_END_BO_WAIT_PHASE : GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE;
-        ASSERT_TRUE(TapThroughStory(0, [&] { return Scene()->Phase() == after || Scene()->Phase() == 310; }, 2000, [&] {
+        ASSERT_TRUE(TapThroughStory(0, [&] { return Scene()->Phase() == after || Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_TO_TITLE_PHASE; }, 2000, [&] {
             if (Shown(declineReview)) {
                 askedForReview = true;
                 runner->Tap(declineReview);
@@ -134,7 +134,7 @@ TEST_F(PlaySceneTest, TheLastCardsStoryPlaysOnceTheEleventhCardsCloseUpIsClosed)
 
 TEST_F(PlaySceneTest, TheSkipButtonRunsTheStoryOnByItself) {
     Enter(SaveWith({}, false), false);
-    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 300));
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_SCRIPT_RUN_PHASE; }, 300));
     Scene()->OnScriptSkip();
     // The opening runs on by itself up to its choice, which waits for the player's tap.
     const std::string choice = "StoryLayer/Story/Choices/B0";

@@ -4,7 +4,7 @@
 // step of a night's path (the answer pages' steps, marked "# step N" and "# night 2 step N") and
 // each story (marked "# story N") its flag must be set.
 #include "game/PlayScene.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizData.h"
 
 #include "engine/InputScript.h"
 

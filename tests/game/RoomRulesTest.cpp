@@ -3,7 +3,7 @@
 #include "frame/PurposeWindow.h"
 #include "game/PlayScene.h"
 #include "game/ItemList.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizData.h"
 #include "game/rooms/BG050.h"
 #include "game/rooms/ChestRoom.h"
 #include "game/rooms/LockRoom.h"

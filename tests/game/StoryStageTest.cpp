@@ -151,7 +151,7 @@ TEST_F(StoryStageTest, EveryStoryMovesItsCastAnimationsMaskAndMusic) {
 struct OpeningStoryTest : StoryStageTest {
     void PlayOpening(std::initializer_list<int> saved, int choice, GlobalData::FLAG_ID played) {
         Enter(SaveWith(saved, false), false);
-        ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 200));
+        ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_SCRIPT_RUN_PHASE; }, 200));
         auto& fade = *runner->GetEngine().FindActiveNode("BOMat")->GetComponent<BOMatScript>();
         EXPECT_TRUE(runner->RunUntil([&] { return fade.Level() <= 0.0f; }, 60)) << "the story is not under the fade";
         EXPECT_TRUE(TapThroughStory(choice, [&] { return GlobalData::IsFlag(played); }))

@@ -1,6 +1,6 @@
 #include "BG023.h"
 
-#include "game/GameMainScene.h"
+#include "RoomHost.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "BG048.h"
 
-#include "game/GameMainScene.h"
+#include "RoomHost.h"
 
 #include <string>
 

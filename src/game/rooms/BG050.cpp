@@ -1,6 +1,6 @@
 #include "BG050.h"
 
-#include "game/GameMainScene.h"
+#include "RoomHost.h"
 
 #include "engine/Engine.h"
 #include "engine/Platform.h"

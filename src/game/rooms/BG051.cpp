@@ -2,8 +2,9 @@
 
 #include "BG050.h"
 
-#include "game/GameMainScene.h"
-#include "game/QuizData.h"
+#include "Drawers.h"
+#include "RoomHost.h"
+#include "QuizData.h"
 
 #include "engine/SceneNode.h"
 
@@ -34,7 +35,7 @@ bool BG051::CheckHouse(const QuizData& house, std::string& error) const {
 }
 
 BG050* BG051::Shrine() const {
-    return m_scene && m_scene->Quiz() ? dynamic_cast<BG050*>(m_scene->Quiz()->GetRoom(SHRINE_ROOM)) : nullptr;
+    return House() ? dynamic_cast<BG050*>(House()->GetRoom(SHRINE_ROOM)) : nullptr;
 }
 
 void BG051::StartDraw() {
