@@ -3,7 +3,7 @@
 #include "BOMatScript.h"
 #include "GlobalData.h"
 #include "KelFile.h"
-#include "Links.h"
+#include "net/Links.h"
 #include "MainSceneClass.h"
 #include "PurposeWindow.h"
 

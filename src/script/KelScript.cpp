@@ -4,7 +4,7 @@
 #include "KelScriptSelectButton.h"
 #include "KelText.h"
 
-#include "frame/BOMatScript.h"
+#include "FadeOverlay.h"
 #include "text/KelJsonString.h"
 
 #include "engine/Engine.h"

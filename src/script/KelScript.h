@@ -16,7 +16,7 @@ class SceneNode;
 class TypeBuilder;
 class UiText;
 } // namespace kel
-class BOMatScript;
+class FadeOverlay;
 class KelJsonString;
 class KelScriptChara;
 class KelScriptSelectButton;
@@ -89,7 +89,7 @@ public:
     const std::vector<ScriptBgData>& Backgrounds() const { return m_bgData; }
 
     void SetFlagArray(std::vector<int>* flag) { m_flag = flag; }
-    void SetBwoiNode(BOMatScript* node) { m_bwoiNode = node; }
+    void SetBwoiNode(FadeOverlay* node) { m_bwoiNode = node; }
     void SetFunction(KelScriptFunc func, int id);
     void SetSeFunc(SeFunc func) { m_seFunc = std::move(func); }
     void SetTraceFunc(TraceFunc func) { m_traceFunc = std::move(func); }
@@ -126,7 +126,7 @@ private:
     void SendSe(int kind, int value) const;
     void Release(kel::SceneNode* obj, bool loaded);
 
-    BOMatScript* m_bwoiNode = nullptr;
+    FadeOverlay* m_bwoiNode = nullptr;
     kel::SceneNode* m_charaNode = nullptr;
     kel::SceneNode* m_bgNode = nullptr;
     kel::UiText* m_nameText = nullptr;

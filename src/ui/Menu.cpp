@@ -2,7 +2,7 @@
 
 #include "frame/GameConfig.h"
 #include "frame/GlobalData.h"
-#include "frame/Links.h"
+#include "net/Links.h"
 #include "frame/ParentScene.h"
 
 #include "engine/Reflection.h"

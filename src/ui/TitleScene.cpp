@@ -4,7 +4,7 @@
 
 #include "frame/GameConfig.h"
 #include "frame/GlobalData.h"
-#include "frame/Links.h"
+#include "net/Links.h"
 #include "text/KelLanguage.h"
 
 #include "engine/AnimController.h"

@@ -1,7 +1,7 @@
 #include "frame/GlobalData.h"
 #include "frame/KelFile.h"
 #include "frame/KelTouch.h"
-#include "frame/Links.h"
+#include "net/Links.h"
 #include "frame/MainSceneClass.h"
 #include "text/KelLanguage.h"
 #include "ui/CreditScene.h"
