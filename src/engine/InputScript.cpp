@@ -85,8 +85,9 @@ bool ParseEvent(const std::vector<std::string>& words, InputCommand& command, st
         command.kind = InputCommand::Kind::Drag;
         if (!ParseFloat(words[2], command.from.x) || !ParseFloat(words[3], command.from.y) ||
             !ParseFloat(words[4], command.to.x) || !ParseFloat(words[5], command.to.y) || !ParseCount(words[6], frames) ||
-            frames < 1 || frames > 100000) {
-            error = "drag X1 Y1 X2 Y2 N needs four numbers and a frame count of 1 or more";
+            frames < 1 || frames > INPUT_DRAG_STEPS_MAX) {
+            error = "drag X1 Y1 X2 Y2 N needs four numbers and a frame count from 1 to " +
+                    std::to_string(INPUT_DRAG_STEPS_MAX);
             return false;
         }
         command.frames = static_cast<int>(frames);
@@ -119,6 +120,40 @@ bool ParseEvent(const std::vector<std::string>& words, InputCommand& command, st
     return true;
 }
 
+// The frames after its own that a command reaches, and the pointer steps it becomes.
+std::uint64_t FramesAfter(const InputCommand& c) {
+    switch (c.kind) {
+    case InputCommand::Kind::TapAt:
+    case InputCommand::Kind::TapNode: return 1;
+    case InputCommand::Kind::Drag: return static_cast<std::uint64_t>(c.frames);
+    default: return 0;
+    }
+}
+
+std::uint64_t Steps(const InputCommand& c) {
+    switch (c.kind) {
+    case InputCommand::Kind::TapAt:
+    case InputCommand::Kind::TapNode: return 2;
+    case InputCommand::Kind::Drag: return static_cast<std::uint64_t>(c.frames) + 2;
+    default: return 1;
+    }
+}
+
+// Whether the replay stays within its limits with `command`; the problem in `error` when not.
+bool WithinLimits(const InputCommand& command, std::uint64_t& steps, std::string& error) {
+    if (command.frame + FramesAfter(command) > INPUT_FRAME_MAX) {
+        error = "frame " + std::to_string(command.frame) + " is past the last frame a replay may reach (" +
+                std::to_string(INPUT_FRAME_MAX) + ")";
+        return false;
+    }
+    steps += Steps(command);
+    if (steps > INPUT_EVENTS_MAX) {
+        error = "the replay has more than " + std::to_string(INPUT_EVENTS_MAX) + " events by here";
+        return false;
+    }
+    return true;
+}
+
 InputCommand PointerCommand(std::uint64_t frame, InputCommand::Kind kind, Vec2 canvas, int pointer) {
     InputCommand command;
     command.frame = frame;
@@ -134,6 +169,7 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
     out.clear();
     std::istringstream in{std::string(text)};
     int lineNumber = 0;
+    std::uint64_t steps = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
         const auto first = line.find_first_not_of(" \t\r");
@@ -143,7 +179,8 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
         const auto words = SplitWords(line);
         InputCommand command;
         std::string problem = "expected FRAME tap ... or FRAME drag ...";
-        if (words.size() < 2 || !ParseCount(words[0], command.frame) || !ParseEvent(words, command, problem)) {
+        if (words.size() < 2 || !ParseCount(words[0], command.frame) || !ParseEvent(words, command, problem) ||
+            !WithinLimits(command, steps, problem)) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
             return false;
         }

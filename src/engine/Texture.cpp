@@ -1,5 +1,7 @@
 #include "Texture.h"
 
+#include "PngDecoder.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -112,7 +114,51 @@ bool RenderTarget::ReadPixels(int x, int y, int w, int h, PixelTexture& destinat
     return true;
 }
 
+namespace {
+
+std::string SvgWorkProblem(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() > PICTURE_SVG_BYTES_MAX) {
+        return "too large: " + std::to_string(bytes.size()) + " bytes (at most " + std::to_string(PICTURE_SVG_BYTES_MAX) + ")";
+    }
+    const auto isDigit = [](std::uint8_t c) { return c >= '0' && c <= '9'; };
+    const auto isLetter = [](std::uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::size_t elements = 0;
+    std::size_t numbers = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t previous = i > 0 ? bytes[i - 1] : ' ';
+        elements += previous == '<' && isLetter(bytes[i]);
+        numbers += isDigit(bytes[i]) && !isDigit(previous) && previous != '.';
+    }
+    if (elements > PICTURE_SVG_ELEMENTS_MAX) {
+        return "too many elements: " + std::to_string(elements) + " (at most " + std::to_string(PICTURE_SVG_ELEMENTS_MAX) + ")";
+    }
+    if (numbers > PICTURE_SVG_NUMBERS_MAX) {
+        return "too many numbers: " + std::to_string(numbers) + " (at most " + std::to_string(PICTURE_SVG_NUMBERS_MAX) + ")";
+    }
+    return {};
+}
+
+// A PNG's size from its header; nothing to say of a file that is no PNG, which its decoder refuses.
+std::string PngWorkProblem(const std::vector<std::uint8_t>& bytes, int maxSide) {
+    const std::optional<PictureSize> size = ReadPngSize(bytes);
+    const auto side = static_cast<std::uint32_t>(std::max(maxSide, 0));
+    if (size && (size->width > side || size->height > side)) {
+        return "too large: " + std::to_string(size->width) + " x " + std::to_string(size->height);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string PictureWorkProblem(const std::vector<std::uint8_t>& bytes, bool svg, int maxSide) {
+    return svg ? SvgWorkProblem(bytes) : PngWorkProblem(bytes, maxSide);
+}
+
 std::unique_ptr<PixelTexture> DecodePicture(const std::vector<std::uint8_t>& bytes, int maxSide, std::string& error) {
+    if (std::string problem = PngWorkProblem(bytes, maxSide); !problem.empty()) {
+        error = std::move(problem);
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {

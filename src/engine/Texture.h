@@ -79,6 +79,16 @@ private:
     std::vector<std::uint8_t> m_content;
 };
 
+// What a picture file may ask of its decoder, so that no picture can stall the game or fill its
+// memory: an SVG of at most PICTURE_SVG_BYTES_MAX bytes, PICTURE_SVG_ELEMENTS_MAX elements and
+// PICTURE_SVG_NUMBERS_MAX numbers (coordinates, most of them: a path's points), each many times what
+// the largest the game ships has; a PNG at most `maxSide` pixels wide and high, as its header says,
+// before anything is decoded. Empty when the file is within them, else what is too much.
+constexpr std::size_t PICTURE_SVG_BYTES_MAX = 512u << 10;
+constexpr std::size_t PICTURE_SVG_ELEMENTS_MAX = 5000;
+constexpr std::size_t PICTURE_SVG_NUMBERS_MAX = 50000;
+std::string PictureWorkProblem(const std::vector<std::uint8_t>& bytes, bool svg, int maxSide);
+
 // Decodes a PNG (or another picture SDL_image reads) into a picture; null with `error` set when it
 // does not decode or is wider or taller than `maxSide`.
 std::unique_ptr<PixelTexture> DecodePicture(const std::vector<std::uint8_t>& bytes, int maxSide, std::string& error);

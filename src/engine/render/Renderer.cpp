@@ -180,6 +180,10 @@ SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& e
         error = "Sprite error: " + request.key + ": empty file";
         return nullptr;
     }
+    if (const std::string problem = PictureWorkProblem(*bytes, request.svg, kMaxTextureSide); !problem.empty()) {
+        error = "Sprite error: " + request.key + ": " + problem;
+        return nullptr;
+    }
     std::string stretched;
     const void* data = bytes->data();
     std::size_t size = bytes->size();
