@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -343,14 +342,13 @@ std::function<std::string(const Planted&)> Prints(std::string line) {
 
 void IsFifo(const fs::path& path) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path))) << path << " is kept as it is"; }
 
-// Nothing but the save file as it was planted, and the folder's lock: nothing copied or written.
+// Nothing but the save file as it was planted: nothing copied or written beside it.
 void KeptSave(const Planted& p) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(p.data.Path())) {
         names.push_back(entry.path().filename().string());
     }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"lantern.lock", "save.bin"}));
+    EXPECT_EQ(names, std::vector<std::string>{"save.bin"});
 }
 
 void WholeSave(const Planted& p) {
@@ -408,7 +406,7 @@ const Hostile kRows[] = {
      .go = GO::SAVE_IN_HOUSE,
      .onDisk =
          [](const Planted& p) {
-             EXPECT_EQ(Text(p.File("victim")), "keep") << "nothing is written through a link";
+             EXPECT_TRUE(Text(p.File("victim")) == "keep") << "nothing is written through a link";
              WholeSave(p);
              EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p.Data("memo0.bin"))));
              EXPECT_EQ(fs::file_size(p.Data("memo0.bin")), 360u * 480u * 3u) << "the page drawn on";
@@ -458,7 +456,7 @@ const Hostile kRows[] = {
              std::ofstream(p.assets.Path() / "art/title/sky.svg") << HeavyPath();
          },
      .logged = "Sprite error: art/title/sky.svg: too large: 8",
-     .seconds = 10.0}, // the title comes, without its sky
+     .seconds = 5.0}, // the title comes at once, without its sky
     {.what = "SkyOfAMillionSquares",
      .plant =
          [](Planted& p) {
@@ -466,7 +464,7 @@ const Hostile kRows[] = {
              std::ofstream(p.assets.Path() / "art/title/sky.svg") << HeavySquares();
          },
      .logged = "art/title/sky.svg: too large (",
-     .seconds = 10.0},
+     .seconds = 5.0},
     {.what = "ReplayOfDragBombs",
      .plant =
          [](Planted& p) {
@@ -501,9 +499,10 @@ const Hostile kRows[] = {
      .printed = Prints("story broken"),
      .logged = "the choice before any label has no question (text 0); the story ends",
      .status = 1},
-    // fade black_out 2147483647 (24.8 days), say 0 1: the fade plays for a minute
+    // fade black_in 2147483647 (24.8 days, from the black the story starts in), say 0 1: the fade
+    // plays for a minute
     {.what = "StoryOfAFadeOfTwentyFiveDays",
-     .plant = [](Planted& p) { WriteStory(p, {6, 0, 2147483647, 3, 0, 1, 0, 0}); },
+     .plant = [](Planted& p) { WriteStory(p, {6, 1, 2147483647, 3, 0, 1, 0, 0}); },
      .program = [](const Planted& p) { return Headless(p, {"--dt", "0.5", "--story", p.File("story.bin").string()}); },
      .printed = Prints("story end"),
      .logged = "2147483647 ms before any label is played as 60000 ms"},

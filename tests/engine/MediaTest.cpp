@@ -20,6 +20,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -602,8 +603,8 @@ TEST(PictureWork, IsBoundedBeforeAnythingIsDecoded) {
     const Case cases[] = {
         {"the largest shipped SVG", test::ReadFileBytes(test::GameAssets() / "art/rooms/bg011.svg"), true, ""},
         {"as many elements as may be", svg(squares.substr(7)), true, ""},
-        {"one element more", svg(squares), true, "too many elements: 5001 (at most 5000)"},
-        {"a path of too many points", svg("<path d=\"" + points + "\"/>"), true, "too many numbers: 50006 (at most 50000)"},
+        {"one element more", svg(squares), true, "too many elements: 1001 (at most 1000)"},
+        {"a path of too many points", svg("<path d=\"" + points + "\"/>"), true, "too many numbers: 20006 (at most 20000)"},
         {"too many bytes", svg(std::string(kel::PICTURE_SVG_BYTES_MAX, ' ')), true, "too large: 524356 bytes (at most 524288)"},
         {"the memo's page", test::ReadFileBytes(test::GameAssets() / "art/memo/page.png"), false, ""},
         {"a PNG that says it is too wide", wide, false, "too large: 2130706792 x 480"},
@@ -615,6 +616,24 @@ TEST(PictureWork, IsBoundedBeforeAnythingIsDecoded) {
     std::string error;
     EXPECT_FALSE(kel::DecodePicture(wide, 4096, error));
     EXPECT_EQ(error, "too large: 2130706792 x 480") << "refused from its header, not decoded";
+
+    // Within the limits, a thousand squares that each cover the whole picture would take seconds.
+    std::string covers;
+    for (std::size_t i = 0; i + 1 < kel::PICTURE_SVG_ELEMENTS_MAX; ++i) {
+        covers += R"(<rect width="540" height="960" fill="#)" + std::to_string(100000 + i) + "\"/>";
+    }
+    const std::vector<std::uint8_t> heavy = svg(covers);
+    ASSERT_EQ(kel::PictureWorkProblem(heavy, true, 4096), "");
+    const auto start = std::chrono::steady_clock::now();
+    std::string problem;
+    EXPECT_EQ(kel::RasteriseSvg(heavy.data(), heavy.size(), 540, 960, problem), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800)) << "only the small ones were drawn";
+    EXPECT_EQ(problem.substr(0, 36), "too slow to draw at 540 x 960 (about") << problem;
+    const std::vector<std::uint8_t> room = test::ReadFileBytes(test::GameAssets() / "art/rooms/bg011.svg");
+    SDL_Surface* drawn = kel::RasteriseSvg(room.data(), room.size(), 540, 960, problem);
+    ASSERT_NE(drawn, nullptr) << problem;
+    EXPECT_EQ(drawn->w, 540);
+    SDL_FreeSurface(drawn);
 }
 
 TEST(ClipDuration, ReadersStopAtEveryBoundOfTheirFile) {
