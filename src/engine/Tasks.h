@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,8 @@ public:
     void Start(std::function<void()> job);
     // Waits until every job started so far has finished.
     void WaitAll();
+    // The same for at most `limit`; false, with the jobs left running, when some have not finished.
+    bool WaitAllFor(std::chrono::milliseconds limit);
 
 private:
     struct Running {
@@ -59,12 +62,15 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
     std::mutex m_mutex;
+    std::condition_variable m_finished;
     std::vector<Running> m_threads;
 };
 
 // Runs `job` on a thread of its own that no frame boundary waits for, headless runs included; the
 // thread is joined when the process ends.
 void RunOffFrame(std::function<void()> job);
+// Waits at most `limit` for the jobs of RunOffFrame (a network request, say); false when some still run.
+bool WaitOffFrameJobsFor(std::chrono::milliseconds limit);
 
 // One job off the main thread whose result the main thread takes when it polls, once a frame. It is
 // meant for work on what came from the network, whose timing no run repeats anyway, so unlike an
@@ -101,6 +107,8 @@ public:
     void Submit(std::function<void()> job);
     // Blocks until every submitted job has finished.
     void WaitIdle();
+    // The same for at most `limit`; false when some job has not finished.
+    bool WaitIdleFor(std::chrono::milliseconds limit);
 
 private:
     void Run(std::stop_token stop);
