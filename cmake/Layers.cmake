@@ -3,13 +3,19 @@
 # own that holds links to exactly those folders, so an include of a higher layer ("game/..." in the
 # engine, quoted or in angle brackets) does not compile.
 #
-#   lantern_layer(TARGET FOLDER SOURCES file... [BELOW lower-target...])
+#   lantern_layer(TARGET FOLDER [SOURCES file...] [BELOW lower-target...])
 #
+# A layer without sources is headers alone (an interface library) that the layers above see.
 # FOLDER is a folder beside the CMakeLists.txt that calls it; the include roots are made under the
 # build folder.
 
 function(lantern_layer target folder)
   cmake_parse_arguments(LAYER "" "" "SOURCES;BELOW" ${ARGN})
+  if(NOT LAYER_SOURCES)
+    add_library(${target} INTERFACE)
+    set_target_properties(${target} PROPERTIES LANTERN_LAYER_FOLDERS "${folder}")
+    return()
+  endif()
   add_library(${target} OBJECT ${LAYER_SOURCES})
   set(folders ${folder})
   foreach(below IN LISTS LAYER_BELOW)

@@ -148,9 +148,6 @@ void ParentScene::ScriptInit(KelScript& script) {
         const bool japanese = KelLanguage::GetLang() == KelLanguage::KEL_LANGUAGE_JA;
         return HasArguments(a, 1) && japanese ? a[0] : kContinue;
     }, 17);
-    script.SetFunction([](const std::vector<int>& a) {
-        return HasArguments(a, 1) && GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_SP_002) ? a[0] : kContinue;
-    }, 18);
     script.SetFunction([this](const std::vector<int>&) {
         AskForReview();
         return m_reviewCheck < 0 ? kStop : kContinue;
@@ -352,6 +349,13 @@ int ParentScene::CheckLoadData() {
     if (!record) {
         return LOAD_RESULT_BROKEN;
     }
+    if (record->version > SaveData::VERSION) {
+        // A later version of the game wrote it: this one cannot know what it holds.
+        kel::DevLog("Save file unreadable: " + std::string(GLOBAL_DATA_CONST::SAVE_DATA_FILE_NAME) + " is of version " +
+                    std::to_string(record->version) + ", newer than this game's " + std::to_string(SaveData::VERSION));
+        return LOAD_RESULT_UNREADABLE;
+    }
+    record->version = SaveData::VERSION; // an older record is carried on in this version's format
     GlobalData::SetSaveData(*record);
     return LOAD_RESULT_OK;
 }

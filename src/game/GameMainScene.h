@@ -77,6 +77,8 @@ public:
     void StartGameSave() override { m_saveGameData = true; }
     void StartMemoSave() override;
     ParentScene& MemoScene() override { return *this; }
+    // The mask stall's hidden picture, on the second night.
+    bool HintPictureIn(int room) const override;
     void StartWhiteOut(float seconds) override { WhiteOut(seconds); }
     void StartBlackOut(float seconds) { BlackOut(seconds); }
     void StartBWIn(float seconds) override { BWIn(seconds); }

@@ -3,10 +3,16 @@
 #include "engine/Component.h"
 #include "engine/Reflection.h"
 
+#include <string>
+
 namespace kel {
 class SceneNode;
 }
 class RoomHost;
+
+// An item object's id is the last three characters of its node's name ("Item010" is the cork);
+// 0 when they are not digits.
+int ItemIdFromNodeName(const std::string& name);
 
 // The sauce and the salt are one item of two parts: each picture shows once its part is found, in
 // the middle of the item while it is the only one, side by side with the other once both are.

@@ -280,7 +280,7 @@ void Memo::SetHintColorLine(int sx, int sy, int ex, int ey) {
     Line(sx, sy, ex, ey, [this](int x, int y) { SetHintColorDot(x, y); });
 }
 
-bool Memo::HintBrush() const { return GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR) && m_bgNo == 5; }
+bool Memo::HintBrush() const { return m_scene && m_scene->HintPictureIn(m_bgNo); }
 
 void Memo::Dot(int cx, int cy) {
     if (HintBrush()) {

@@ -196,7 +196,7 @@ private:
             Answer();
         }
         m_runner.RunFrames(12); // the fade-in
-        if (TitleWaits() && !GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_001)) {
+        if (TitleWaits() && !GlobalData::IsFlag(FLAG_ID_SCRIPT_001)) {
             m_runner.Tap("Title/OtherGames/Close");
         }
     }
@@ -258,7 +258,7 @@ struct Hostile {
 // --- What the rows plant -------------------------------------------------------------------------
 
 void WriteProgress(const Planted& p) {
-    const auto bytes = SaveData::SaveDataToByte(test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+    const auto bytes = SaveData::SaveDataToByte(test::SaveWith({FLAG_ID_SCRIPT_001}));
     p.data.Write("save.bin", std::string(bytes.begin(), bytes.end()));
 }
 

@@ -22,7 +22,8 @@ namespace {
 //   text            the engine
 //   script, net     the engine and text (the stories' fade is an interface the frame offers)
 //   frame           all of the above (the scene base offers the stories and the banner)
-//   ui, memo        all of the above, not each other
+//   house           nothing: the house's vocabulary (its progress flags)
+//   ui, memo        all of the above, not each other (the memo pad asks its host about the house)
 //   game            all of the above
 //   app             everything
 const std::map<std::string, std::set<std::string>> LAYER_ALLOWED = {
@@ -31,10 +32,11 @@ const std::map<std::string, std::set<std::string>> LAYER_ALLOWED = {
     {"script", {"engine", "text"}},
     {"net", {"engine", "text"}},
     {"frame", {"engine", "text", "script", "net"}},
-    {"ui", {"engine", "text", "script", "net", "frame"}},
+    {"house", {}},
+    {"ui", {"engine", "text", "script", "net", "frame", "house"}},
     {"memo", {"engine", "text", "script", "net", "frame"}},
-    {"game", {"engine", "text", "script", "net", "frame", "ui", "memo"}},
-    {"app", {"engine", "text", "script", "net", "frame", "ui", "memo", "game"}},
+    {"game", {"engine", "text", "script", "net", "frame", "house", "ui", "memo"}},
+    {"app", {"engine", "text", "script", "net", "frame", "house", "ui", "memo", "game"}},
 };
 
 std::string TopFolder(const fs::path& relative) { return relative.empty() ? std::string() : relative.begin()->string(); }

@@ -17,7 +17,7 @@
 
 namespace {
 
-using FLAG = GlobalData::FLAG_ID;
+using FLAG = FLAG_ID;
 
 struct Keyboard : test::PlaySceneTest {
     void TestBody() override {}

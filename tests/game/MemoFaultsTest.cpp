@@ -87,7 +87,7 @@ struct MemoFaults : test::PlaySceneTest, ::testing::WithParamInterface<MemoFault
 
 TEST_P(MemoFaults, ThePageAndTheFile) {
     const MemoFaultCase& c = GetParam();
-    Enter(test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}), true, test::GameAssets(),
+    Enter(test::SaveWith({FLAG_ID_SCRIPT_001}), true, test::GameAssets(),
           [&](kel::HeadlessPlatform& platform) { c.setUp(File(), platform); });
     const Bytes before = test::ReadFileBytes(File());
     Memo& memo = *Scene()->MemoPad();

@@ -22,7 +22,7 @@
 
 namespace {
 
-using FLAG = GlobalData::FLAG_ID;
+using FLAG = FLAG_ID;
 
 // A room whose end-of-sequence answer and lock resets the test chooses and counts.
 class FixtureRoom : public QuizBG {
@@ -83,10 +83,10 @@ struct UseItemCase {
 
 TEST_F(RoomHelpers, TheUseItemSequenceWaitsItsEndTimeThenFinishesAsItsOptionsSay) {
     const UseItemCase cases[] = {
-        {"nothing to remove, set or move", ITEM_ID_NON, GlobalData::FLAG_ID_NON, 0, true, true, true},
-        {"the egg leaves, a flag, a room", ITEM_ID_EGG, GlobalData::FLAG_ID_BG010_SET_ITEM, 7, true, true, true},
-        {"input stays blocked, no save", ITEM_ID_EGG, GlobalData::FLAG_ID_BG004_SET_ITEM1, 0, false, true, false},
-        {"unblocked but the room says no save", ITEM_ID_EGG, GlobalData::FLAG_ID_BG004_SET_ITEM2, 0, true, false, false},
+        {"nothing to remove, set or move", ITEM_ID_NON, FLAG_ID_NON, 0, true, true, true},
+        {"the egg leaves, a flag, a room", ITEM_ID_EGG, FLAG_ID_BG010_SET_ITEM, 7, true, true, true},
+        {"input stays blocked, no save", ITEM_ID_EGG, FLAG_ID_BG004_SET_ITEM1, 0, false, true, false},
+        {"unblocked but the room says no save", ITEM_ID_EGG, FLAG_ID_BG004_SET_ITEM2, 0, true, false, false},
     };
     FixtureRoom& room = MakeRoom();
     FixtureRoom& lock = MakeRoom();
@@ -106,7 +106,7 @@ TEST_F(RoomHelpers, TheUseItemSequenceWaitsItsEndTimeThenFinishesAsItsOptionsSay
         EXPECT_FALSE(GlobalData::IsFlag(c.flag));
         runner->RunFrames(1);
         EXPECT_FALSE(room.IsUseItemRunning());
-        EXPECT_EQ(GlobalData::IsFlag(c.flag), c.flag != GlobalData::FLAG_ID_NON);
+        EXPECT_EQ(GlobalData::IsFlag(c.flag), c.flag != FLAG_ID_NON);
         EXPECT_EQ(host.rooms, c.room == 0 ? std::vector<int>{} : std::vector<int>{c.room});
         EXPECT_EQ(lock.m_resets, resets + 1);
         EXPECT_EQ(host.blocked, !c.unblock);
@@ -118,13 +118,13 @@ TEST_F(RoomHelpers, TheUseItemSequenceWaitsItsEndTimeThenFinishesAsItsOptionsSay
 
 TEST_F(RoomHelpers, TheUseItemSequenceWaitsForTheRoomsAnimationFirst) {
     QuizBG& room = *House().GetRoom(1);
-    room.StartUseItem(QuizBG::UseItem("Start", ITEM_ID_NON, GlobalData::FLAG_ID_BG010_SET_ITEM, 0, nullptr));
+    room.StartUseItem(QuizBG::UseItem("Start", ITEM_ID_NON, FLAG_ID_BG010_SET_ITEM, 0, nullptr));
     // The animation takes 0.5 s, then the end time 0.5 s more: eight or nine frames in all.
     runner->RunFrames(6);
     EXPECT_TRUE(room.IsUseItemRunning());
-    EXPECT_FALSE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG010_SET_ITEM));
+    EXPECT_FALSE(GlobalData::IsFlag(FLAG_ID_BG010_SET_ITEM));
     runner->RunUntil([&] { return !room.IsUseItemRunning(); }, 20);
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG010_SET_ITEM));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG010_SET_ITEM));
 }
 
 TEST_F(RoomHelpers, ObjectsAreDrawnWithFullAlphaOrFadedOut) {
@@ -148,7 +148,7 @@ TEST_F(RoomHelpers, ADrawerOpensGivesItsItemClosesAndNeverOpensAgain) {
     QuizBG::HikidashiData drawer;
     const auto tap = [&] {
         host.sounds.clear();
-        return drawer.Hikidashi(host, 1, GlobalData::FLAG_ID_BG028_ITEM_DOWN, GlobalData::FLAG_ID_NON, &item, &open,
+        return drawer.Hikidashi(host, 1, FLAG_ID_BG028_ITEM_DOWN, FLAG_ID_NON, &item, &open,
                                 ITEM_ID_EGG, GLOBAL_SE_HIKIDASHI_OPEN_NO, GLOBAL_SE_HIKIDASHI_CLOSE_NO, ITEM_ID_EGG, 0);
     };
     EXPECT_FALSE(tap()) << "opening plays its own sound";
@@ -159,7 +159,7 @@ TEST_F(RoomHelpers, ADrawerOpensGivesItsItemClosesAndNeverOpensAgain) {
     EXPECT_TRUE(drawer.IsOpen());
     EXPECT_FALSE(item.IsActiveSelf());
     EXPECT_EQ(host.items, std::vector<int>{ITEM_ID_EGG});
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG028_ITEM_DOWN));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG028_ITEM_DOWN));
     EXPECT_EQ(host.savesAtOnce, 1) << "saved at once";
     EXPECT_EQ(host.closeUp, ITEM_ID_EGG);
 
@@ -176,7 +176,7 @@ TEST_F(RoomHelpers, ALockedDrawerLeadsToItsLockOrDoesNothingAndOpensByItselfOnce
     kel::SceneNode& open = MakeNode("Open", false);
     QuizBG::HikidashiData drawer;
     const auto tap = [&](int lockRoom) {
-        return drawer.Hikidashi(host, 3, GlobalData::FLAG_ID_BG028_ITEM_UP, GlobalData::FLAG_ID_BG055_CLEAR, nullptr,
+        return drawer.Hikidashi(host, 3, FLAG_ID_BG028_ITEM_UP, FLAG_ID_BG055_CLEAR, nullptr,
                                 &open, ITEM_ID_OMEN2, GLOBAL_SE_HIKIDASHI_OPEN_NO, GLOBAL_SE_HIKIDASHI_CLOSE_NO,
                                 ITEM_ID_OMEN2, lockRoom);
     };
@@ -189,14 +189,14 @@ TEST_F(RoomHelpers, ALockedDrawerLeadsToItsLockOrDoesNothingAndOpensByItselfOnce
     drawer.SetAutoOpen(3);
     for (int frame = 0; frame < 3; ++frame) {
         runner->RunFrames(1);
-        drawer.Update(host, &open, GlobalData::FLAG_ID_BG028_OPEN_UP, GLOBAL_SE_HIKIDASHI_OPEN_NO);
+        drawer.Update(host, &open, FLAG_ID_BG028_OPEN_UP, GLOBAL_SE_HIKIDASHI_OPEN_NO);
     }
     EXPECT_FALSE(drawer.IsOpen()) << "0.375 s is not yet half a second";
     runner->RunFrames(1);
-    drawer.Update(host, &open, GlobalData::FLAG_ID_BG028_OPEN_UP, GLOBAL_SE_HIKIDASHI_OPEN_NO);
+    drawer.Update(host, &open, FLAG_ID_BG028_OPEN_UP, GLOBAL_SE_HIKIDASHI_OPEN_NO);
     EXPECT_EQ(drawer.OpenFlag(), 3);
     EXPECT_TRUE(open.IsActiveSelf());
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG028_OPEN_UP));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG028_OPEN_UP));
     EXPECT_FALSE(host.blocked);
     EXPECT_EQ(host.savesAtOnce, 1);
 }

@@ -101,7 +101,7 @@ struct BannerTest : test::GameHostTest {
         ASSERT_NE(Server().Port(), 0) << "the banner server did not start";
         kel::HttpTransfer::SetTimeoutSeconds(1.0); // the stalled server must not hold the tests up
         // On the title, as the game shows the banner; not the first start, so no panel covers it.
-        test::WriteSave(data, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+        test::WriteSave(data, test::SaveWith({FLAG_ID_SCRIPT_001}));
         runner = std::make_unique<kel::HeadlessRunner>(test::GameAssets(), data.Path());
         LoadHost();
         ASSERT_TRUE(runner->RunUntil([&] { return TitleWaits(); }, 300));

@@ -52,7 +52,7 @@ void BG051::StartDraw() {
 void BG051::OnClick(int no) {
     BG050* shrine = Shrine();
     if (!shrine || no < 0 || static_cast<std::size_t>(no) >= m_tama.size() || IsUseItemRunning() ||
-        GlobalData::IsFlag(GlobalData::FLAG_ID_BG051_ITEM) || m_click > CLICK_CARD_SHOWN) {
+        GlobalData::IsFlag(FLAG_ID_BG051_ITEM) || m_click > CLICK_CARD_SHOWN) {
         return;
     }
     const auto cup = static_cast<std::size_t>(no);
@@ -68,7 +68,7 @@ void BG051::OnClick(int no) {
         m_scene->ClearSePlay();
         m_click = CLICK_CARD_SHOWN;
     } else {
-        HikidashiData::GetItem(*m_scene, GlobalData::FLAG_ID_BG051_ITEM, m_card[cup], ITEM_ID_CARD, ITEM_ID_NON);
+        HikidashiData::GetItem(*m_scene, FLAG_ID_BG051_ITEM, m_card[cup], ITEM_ID_CARD, ITEM_ID_NON);
         m_scene->KetteiSePlay();
     }
     kel::SetActive(m_tama[cup], false);

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool Flag(int flag) { return flag != GlobalData::FLAG_ID_NON && GlobalData::IsFlag(flag); }
+bool Flag(int flag) { return flag != FLAG_ID_NON && GlobalData::IsFlag(flag); }
 
 } // namespace
 

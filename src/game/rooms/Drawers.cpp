@@ -35,7 +35,7 @@ bool QuizBG::HikidashiData::Hikidashi(RoomHost& scene, int openNo, FLAG_ID getFl
                                       kel::SceneNode* getItemNode, kel::SceneNode* openItemObject,
                                       ITEM_ID detailItemId, GLOBAL_SE_DEFINE openSe, GLOBAL_SE_DEFINE closeSe,
                                       ITEM_ID getItemId, int notClearMoveBg) {
-    const bool holdsItem = getFlagId != GlobalData::FLAG_ID_NON;
+    const bool holdsItem = getFlagId != FLAG_ID_NON;
     const bool itemTaken = GlobalData::IsFlag(getFlagId);
     if (m_openFlag == openNo) {
         if (!holdsItem) {
@@ -54,7 +54,7 @@ bool QuizBG::HikidashiData::Hikidashi(RoomHost& scene, int openNo, FLAG_ID getFl
         kel::SetActive(openItemObject, false);
         return false;
     }
-    const bool unlocked = clearFlagId == GlobalData::FLAG_ID_NON || GlobalData::IsFlag(clearFlagId);
+    const bool unlocked = clearFlagId == FLAG_ID_NON || GlobalData::IsFlag(clearFlagId);
     if (unlocked) {
         if (!holdsItem || !itemTaken) {
             scene.SEPlay(openSe);

@@ -228,7 +228,7 @@ bool HouseRoom::Navigate(int no) {
         if (target == 0 || house::AllSet(row.blocked[night])) {
             return true; // closed: no sound, no text
         }
-        if (row.needs != GlobalData::FLAG_ID_NON && !GlobalData::IsFlag(row.needs)) {
+        if (row.needs != FLAG_ID_NON && !GlobalData::IsFlag(row.needs)) {
             SetInfoText(INFO_BALL_MISSING);
         } else {
             m_scene->ChangeBG(target);

@@ -10,6 +10,8 @@
 #include "engine/SceneNode.h"
 #include "engine/UiImage.h"
 
+static_assert(FLAG_MAX <= GLOBAL_DATA_CONST::FLAG_MAX, "the save record has a bit for every flag of the house");
+
 // --- The room ------------------------------------------------------------------------------------
 
 void QuizBG::Reflect(kel::TypeBuilder& type) {

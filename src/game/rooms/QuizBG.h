@@ -3,6 +3,7 @@
 #include "game/ItemId.h"
 
 #include "frame/GlobalData.h"
+#include "house/FlagId.h"
 #include "frame/SoundDefine.h"
 
 #include "engine/Component.h"
@@ -25,7 +26,6 @@ class RoomHost;
 // everything else of the play scene only through their host.
 class QuizBG : public kel::Component {
 public:
-    using FLAG_ID = GlobalData::FLAG_ID;
 
     // One use of an item on an object: the item leaves the inventory, the room's animation runs,
     // then after the end time the flag is set, the view may move on and the game is saved.
