@@ -5,8 +5,12 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Storage.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/WebBackend.h"
+#else
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
+#endif
 #include "frame/MainSceneClass.h"
 #include "game/StoryScene.h"
 #include "net/MyBanner.h"
@@ -104,87 +108,146 @@ struct LoopHooks {
     std::function<bool(kel::Engine&)> afterLastFrame;
 };
 
-// Runs the game loop.
-int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hooks = {}) {
-    const std::filesystem::path assets = options.assetFolder.empty() ? DefaultAssetFolder() : options.assetFolder;
-    kel::Engine engine(backend, kel::EngineSettings{assets});
+// One run of the game: the engine with its scenes, and the replay and recording around it.
+class GameRun {
+public:
+    GameRun(kel::Backend& backend, const Options& options, LoopHooks hooks)
+        : m_options(options), m_hooks(std::move(hooks)),
+          m_engine(backend, kel::EngineSettings{options.assetFolder.empty() ? DefaultAssetFolder() : options.assetFolder}) {}
 
-    std::unique_ptr<kel::InputPlayer> player;
-    if (!options.replayFile.empty()) {
-        std::string text;
-        std::string error;
-        std::vector<kel::InputCommand> commands;
-        const kel::FileRead replay = kel::ReadWholeFile(options.replayFile);
-        if (!replay.data) {
-            std::fprintf(stderr, "lantern: cannot read %s\n", kel::FileErrorText(options.replayFile, replay.error).c_str());
-            return 1;
+    // Reads the replay and asks for the first scene; false (the reason printed) when the run cannot start.
+    bool Start() {
+        if (!m_options.replayFile.empty()) {
+            std::string text;
+            std::string error;
+            std::vector<kel::InputCommand> commands;
+            const kel::FileRead replay = kel::ReadWholeFile(m_options.replayFile);
+            if (!replay.data) {
+                std::fprintf(stderr, "lantern: cannot read %s\n", kel::FileErrorText(m_options.replayFile, replay.error).c_str());
+                return false;
+            }
+            text.assign(replay.data->begin(), replay.data->end());
+            if (!kel::ParseInputScript(text, commands, error)) {
+                std::fprintf(stderr, "lantern: %s: %s\n", m_options.replayFile.c_str(), error.c_str());
+                return false;
+            }
+            m_player = std::make_unique<kel::InputPlayer>(std::move(commands));
         }
-        text.assign(replay.data->begin(), replay.data->end());
-        if (!kel::ParseInputScript(text, commands, error)) {
-            std::fprintf(stderr, "lantern: %s: %s\n", options.replayFile.c_str(), error.c_str());
-            return 1;
+        if (!m_options.recordFile.empty()) {
+            StartRecording(m_engine, m_recorder);
+            RecordSeeds(m_engine, m_recorder, m_player.get());
         }
-        player = std::make_unique<kel::InputPlayer>(std::move(commands));
-    }
-    kel::InputRecorder recorder;
-    if (!options.recordFile.empty()) {
-        StartRecording(engine, recorder);
-        RecordSeeds(engine, recorder, player.get());
-    }
-    if (!options.story.empty() && !RequestStory(engine, options)) {
-        return 1;
+        if (!m_options.story.empty() && !RequestStory(m_engine, m_options)) {
+            return false;
+        }
+        m_engine.Scenes().LoadSceneAsync(m_options.startScene, [this](kel::Scene* scene) {
+            if (!scene) {
+                m_engine.GetPlatform().Quit(1); // the log says why; without it there is nothing to show
+            }
+        });
+        return true;
     }
 
-    engine.Scenes().LoadSceneAsync(options.startScene, [&engine](kel::Scene* scene) {
-        if (!scene) {
-            engine.GetPlatform().Quit(1); // the log says why; without it there is nothing to show
+    // Runs one frame; false once the run is over.
+    bool Step() {
+        if (m_engine.GetPlatform().QuitRequested()) {
+            return false;
         }
-    });
-
-    while (!engine.GetPlatform().QuitRequested()) {
-        if (options.frames && engine.FrameCount() >= *options.frames) {
-            break;
+        if (m_options.frames && m_engine.FrameCount() >= *m_options.frames) {
+            return false;
         }
         // A replay without a frame limit ends one frame after its last event.
-        if (player && !options.frames && player->Finished()) {
-            break;
+        if (m_player && !m_options.frames && m_player->Finished()) {
+            return false;
         }
-        if (player) {
-            player->BeforeFrame(engine);
-            if (const auto frameTime = player->FrameTime(engine.FrameCount()); frameTime && hooks.setFrameTime) {
-                hooks.setFrameTime(*frameTime);
+        if (m_player) {
+            m_player->BeforeFrame(m_engine);
+            if (const auto frameTime = m_player->FrameTime(m_engine.FrameCount()); frameTime && m_hooks.setFrameTime) {
+                m_hooks.setFrameTime(*frameTime);
             }
         }
-        engine.RunFrame();
-        if (!options.recordFile.empty()) {
-            recorder.OnFrameTime(engine.FrameCount() - 1, engine.DeltaTime());
+        m_engine.RunFrame();
+        if (!m_options.recordFile.empty()) {
+            m_recorder.OnFrameTime(m_engine.FrameCount() - 1, m_engine.DeltaTime());
         }
+        return true;
     }
 
-    if (hooks.afterLastFrame && !hooks.afterLastFrame(engine)) {
-        return 1;
-    }
-    // A story that could not play fails the run, so that an author's script sees it.
-    const kel::SceneNode* storyNode = options.story.empty() ? nullptr : engine.Scenes().FindByPath("StoryScene");
-    if (const StoryScene* story = storyNode ? storyNode->GetComponent<StoryScene>() : nullptr; story && story->IsBroken()) {
-        return 1;
-    }
-    if (!options.recordFile.empty()) {
-        recorder.OnEnd(engine.FrameCount());
-        std::ofstream out(options.recordFile, std::ios::binary);
-        out << recorder.Text();
-        if (!out) {
-            std::fprintf(stderr, "lantern: cannot write %s\n", options.recordFile.c_str());
+    // The look at the engine once the run is over, and the recording; the run's exit status.
+    int Finish() {
+        if (m_hooks.afterLastFrame && !m_hooks.afterLastFrame(m_engine)) {
             return 1;
         }
+        // A story that could not play fails the run, so that an author's script sees it.
+        const kel::SceneNode* storyNode = m_options.story.empty() ? nullptr : m_engine.Scenes().FindByPath("StoryScene");
+        if (const StoryScene* story = storyNode ? storyNode->GetComponent<StoryScene>() : nullptr; story && story->IsBroken()) {
+            return 1;
+        }
+        if (!m_options.recordFile.empty()) {
+            m_recorder.OnEnd(m_engine.FrameCount());
+            std::ofstream out(m_options.recordFile, std::ios::binary);
+            out << m_recorder.Text();
+            if (!out) {
+                std::fprintf(stderr, "lantern: cannot write %s\n", m_options.recordFile.c_str());
+                return 1;
+            }
+        }
+        return m_engine.GetPlatform().ExitStatus(); // not 0 when the game stopped on an error
     }
-    return engine.GetPlatform().ExitStatus(); // not 0 when the game stopped on an error
+
+private:
+    const Options& m_options;
+    LoopHooks m_hooks;
+    kel::Engine m_engine;
+    std::unique_ptr<kel::InputPlayer> m_player;
+    kel::InputRecorder m_recorder;
+};
+
+#ifndef __EMSCRIPTEN__
+// Runs the game loop.
+int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hooks = {}) {
+    GameRun run(backend, options, hooks);
+    if (!run.Start()) {
+        return 1;
+    }
+    while (run.Step()) {
+    }
+    return run.Finish();
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The game in a web page: main returns at once and the browser calls the frames, so the run lives on
+// the heap for as long as the page.
+int RunInPage(const Options& options) {
+    std::string error;
+    static kel::WebBackend* backend = new kel::WebBackend(error);
+    if (!backend->IsOpen()) {
+        std::fprintf(stderr, "lantern: cannot draw on the page (%s)\n", error.c_str());
+        return 1;
+    }
+    if (!options.language.empty() && !AnswerAsPlugIn(options.language)) {
+        backend->Web().SetLanguageOverride(options.language);
+    }
+    static const Options pageOptions = options;
+    LoopHooks hooks;
+    hooks.setFrameTime = [](float seconds) { backend->SetFrameTime(seconds); };
+    static GameRun* run = new GameRun(*backend, pageOptions, hooks);
+    if (!run->Start()) {
+        return 1;
+    }
+    backend->RunFrames([] { return run->Step(); });
+    return 0;
+}
+#endif
 
 } // namespace
 
 int RunGame(const Options& options) {
     MyBanner::SetServer(options.bannerServer);
+#ifdef __EMSCRIPTEN__
+    return RunInPage(options);
+#else
     if (options.headless) {
         kel::HeadlessBackend backend(options.dataFolder.empty() ? std::filesystem::temp_directory_path() / "lantern-headless"
                                                                 : options.dataFolder);
@@ -224,4 +287,5 @@ int RunGame(const Options& options) {
     // for, so that its replay sees every load on the same frame.
     backend.SetDeterministicLoads(!options.recordFile.empty());
     return RunLoop(backend, options);
+#endif
 }

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "Input.h"
 #include "Log.h"
+#include "Numbers.h"
 #include "Platform.h"
 #include "SceneNode.h"
 
@@ -58,14 +59,7 @@ bool ParsePointer(const std::string& word, int& out) {
     return result.ec == std::errc() && result.ptr == end && out >= kMouseMiddle && out <= 255;
 }
 
-// The shortest text that reads back as exactly this number.
-std::string FormatNumber(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string FormatPoint(Vec2 point) { return FormatNumber(point.x) + " " + FormatNumber(point.y); }
+std::string FormatPoint(Vec2 point) { return ShortestText(point.x) + " " + ShortestText(point.y); }
 
 // One event line after its frame; the problem in `error` when it is not one.
 bool ParseEvent(const std::vector<std::string>& words, InputCommand& command, std::string& error) {
@@ -167,7 +161,7 @@ std::string FormatInputScript(const std::vector<InputCommand>& commands) {
         case InputCommand::Kind::Down: text += " down " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::Move: text += " move " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::Up: text += " up " + FormatPoint(c.from) + pointer; break;
-        case InputCommand::Kind::FrameTime: text += " dt " + FormatNumber(c.seconds); break;
+        case InputCommand::Kind::FrameTime: text += " dt " + ShortestText(c.seconds); break;
         case InputCommand::Kind::Seed: text += " seed " + std::to_string(c.seed); break;
         case InputCommand::Kind::End: text += " end"; break;
         }
