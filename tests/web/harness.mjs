@@ -21,13 +21,13 @@ const types = {
   '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.data': 'application/octet-stream',
 };
 
-// A static server of the site, as any would serve it.
-export async function serve() {
+// A static server of the site (or another folder), as any would serve it.
+export async function serve(folder = site) {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = join(site, path.endsWith('/') ? path + 'index.html' : path);
+    const file = join(folder, path.endsWith('/') ? path + 'index.html' : path);
     try {
-      if (!file.startsWith(site) || !statSync(file).isFile()) throw new Error('no file');
+      if (!file.startsWith(folder) || !statSync(file).isFile()) throw new Error('no file');
       response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
       response.end(readFileSync(file));
     } catch {
