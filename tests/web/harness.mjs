@@ -98,6 +98,12 @@ async function tapPoint(page, event) {
   }, event);
 }
 
+export async function tapNode(page, node) {
+  const point = await tapPoint(page, { node });
+  if (!point) throw new Error(`no node ${node} to tap`);
+  await page.touchscreen.tap(point.x, point.y);
+}
+
 // A replay file's events, frame by frame (the lines of the headless game's replays).
 export function readReplay(file) {
   const events = [];
@@ -160,6 +166,13 @@ export function headless({ replay, frames, lang, picture = false, dataFolder } =
   if (picture) args.push('--screenshot', shot);
   execFileSync(game, args, { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' } });
   return { folder, picture: picture ? readFileSync(shot) : null };
+}
+
+// A new folder for a test's files, removed when the process ends.
+export function scratch() {
+  const folder = mkdtempSync(join(tmpdir(), 'lantern-web-test-'));
+  process.on('exit', () => rmSync(folder, { recursive: true, force: true }));
+  return folder;
 }
 
 export function writeReplay(folder, lines) {

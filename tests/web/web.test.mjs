@@ -15,6 +15,7 @@ const pictureFrames = { title: 640, room: 1420, story: 17380 };
 // A picture of the page may differ from the headless game's by the renderer's rounding and
 // filtering (WebGL here, SDL's software renderer there), never by what is drawn.
 function assertLooksAlike(diff, what) {
+  console.log(`${what}: ${(100 * diff.differing).toFixed(3)} % of the pixels differ, by ${diff.mean.toFixed(2)} on average`);
   assert.ok(diff.differing < 0.02 && diff.mean < 3, `${what}: ${JSON.stringify(diff)}`);
 }
 
@@ -89,6 +90,33 @@ test('Arabic text is drawn as the headless game draws it', () => inBrowser(async
   assert.ok(diff.differing > 0.02, JSON.stringify(diff));
 }));
 
+test('the frame rate setting paces the page, and a still screen draws nothing', () => inBrowser(async (context) => {
+  const page = await h.open(context, url, { stepped: false });
+  await h.waitForLog(page, 'Title shown');
+  // Counts the canvas's WebGL draw calls from now on.
+  await page.evaluate(() => {
+    const gl = Module.canvas.getContext('webgl2') || Module.canvas.getContext('webgl');
+    window.draws = 0;
+    for (const name of ['drawArrays', 'drawElements']) {
+      const draw = gl[name].bind(gl);
+      gl[name] = (...args) => (++window.draws, draw(...args));
+    }
+  });
+  const count = async () => {
+    const [frame, start] = [await h.frame(page), Date.now()];
+    await page.evaluate(() => { window.draws = 0; });
+    await page.waitForTimeout(2000);
+    return { perSecond: (await h.frame(page) - frame) * 1000 / (Date.now() - start), draws: await page.evaluate(() => window.draws) };
+  };
+  // A first start shows the maker's games over the still title: nothing moves.
+  const still = await count();
+  assert.ok(still.perSecond > 10 && still.perSecond < 33, `30 frames a second by default: ${still.perSecond}`);
+  assert.equal(still.draws, 0);
+  await h.tapNode(page, 'Title/OtherGames/Close');
+  await page.waitForTimeout(1000);
+  assert.ok((await count()).draws > 0, 'the lantern swings');
+}));
+
 test('once loaded, the page plays offline', () => inBrowser(async (context) => {
   const page = await h.open(context, url, { stepped: false });
   await h.waitForLog(page, 'Title shown');
@@ -98,6 +126,15 @@ test('once loaded, the page plays offline', () => inBrowser(async (context) => {
   await page.reload();
   await h.waitForLog(page, 'Title shown');
   assert.ok(!page.log.some((line) => line.startsWith('page error')), page.log.join('\n'));
+}));
+
+test('Quit ends the game, and the page offers to play again', () => inBrowser(async (context) => {
+  const page = await h.open(context, url);
+  const quit = h.writeReplay(h.scratch(), ['600 tap Title/OtherGames/Close', '640 tap Title/QuitBtn']);
+  await h.play(page, h.readReplay(quit));
+  await page.evaluate(() => Module._kel_web_step(200));
+  assert.match(await page.textContent('#message'), /has ended/);
+  assert.equal(await page.textContent('#retry'), 'Play again');
 }));
 
 test('a failed download says so, and its retry button loads the game', () => inBrowser(async (context) => {

@@ -22,6 +22,7 @@ extern "C" {
 void kel_web_listen();
 int kel_web_stepped();
 void kel_web_shown();
+void kel_web_ended();
 void kel_web_suspend_sound(int suspend);
 }
 
@@ -233,6 +234,7 @@ bool WebBackend::RunOneFrame() {
     if (m_frame && !m_frame()) {
         m_frame = nullptr;
         m_running = false;
+        kel_web_ended();
     }
     return m_running;
 }

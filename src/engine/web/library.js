@@ -94,6 +94,11 @@ mergeInto(LibraryManager.library, {
     if (Module['onShown']) Module['onShown']();
   },
 
+  // The game has ended (Quit): the page offers to start it again.
+  kel_web_ended: function() {
+    if (Module['onEnded']) Module['onEnded']();
+  },
+
   kel_web_stepped: function() {
     return Module['lanternStepped'] ? 1 : 0;
   },
