@@ -44,6 +44,24 @@ bool ParseCount(const std::string& word, std::uint64_t& out) {
     return true;
 }
 
+constexpr std::uint64_t kLastFrame = 999'999'999'999;
+
+// A frame number, or +N: N frames after the line before (so a written replay can have lines put in
+// without renumbering the rest).
+bool ParseFrame(const std::string& word, std::uint64_t previous, std::uint64_t& out, std::string& error) {
+    const bool relative = !word.empty() && word[0] == '+';
+    std::uint64_t value = 0;
+    if (!ParseCount(relative ? word.substr(1) : word, value)) {
+        return false;
+    }
+    out = relative ? previous + value : value;
+    if (out > kLastFrame) {
+        error = "frame " + std::to_string(out) + " is past the last frame a replay may have";
+        return false;
+    }
+    return true;
+}
+
 bool ParseSeed(const std::string& word, std::uint32_t& out) {
     std::uint64_t value = 0;
     if (!ParseCount(word, value) || value > std::numeric_limits<std::uint32_t>::max()) {
@@ -92,6 +110,14 @@ bool ParseEvent(const std::vector<std::string>& words, InputCommand& command, st
             error = event + " X Y [POINTER] needs two numbers and a pointer from -3 to 255";
             return false;
         }
+    } else if (event == "key" && values == 1) {
+        command.kind = InputCommand::Kind::KeyPress;
+        const auto key = KeyFromName(words[2]);
+        if (!key) {
+            error = "key NAME needs a key: Escape, Enter, Space, Tab, ShiftTab, Left, Right, Up, Down, 1 to 4, M or F11";
+            return false;
+        }
+        command.key = *key;
     } else if (event == "dt" && values == 1) {
         command.kind = InputCommand::Kind::FrameTime;
         if (!ParseFloat(words[2], command.seconds) || command.seconds < 0.0f || command.seconds > 1.0f) {
@@ -128,6 +154,7 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
     out.clear();
     std::istringstream in{std::string(text)};
     int lineNumber = 0;
+    std::uint64_t previousFrame = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
         const auto first = line.find_first_not_of(" \t\r");
@@ -137,10 +164,12 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
         const auto words = SplitWords(line);
         InputCommand command;
         std::string problem = "expected FRAME tap ... or FRAME drag ...";
-        if (words.size() < 2 || !ParseCount(words[0], command.frame) || !ParseEvent(words, command, problem)) {
+        if (words.size() < 2 || !ParseFrame(words[0], previousFrame, command.frame, problem) ||
+            !ParseEvent(words, command, problem)) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
             return false;
         }
+        previousFrame = command.frame;
         out.push_back(std::move(command));
     }
     return true;
@@ -148,7 +177,8 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
 
 std::string FormatInputScript(const std::vector<InputCommand>& commands) {
     std::string text =
-        "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | dt SECONDS | seed N | end\n";
+        "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | key NAME | dt SECONDS | seed N | "
+        "end\n";
     for (const InputCommand& c : commands) {
         text += std::to_string(c.frame);
         const std::string pointer = c.pointer == kMouseLeft ? "" : " " + std::to_string(c.pointer);
@@ -161,6 +191,7 @@ std::string FormatInputScript(const std::vector<InputCommand>& commands) {
         case InputCommand::Kind::Down: text += " down " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::Move: text += " move " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::Up: text += " up " + FormatPoint(c.from) + pointer; break;
+        case InputCommand::Kind::KeyPress: text += std::string(" key ") + KeyName(c.key); break;
         case InputCommand::Kind::FrameTime: text += " dt " + ShortestText(c.seconds); break;
         case InputCommand::Kind::Seed: text += " seed " + std::to_string(c.seed); break;
         case InputCommand::Kind::End: text += " end"; break;
@@ -175,6 +206,12 @@ Vec2 CanvasToScreen(const Engine& engine, Vec2 canvas) { return engine.View().Wo
 Vec2 ScreenToCanvas(const Engine& engine, Vec2 screen) { return engine.View().ScreenToWorld(screen) + kCanvasCentre; }
 
 Vec2 NodeCanvasPosition(const SceneNode& node) { return node.WorldPosition() + kCanvasCentre; }
+
+const SceneNode* TapTarget(Engine& engine, const std::string& path) {
+    const SceneNode* node = engine.Scenes().FindByPath(path);
+    // Inactive, or scaled to nothing: not shown.
+    return node && node->IsActiveInHierarchy() && node->WorldTransform().Determinant() != 0.0f ? node : nullptr;
+}
 
 InputPlayer::InputPlayer(std::vector<InputCommand> commands) {
     const auto add = [this](std::uint64_t frame, Step::Kind kind, Vec2 canvas, int pointer = kMouseLeft,
@@ -195,11 +232,14 @@ InputPlayer::InputPlayer(std::vector<InputCommand> commands) {
                 const float t = static_cast<float>(i) / static_cast<float>(c.frames);
                 add(c.frame + static_cast<std::uint64_t>(i), Step::Kind::Move, c.from + (c.to - c.from) * t);
             }
-            add(c.frame + static_cast<std::uint64_t>(c.frames), Step::Kind::Release, c.to);
+            // Lifted on the frame after the last move, so that whatever follows the pointer sees it
+            // arrive before it goes up, as a hand's drag does.
+            add(c.frame + static_cast<std::uint64_t>(c.frames) + 1, Step::Kind::Release, c.to);
             break;
         case InputCommand::Kind::Down: add(c.frame, Step::Kind::Press, c.from, c.pointer); break;
         case InputCommand::Kind::Move: add(c.frame, Step::Kind::Move, c.from, c.pointer); break;
         case InputCommand::Kind::Up: add(c.frame, Step::Kind::Release, c.from, c.pointer); break;
+        case InputCommand::Kind::KeyPress: m_steps.emplace(c.frame, Step{Step::Kind::KeyPress, {}, {}, kMouseLeft, c.key}); break;
         case InputCommand::Kind::FrameTime: m_frameTimes[c.frame] = c.seconds; break;
         case InputCommand::Kind::Seed: m_seeds[c.frame] = c.seed; break;
         case InputCommand::Kind::End: m_end = std::max(m_end.value_or(0), c.frame); break;
@@ -225,14 +265,19 @@ void InputPlayer::BeforeFrame(Engine& engine) {
                                CanvasToScreen(engine, step.path.empty() ? step.canvas : m_nodeTapCanvas));
             break;
         case Step::Kind::PressNode:
-            if (const SceneNode* node = engine.Scenes().FindByPath(step.path)) {
+            // A node that is not shown cannot be tapped: the tap presses nowhere rather than on
+            // whatever lies under the node's place.
+            if (const SceneNode* node = TapTarget(engine, step.path)) {
                 m_nodeTapCanvas = NodeCanvasPosition(*node);
             } else {
-                DevLog("Replay: no node at " + step.path);
+                DevLog(std::string(engine.Scenes().FindByPath(step.path) ? "Replay: node not shown at "
+                                                                          : "Replay: no node at ") +
+                       step.path);
                 m_nodeTapCanvas = {-10000.0f, -10000.0f};
             }
             input.QueuePress(step.pointer, CanvasToScreen(engine, m_nodeTapCanvas));
             break;
+        case Step::Kind::KeyPress: input.QueueKey(step.key); break;
         }
     }
 }
@@ -282,6 +327,14 @@ void InputRecorder::OnRelease(std::uint64_t frame, int pointerId, Vec2 canvas) {
         m_commands.push_back(PointerCommand(frame, InputCommand::Kind::Up, canvas, pointerId));
     }
     m_held.erase(it);
+}
+
+void InputRecorder::OnKey(std::uint64_t frame, KeyCode key) {
+    InputCommand command;
+    command.frame = frame;
+    command.kind = InputCommand::Kind::KeyPress;
+    command.key = key;
+    m_commands.push_back(command);
 }
 
 void InputRecorder::OnFrameTime(std::uint64_t frame, float seconds) {

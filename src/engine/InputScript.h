@@ -18,18 +18,21 @@ class SceneNode;
 // A recorded or written play session, one event a line:
 //   FRAME tap X Y                press at FRAME, release on the next frame
 //   FRAME tap NODE/PATH          the same at the centre of that node
-//   FRAME drag X1 Y1 X2 Y2 N     press, move in a straight line over N frames, release
+//   FRAME drag X1 Y1 X2 Y2 N     press, move in a straight line over N frames, release a frame later
 //   FRAME down X Y [POINTER]     a pointer goes down at FRAME
 //   FRAME move X Y [POINTER]     it moves there at FRAME
 //   FRAME up X Y [POINTER]       it is lifted there at FRAME
+//   FRAME key NAME               a key is pressed at FRAME (Escape, Enter, Space, Tab, ShiftTab,
+//                                Left, Right, Up, Down, 1 to 4, M, F11)
 //   FRAME dt SECONDS             FRAME and the frames after it take SECONDS (0 to 1; headless runs)
 //   FRAME seed N                 the platform's random draws start again from seed N (0 to 2^32 - 1)
 //   FRAME end                    the session ended after FRAME frames
 // Positions are canvas units from the bottom-left corner of the 540 × 960 reference canvas; frames
-// count from 0. POINTER is -1 for the left mouse button (the default), 0 and up for fingers. Lines
-// starting with # are comments.
+// count from 0; a frame written +N is N frames after the line before. POINTER is -1 for the left
+// mouse button (the default), 0 and up for fingers. A tap on a node that is not shown (inactive or
+// scaled to nothing) presses nowhere. Lines starting with # are comments.
 struct InputCommand {
-    enum class Kind { TapAt, TapNode, Drag, Down, Move, Up, FrameTime, Seed, End };
+    enum class Kind { TapAt, TapNode, Drag, Down, Move, Up, KeyPress, FrameTime, Seed, End };
     std::uint64_t frame = 0;
     Kind kind = Kind::TapAt;
     Vec2 from;
@@ -39,6 +42,7 @@ struct InputCommand {
     int pointer = kMouseLeft;
     float seconds = 0.0f;
     std::uint32_t seed = 0;
+    KeyCode key = KeyCode::Escape;
 
     friend bool operator==(const InputCommand&, const InputCommand&) = default;
 };
@@ -53,6 +57,8 @@ std::string FormatInputScript(const std::vector<InputCommand>& commands);
 Vec2 CanvasToScreen(const Engine& engine, Vec2 canvas);
 Vec2 ScreenToCanvas(const Engine& engine, Vec2 screen);
 Vec2 NodeCanvasPosition(const SceneNode& node);
+// The node a tap on `path` presses: none when there is no such node or it is not shown.
+const SceneNode* TapTarget(Engine& engine, const std::string& path);
 
 // Plays commands into the engine's input, and seeds the platform's random draws on the frames the
 // script says: call BeforeFrame before each frame is run.
@@ -69,10 +75,11 @@ public:
 
 private:
     struct Step {
-        enum class Kind { Press, Move, Release, PressNode } kind;
+        enum class Kind { Press, Move, Release, PressNode, KeyPress } kind;
         Vec2 canvas;
         std::string path;
         int pointer = kMouseLeft;
+        KeyCode key = KeyCode::Escape;
     };
     std::multimap<std::uint64_t, Step> m_steps;
     std::map<std::uint64_t, float> m_frameTimes;
@@ -91,6 +98,7 @@ public:
     void OnPress(std::uint64_t frame, int pointerId, Vec2 canvas);
     void OnMove(std::uint64_t frame, int pointerId, Vec2 canvas);
     void OnRelease(std::uint64_t frame, int pointerId, Vec2 canvas);
+    void OnKey(std::uint64_t frame, KeyCode key);
     // After each frame: the time it took.
     void OnFrameTime(std::uint64_t frame, float seconds);
     // When the platform's random draws are seeded.

@@ -3,6 +3,7 @@
 #include "game/PlayScene.h"
 #include "memo/Memo.h"
 
+#include "engine/InputScript.h"
 #include "engine/Texture.h"
 #include "engine/UiButton.h"
 #include "engine/UiImage.h"
@@ -223,6 +224,34 @@ TEST_F(MemoPad, AStrokeFollowsItsPointerAndASecondPointerIsIgnored) {
     EXPECT_EQ(memo->UndoNum(), 1);
 }
 
+// A replay's drag line and the harness's drag both lift the pointer after its last move, so the
+// stroke reaches the drag's end point.
+TEST_F(MemoPad, ADragPaintsToItsLastPoint) {
+    memo->SetPen(0);
+    const kel::Vec2 from = OnPage(40, 60);
+    const kel::Vec2 to = OnPage(70, 60);
+    std::vector<kel::InputCommand> commands;
+    std::string error;
+    ASSERT_TRUE(kel::ParseInputScript("+1 drag " + std::to_string(from.x) + " " + std::to_string(from.y) + " " +
+                                          std::to_string(to.x) + " " + std::to_string(to.y) + " 3\n",
+                                      commands, error))
+        << error;
+    commands[0].frame += runner->GetEngine().FrameCount();
+    kel::InputPlayer player(commands);
+    while (!player.Finished()) {
+        player.BeforeFrame(runner->GetEngine());
+        runner->RunFrames(1);
+    }
+    runner->RunFrames(1);
+    EXPECT_FALSE(memo->IsStroking());
+    EXPECT_TRUE(Painted().count({70, 60})) << "the replayed drag's last segment is painted";
+
+    ClearPage();
+    runner->Drag(OnPage(40, 100), OnPage(70, 100), 3);
+    runner->RunFrames(1);
+    EXPECT_TRUE(Painted().count({70, 100})) << "the harness's drag's last segment is painted";
+}
+
 TEST_F(MemoPad, TheUndoRingKeepsNineStepsOnceFullAndEveryUndoCanBeRedone) {
     memo->SetPen(1);
     for (int stroke = 0; stroke < 3; ++stroke) {
@@ -291,12 +320,18 @@ TEST_F(MemoPad, SwitchingPagesDropsTheUndoHistoryAndClosingSavesThePages) {
     memo->OnUndoButton();
     EXPECT_EQ(Page(), blank);
 
+    // The page starts see-through, as its label says; the button alternates the two.
+    const auto alpha = [&] { return Component<kel::UiImage>("MemoPad/Panel/Page")->GetColor().a; };
+    const auto label = [&] { return Component<kel::UiText>("MemoPad/Panel/Alpha/Label")->GetText(); };
+    EXPECT_FLOAT_EQ(alpha(), 169.0f / 255.0f);
+    EXPECT_EQ(label(), GlobalData::GetStringData("ST_MENU028"));
     memo->OnAlphaChange();
-    EXPECT_FLOAT_EQ(Component<kel::UiImage>("MemoPad/Panel/Page")->GetColor().a, 169.0f / 255.0f);
-    EXPECT_EQ(Component<kel::UiText>("MemoPad/Panel/Alpha/Label")->GetText(), GlobalData::GetStringData("ST_MENU028"));
+    EXPECT_FLOAT_EQ(alpha(), 1.0f);
+    EXPECT_EQ(label(), GlobalData::GetStringData("ST_MENU029"));
     memo->OnAlphaChange();
-    EXPECT_FLOAT_EQ(Component<kel::UiImage>("MemoPad/Panel/Page")->GetColor().a, 1.0f);
-    EXPECT_EQ(Component<kel::UiText>("MemoPad/Panel/Alpha/Label")->GetText(), GlobalData::GetStringData("ST_MENU029"));
+    EXPECT_FLOAT_EQ(alpha(), 169.0f / 255.0f);
+    EXPECT_EQ(label(), GlobalData::GetStringData("ST_MENU028"));
+    EXPECT_EQ(Component<kel::UiText>("MemoPad/Panel/PageNumber")->GetText(), "5 / 10") << "the page shown is numbered";
 
     memo->OnButtonPush(4);
     EXPECT_TRUE(Scene()->IsMemoSaving());

@@ -104,37 +104,57 @@ export async function tapNode(page, node) {
   await page.touchscreen.tap(point.x, point.y);
 }
 
-// A replay file's events, frame by frame (the lines of the headless game's replays).
+// A replay file's events, frame by frame (the lines of the headless game's replays; a frame of +N
+// counts from the line before). A drag becomes its press, its moves a frame apart and its release.
 export function readReplay(file) {
   const events = [];
+  let previous = 0;
   for (const raw of readFileSync(file, 'utf8').split('\n')) {
     const line = raw.replace(/#.*/, '').trim();
     if (!line) continue;
     const [at, kind, ...rest] = line.split(/\s+/);
-    const event = { frame: Number(at), kind };
-    if (kind === 'tap' && rest.length === 1) event.node = rest[0];
-    else if (kind === 'tap' && rest.length === 2) [event.x, event.y] = rest.map(Number);
-    else if (kind === 'seed' || kind === 'dt') event.value = Number(rest[0]);
-    else if (kind !== 'end') throw new Error(`the web tests play taps, seeds and frame times only: ${line}`);
-    events.push(event);
+    const frame = at.startsWith('+') ? previous + Number(at.slice(1)) : Number(at);
+    previous = frame;
+    const values = rest.map(Number);
+    if (kind === 'tap' && rest.length === 1) events.push({ frame, kind, node: rest[0] });
+    else if (kind === 'tap' && rest.length === 2) events.push({ frame, kind, x: values[0], y: values[1] });
+    else if (kind === 'drag' && rest.length === 5) {
+      const [x1, y1, x2, y2, steps] = values;
+      events.push({ frame, kind: 'down', x: x1, y: y1 });
+      for (let i = 1; i <= steps; ++i) {
+        events.push({ frame: frame + i, kind: 'move', x: x1 + (x2 - x1) * i / steps, y: y1 + (y2 - y1) * i / steps });
+      }
+      events.push({ frame: frame + steps + 1, kind: 'up', x: x2, y: y2 });
+    } else if (kind === 'seed' || kind === 'dt') events.push({ frame, kind, value: values[0] });
+    else if (kind === 'end') events.push({ frame, kind });
+    else throw new Error(`the web tests play taps, drags, seeds and frame times: ${line}`);
   }
   return events.sort((a, b) => a.frame - b.frame);
 }
 
 // Plays the events on the page as a player would, with a finger on the touch screen, each on its
-// frame; `at(frame)` is awaited before the frames from there on run, for pictures on the way.
+// frame; `at(frame)` is awaited before the frames from there on run, for pictures on the way. A
+// tap on a node that is not shown is not made, as the headless game presses nowhere for it.
 export async function play(page, events, at = async () => {}) {
+  const touch = await page.context().newCDPSession(page);
+  const finger = async (type, event) => {
+    const point = await tapPoint(page, event);
+    await touch.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [point] });
+  };
   for (const event of events) {
     await stepTo(page, event.frame);
     await at(event.frame);
     if (event.kind === 'seed') await page.evaluate((seed) => Module._kel_web_seed(seed), event.value);
     if (event.kind === 'dt') await page.evaluate((dt) => Module._kel_web_frame_time(dt), event.value);
+    if (event.kind === 'down') await finger('touchStart', event);
+    if (event.kind === 'move') await finger('touchMove', event);
+    if (event.kind === 'up') await finger('touchEnd', event);
     if (event.kind === 'tap') {
       const point = await tapPoint(page, event);
-      if (!point) throw new Error(`frame ${event.frame}: no node ${event.node} to tap`);
-      await page.touchscreen.tap(point.x, point.y);
+      if (point) await page.touchscreen.tap(point.x, point.y);
     }
   }
+  await touch.detach();
 }
 
 // A file of the game's store, as the page keeps it in IndexedDB.

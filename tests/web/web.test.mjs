@@ -10,8 +10,8 @@ import { after, before, test } from 'node:test';
 import * as h from './harness.mjs';
 
 const replay = join(h.root, 'tests/playthrough/whole-game.replay');
-// The frames of the pictures compared: the title, a room with items in the bar, a story page.
-const pictureFrames = { title: 640, room: 1420, story: 17380 };
+// The frames of the pictures compared: the title, the opening story's first page, a chest.
+const pictureFrames = { title: 640, story: 900, room: 3040 };
 // A picture of the page may differ from the headless game's by the renderer's rounding and
 // filtering (WebGL here, SDL's software renderer there), never by what is drawn.
 function assertLooksAlike(diff, what) {
@@ -163,9 +163,9 @@ test('a browser that keeps nothing (private mode) lets the game play and says on
   page.on('console', (message) => page.log.push(message.text()));
   await page.goto(url + '?stepped');
   await page.waitForFunction(() => window.Module && window.Module.calledRun);
-  // A new game, which saves, and on into the house, which saves again.
-  await h.play(page, h.readReplay(replay).filter((event) => event.frame <= 750));
-  await h.stepTo(page, 1200);
+  // A new game, its opening story and on into the house, which saves on the way.
+  await h.play(page, h.readReplay(replay).filter((event) => event.frame <= 3040));
+  await h.stepTo(page, 3100);
   const failures = page.log.filter((line) => line.startsWith('File write error: /data/save.bin'));
   assert.equal(failures.length, 1, page.log.join('\n'));
   assert.match(failures[0], /Permission denied/);

@@ -51,7 +51,7 @@ def main():
     for name in PROGRAM_FILES:
         shutil.copyfile(program / name, site / name)
     for size in (192, 512):
-        subprocess.run(['rsvg-convert', '-w', str(size), '-h', str(size), str(source / 'web' / 'icon.svg'),
+        subprocess.run(['rsvg-convert', '-w', str(size), '-h', str(size), str(source / 'assets' / 'art' / 'icon.svg'),
                         '-o', str(site / f'icon-{size}.png')], check=True)
 
     served = PROGRAM_FILES + ['lantern.data', 'lantern.data.js']

@@ -167,7 +167,11 @@ void WebBackend::OnPageHidden(bool hidden) {
         return;
     }
     m_hidden = hidden;
-    // The animation frames stop while the page is hidden: the saves asked for are written now.
+    // A hidden page may be closed without another word, and its animation frames stop: the game
+    // keeps what the player has, and the saves are written now.
+    if (Engine* engine = Engine::Current(); engine && hidden) {
+        engine->NotifyPause();
+    }
     RunAllDeferredJobs();
     kel_web_suspend_sound(hidden ? 1 : 0);
     if (!hidden && m_drawer) {
@@ -234,6 +238,7 @@ bool WebBackend::RunOneFrame() {
     if (m_frame && !m_frame()) {
         m_frame = nullptr;
         m_running = false;
+        RunAllDeferredJobs(); // the saves of the game's end
         kel_web_ended();
     }
     return m_running;
@@ -313,10 +318,10 @@ EMSCRIPTEN_KEEPALIVE double kel_web_frame() {
 }
 
 // Where a test taps a node, as a replay does: its centre in canvas pixels from the bottom left,
-// written to xy[0] and xy[1]; false when there is no such node.
+// written to xy[0] and xy[1]; false when there is no such node or it is not shown.
 EMSCRIPTEN_KEEPALIVE int kel_web_node_position(const char* path, float* xy) {
     kel::Engine* engine = kel::Engine::Current();
-    const kel::SceneNode* node = engine ? engine->Scenes().FindByPath(path) : nullptr;
+    const kel::SceneNode* node = engine ? kel::TapTarget(*engine, path) : nullptr;
     if (!node) {
         return 0;
     }
