@@ -1,8 +1,9 @@
 // Loads the game into the page: checks what the browser must offer, fetches the WebAssembly and the
 // game's data with a loading bar (and a retry button when a download fails), then starts it. The
 // page's address can carry the game's options: ?lang=AR plays in that language, ?banner=URL asks
-// that banner server. LANTERN_BUILD (written into index.html by tools/web/make_site.py) holds the
-// sizes of the files, which a compressing server does not tell.
+// that banner server, ?stepped runs the frames only when a test asks for them. LANTERN_BUILD
+// (written into index.html by tools/web/make_site.py) holds the sizes of the files, which a
+// compressing server does not tell.
 (function () {
   'use strict';
   var cover = document.getElementById('cover');

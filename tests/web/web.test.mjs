@@ -77,6 +77,22 @@ test('the whole game plays with taps, saves as the headless game, and continues 
   }
 }));
 
+test('a hidden page keeps what the player has drawn, as a closing window does', () => inBrowser(async (context) => {
+  const page = await h.open(context, url);
+  // The replay's first strokes on the memo pad, which the game writes only when the pad closes.
+  const events = h.readReplay(replay);
+  const lastStroke = events.findIndex((event, i) => event.kind === 'up' && events[i + 1].kind !== 'move' && events[i + 1].kind !== 'down');
+  await h.play(page, events.slice(0, lastStroke + 1));
+  await h.stepTo(page, events[lastStroke].frame + 2);
+  const memo = async () => Buffer.from((await h.storedFile(page, 'memo0.bin')) || []).toString('base64');
+  const before = await memo();
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  assert.notEqual(await memo(), before, 'the page drawn on is written when the page is hidden');
+}));
+
 test('Arabic text is drawn as the headless game draws it', () => inBrowser(async (context) => {
   const page = await h.open(context, url, { query: 'lang=AR' });
   await h.stepTo(page, 300);
@@ -115,6 +131,16 @@ test('the frame rate setting paces the page, and a still screen draws nothing', 
   await h.tapNode(page, 'Title/OtherGames/Close');
   await page.waitForTimeout(1000);
   assert.ok((await count()).draws > 0, 'the lantern swings');
+}));
+
+test('the canvas fills the page at the pixel ratio, and follows it when the phone turns', () => inBrowser(async (context) => {
+  const page = await h.open(context, url, { stepped: false });
+  await h.waitForLog(page, 'Title shown');
+  const canvas = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  assert.deepEqual(await canvas(), [540, 960]);
+  await page.setViewportSize({ width: 640, height: 360 });
+  await page.waitForFunction(() => Module.canvas.width === 960, null, { timeout: 5000 });
+  assert.deepEqual(await canvas(), [960, 540]);
 }));
 
 test('once loaded, the page plays offline', () => inBrowser(async (context) => {
