@@ -5,11 +5,13 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Storage.h"
+#include "engine/Tasks.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/web/WebBackend.h"
 #else
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SdlPlatform.h"
 #endif
 #include "frame/MainSceneClass.h"
 #include "game/StoryScene.h"
@@ -19,11 +21,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -36,6 +41,9 @@ int g_optionLanguage = KelLanguage::KEL_LANGUAGE_NON;
 volatile std::sig_atomic_t g_closeSignal = 0;
 
 #ifndef __EMSCRIPTEN__
+// How long the end of a run waits for a job still reading or writing a file or fetching the banner.
+constexpr std::chrono::milliseconds EXIT_WAIT{500};
+
 void OnCloseSignal(int signal) { g_closeSignal = signal; }
 
 void InstallCloseSignals() {
@@ -160,6 +168,28 @@ private:
     const LoopHooks& m_hooks;
 };
 
+// What the run's end makes of it: the screenshot, the recording and the exit status.
+int RunStatus(kel::Engine& engine, const Options& options, const LoopHooks& hooks, kel::InputRecorder& recorder) {
+    if (hooks.afterLastFrame && !hooks.afterLastFrame(engine)) {
+        return 1;
+    }
+    // A story that could not play fails the run, so that an author's script sees it.
+    const kel::SceneNode* storyNode = options.story.empty() ? nullptr : engine.Scenes().FindByPath("StoryScene");
+    if (const StoryScene* story = storyNode ? storyNode->GetComponent<StoryScene>() : nullptr; story && story->IsBroken()) {
+        return 1;
+    }
+    if (!options.recordFile.empty()) {
+        recorder.OnEnd(engine.FrameCount());
+        std::ofstream out(options.recordFile, std::ios::binary);
+        out << recorder.Text();
+        if (!out) {
+            std::fprintf(stderr, "lantern: cannot write %s\n", options.recordFile.c_str());
+            return 1;
+        }
+    }
+    return engine.GetPlatform().ExitStatus(); // not 0 when the game stopped on an error
+}
+
 // One run of the game: the engine with its scenes, and the replay and recording around it.
 class GameRun {
 public:
@@ -167,15 +197,18 @@ public:
         : m_options(options), m_hooks(hooks), m_engine(backend, kel::EngineSettings{AssetFolder(options)}),
           m_watch(m_hooks, m_engine) {}
 
+    kel::Engine& GetEngine() { return m_engine; }
+
     // Reads the replay and asks for the first scene; false (the reason printed) when the run cannot start.
     bool Start() {
         if (!m_options.replayFile.empty()) {
             std::string text;
             std::string error;
             std::vector<kel::InputCommand> commands;
-            const kel::FileRead replay = kel::ReadWholeFile(m_options.replayFile);
+            const kel::FileRead replay = kel::ReadWholeFile(m_options.replayFile, kel::INPUT_FILE_BYTES_MAX);
             if (!replay.data) {
-                std::fprintf(stderr, "lantern: cannot read %s\n", kel::FileErrorText(m_options.replayFile, replay.error).c_str());
+                std::fprintf(stderr, "lantern: cannot read %s\n",
+                             kel::FileErrorText(m_options.replayFile, replay.error, replay.size, kel::INPUT_FILE_BYTES_MAX).c_str());
                 return false;
             }
             text.assign(replay.data->begin(), replay.data->end());
@@ -229,29 +262,11 @@ public:
         return true;
     }
 
-    // Ends the run: what the player has is kept, the last look at the engine, the recording; the
-    // run's exit status.
+    // Ends the run: what the player has is kept, then the screenshot, the recording and the exit status.
     int Finish() {
         // However the run ends, what the player has is kept before anything goes, as a phone's pause would.
         m_engine.NotifyQuit();
-        if (m_hooks.afterLastFrame && !m_hooks.afterLastFrame(m_engine)) {
-            return 1;
-        }
-        // A story that could not play fails the run, so that an author's script sees it.
-        const kel::SceneNode* storyNode = m_options.story.empty() ? nullptr : m_engine.Scenes().FindByPath("StoryScene");
-        if (const StoryScene* story = storyNode ? storyNode->GetComponent<StoryScene>() : nullptr; story && story->IsBroken()) {
-            return 1;
-        }
-        if (!m_options.recordFile.empty()) {
-            m_recorder.OnEnd(m_engine.FrameCount());
-            std::ofstream out(m_options.recordFile, std::ios::binary);
-            out << m_recorder.Text();
-            if (!out) {
-                std::fprintf(stderr, "lantern: cannot write %s\n", m_options.recordFile.c_str());
-                return 1;
-            }
-        }
-        return m_engine.GetPlatform().ExitStatus(); // not 0 when the game stopped on an error
+        return RunStatus(m_engine, m_options, m_hooks, m_recorder);
     }
 
 private:
@@ -295,7 +310,69 @@ int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hook
     }
     while (run.Step()) {
     }
-    return run.Finish();
+    const int status = run.Finish();
+    if (!run.GetEngine().WaitForWorkers(EXIT_WAIT) || !kel::WaitOffFrameJobsFor(EXIT_WAIT)) {
+        // A job still waits on a disk or the network: the run ends without it, as a quit must.
+        std::fprintf(stderr, "lantern: a file or network job is still running; the game ends without it\n");
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+#endif
+
+#ifndef __EMSCRIPTEN__
+// A folder of its own for a headless run without --data-dir: open to the user only, under the
+// user's runtime folder when there is one, and removed when the run ends, so that headless runs
+// share no files with each other or with anyone else.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        std::error_code error;
+        const std::filesystem::path base =
+            runtime && *runtime && std::filesystem::is_directory(runtime, error) ? std::filesystem::path(runtime)
+                                                                                 : std::filesystem::temp_directory_path(error);
+        std::string name = (base / "lantern-headless-XXXXXX").string();
+        if (::mkdtemp(name.data())) {
+            m_path = name;
+        }
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        std::error_code error;
+        if (!m_path.empty()) {
+            std::filesystem::remove_all(m_path, error);
+        }
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The data folder, made private when it is new, and locked to this game: false, when another game
+// holds it, after saying so. One game at a time keeps its files whole; a second one refuses rather
+// than play on without saving, which would lose whatever the player did in it.
+bool TakeDataFolder(const std::filesystem::path& folder, std::optional<kel::FolderLock>& lock) {
+    if (const int error = kel::CreatePrivateFolder(folder)) {
+        std::fprintf(stderr, "lantern: cannot make the data folder %s\n", kel::FileErrorText(folder, error).c_str());
+    }
+    lock.emplace(folder);
+    switch (lock->State()) {
+    case kel::FolderLock::STATE::HELD: kel::RemoveLeftoverTemporaryFiles(folder); return true;
+    case kel::FolderLock::STATE::TAKEN_BY_ANOTHER:
+        std::fprintf(stderr, "lantern: another game is running on the data folder %s; only one may use it at a time\n",
+                     folder.c_str());
+        return false;
+    case kel::FolderLock::STATE::UNAVAILABLE:
+        // A read-only folder, say: the saves will fail and say so.
+        std::fprintf(stderr, "lantern: cannot lock the data folder: %s\n",
+                     kel::FileErrorText(lock->File(), lock->Error()).c_str());
+        return true;
+    }
+    return true;
 }
 #endif
 
@@ -307,9 +384,23 @@ int RunGame(const Options& options) {
     return RunInPage(options);
 #else
     InstallCloseSignals();
+    std::optional<ScratchFolder> scratch;
+    std::filesystem::path dataFolder = options.dataFolder;
+    if (dataFolder.empty() && options.headless) {
+        dataFolder = scratch.emplace().Path();
+        if (dataFolder.empty()) {
+            std::fprintf(stderr, "lantern: cannot make a data folder for the headless run\n");
+            return 1;
+        }
+    } else if (dataFolder.empty()) {
+        dataFolder = kel::SdlPlatform::PreferenceFolder();
+    }
+    std::optional<kel::FolderLock> lock;
+    if (!TakeDataFolder(dataFolder, lock)) {
+        return 1;
+    }
     if (options.headless) {
-        kel::HeadlessBackend backend(options.dataFolder.empty() ? std::filesystem::temp_directory_path() / "lantern-headless"
-                                                                : options.dataFolder);
+        kel::HeadlessBackend backend(dataFolder);
         backend.SetFrameTime(options.frameTime);
         backend.Headless().SetEchoLog(true);
         backend.Headless().SetUnattended(true);
@@ -331,7 +422,7 @@ int RunGame(const Options& options) {
         return RunLoop(backend, options, hooks);
     }
     std::string error;
-    kel::SdlBackend backend(options.dataFolder, {540.0f, 960.0f}, error);
+    kel::SdlBackend backend(dataFolder, {540.0f, 960.0f}, error);
     if (!backend.IsOpen()) {
         std::fprintf(stderr,
                      "lantern: cannot open a window (%s).\n"
@@ -355,7 +446,7 @@ int RunGame(const Options& options) {
         // The session ended under the game: it closes as from its close button, then the process ends.
         backend.SetDisplayLostHandler([engine, &backend] {
             engine->NotifyQuit();
-            engine->GetPlatform().WaitForBackgroundJobs();
+            engine->GetPlatform().WaitForBackgroundJobsFor(EXIT_WAIT); // the save, unless the disk holds it up
             backend.KeepPlacement();
         });
     };

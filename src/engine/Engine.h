@@ -10,6 +10,7 @@
 #include "SceneManager.h"
 #include "Tasks.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -84,6 +85,10 @@ public:
     // pauses an app): every live component is told again (OnApplicationQuit), so that what the
     // player has is kept whenever the run ends.
     void NotifyPause();
+    // At the end of a run: waits at most `limit` for the asset loads and file jobs still running.
+    // False when some still runs; the run must then end without destroying the engine (the process
+    // ends, leaving the job), as no quit may be held up by a disk or a network.
+    bool WaitForWorkers(std::chrono::milliseconds limit);
     // Unpaced frames follow each other at once, whatever the frame rate, and a window draws them
     // only until it first shows something: the frames of the boot, which show only the loading screen.
     void SetUnpaced(bool unpaced) { m_unpaced = unpaced; }

@@ -74,6 +74,8 @@ public:
     void Start(std::function<void()> job);
     // Waits until every job started so far has finished.
     void WaitAll();
+    // The same for at most `limit`; false, with the jobs left running, when some have not finished.
+    bool WaitAllFor(std::chrono::milliseconds limit);
 
 private:
 #if KEL_THREADS
@@ -82,6 +84,7 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
     std::mutex m_mutex;
+    std::condition_variable m_finished;
     std::vector<Running> m_threads;
 #endif
 };
@@ -89,6 +92,8 @@ private:
 // Runs `job` on a thread of its own that no frame boundary waits for, headless runs included; the
 // thread is joined when the process ends.
 void RunOffFrame(std::function<void()> job);
+// Waits at most `limit` for the jobs of RunOffFrame (a network request, say); false when some still run.
+bool WaitOffFrameJobsFor(std::chrono::milliseconds limit);
 
 // One job off the main thread whose result the main thread takes when it polls, once a frame. It is
 // meant for work on what came from the network, whose timing no run repeats anyway, so unlike an
@@ -126,6 +131,8 @@ public:
     void Submit(std::function<void()> job);
     // Blocks until every submitted job has finished.
     void WaitIdle();
+    // The same for at most `limit`; false when some job has not finished.
+    bool WaitIdleFor(std::chrono::milliseconds limit);
 
 private:
 #if KEL_THREADS

@@ -47,6 +47,9 @@ struct SaveData {
     static void SetByteFromInt(std::vector<std::uint8_t>& bin, int value, std::size_t pos);
     static int SetByteToInt(const std::vector<std::uint8_t>& bin, std::size_t pos);
     static constexpr std::size_t SaveDataByteSize() { return 4 + 4 + 1 + 1 + 1 + 1 + 1 + FLAG_BYTES + 4; }
+    // The most bytes a save file may hold to be read (a disk block): the record and what a later
+    // version may add after it. A larger file is no save of this game and is not read at all.
+    static constexpr std::size_t SAVE_FILE_BYTES_MAX = 4096;
 };
 
 // The game state that outlives every scene: the save record and the string tables.

@@ -325,7 +325,7 @@ void ParentScene::SetFps(int fps) {
 
 void ParentScene::StartLoadData() {
     m_file = std::make_unique<KelFile>();
-    m_file->LoadFileData(GLOBAL_DATA_CONST::SAVE_DATA_FILE_NAME);
+    m_file->LoadFileData(GLOBAL_DATA_CONST::SAVE_DATA_FILE_NAME, SaveData::SAVE_FILE_BYTES_MAX);
 }
 
 void ParentScene::StartSaveData() {

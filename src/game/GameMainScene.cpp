@@ -10,6 +10,7 @@
 
 #include "frame/GlobalData.h"
 #include "frame/KelFile.h"
+#include "frame/MainSceneClass.h"
 #include "frame/KelMain.h"
 #include "memo/Memo.h"
 #include "script/KelScript.h"
@@ -167,7 +168,7 @@ void GameMainScene::Update() {
     }
     case GAME_PARENT_SCENE_MEMO_LOAD_PHASE:
         m_file = std::make_unique<KelFile>();
-        m_file->LoadFileData(MemoFileName(m_memoSaveNo));
+        m_file->LoadFileData(MemoFileName(m_memoSaveNo), MemoFileBytes());
         m_phase = 51;
         break;
     case 51:
@@ -312,20 +313,29 @@ void GameMainScene::WriteMemoFile(int slot) {
     m_file->SaveFileData(MemoFileName(slot), Memo::PageToFile(page));
 }
 
-// A page whose file is there but cannot be used stays blank; as it is not changed, the file stays.
+// A memo file holds exactly one page, so it is read only up to that size.
+std::size_t GameMainScene::MemoFileBytes() const {
+    return m_memo ? Memo::PageFileBytes(m_memo->GetBuffer(0)) : 0;
+}
+
+// A page whose file is there but cannot be used stays blank, and the player is told; as it is not
+// changed, the file stays.
 void GameMainScene::ReadMemoFile(int slot) {
+    Memo::PixelArray* page = m_memo ? &m_memo->GetBuffer(slot) : nullptr;
     const auto& data = m_file->GetData();
-    if (!m_memo || (!data && m_file->IsMissing())) {
-        return;
+    if (!page || page->empty() || (!data && m_file->IsMissing())) {
+        return; // no pad to fill, or nothing kept yet
     }
     if (!data) {
         kel::DevLog("Memo file unreadable, its page shown blank: " + m_file->ErrorText());
+    } else if (!Memo::PageFromFile(*data, *page)) {
+        kel::DevLog("Memo file " + MemoFileName(slot) + " has " + std::to_string(data->size()) + " bytes, a page " +
+                    std::to_string(Memo::PageFileBytes(*page)) + "; its page shown blank");
+    } else {
         return;
     }
-    Memo::PixelArray& page = m_memo->GetBuffer(slot);
-    if (!page.empty() && !Memo::PageFromFile(*data, page)) {
-        kel::DevLog("Memo file " + MemoFileName(slot) + " has " + std::to_string(data->size()) + " bytes, a page " +
-                    std::to_string(page.size() / 4 * 3) + "; its page shown blank");
+    if (m_main_scene) {
+        m_main_scene->TellUnusableFile(MemoFileName(slot));
     }
 }
 

@@ -110,6 +110,7 @@ private:
     void RunFileJobs();
     void WriteMemoFile(int slot);
     void ReadMemoFile(int slot);
+    std::size_t MemoFileBytes() const;
     void RestoreItemsAndCards();
     void SetCardText();
     void RunScript(int no);

@@ -208,7 +208,7 @@ TEST(KelFile, WritesInRequestOrderAndReadersNeverSeeAShortFile) {
     for (const auto& job : jobs) {
         EXPECT_TRUE(job->IsEnd());
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "save.bin.tmp"));
+    EXPECT_FALSE(test::HasTemporaryFiles(folder.Path()));
 }
 
 TEST(KelFile, ReadsPublishTheirDataAndFailuresEndTheirJobsWithTheReason) {
@@ -217,12 +217,15 @@ TEST(KelFile, ReadsPublishTheirDataAndFailuresEndTheirJobsWithTheReason) {
     KelFile::SetPersistentDataPath(folder.Path());
     folder.Write("memo3.bin", "abc");
     std::filesystem::create_directory(folder.Path() / "save.bin");
+    folder.Write("memo4.bin", "abcd");
     KelFile read;
-    read.LoadFileData("memo3.bin");
+    read.LoadFileData("memo3.bin", 3);
+    KelFile tooLarge;
+    tooLarge.LoadFileData("memo4.bin", 3);
     KelFile missing;
-    missing.LoadFileData("nothing.bin");
+    missing.LoadFileData("nothing.bin", 3);
     KelFile aFolder;
-    aFolder.LoadFileData("save.bin"); // once an exception on the worker that ended the game
+    aFolder.LoadFileData("save.bin", 3); // once an exception on the worker that ended the game
     KelFile::WaitForAllJobs();
     EXPECT_FALSE(KelFile::TakeFirstWriteFailure()) << "nothing has failed to be written";
     KelFile unwritable;
@@ -232,6 +235,9 @@ TEST(KelFile, ReadsPublishTheirDataAndFailuresEndTheirJobsWithTheReason) {
     ASSERT_TRUE(read.IsEnd());
     EXPECT_EQ(read.GetData(), (Bytes{'a', 'b', 'c'}));
     EXPECT_EQ(read.GetError(), 0);
+    ASSERT_TRUE(tooLarge.IsEnd());
+    EXPECT_FALSE(tooLarge.GetData().has_value());
+    EXPECT_EQ(tooLarge.ErrorText(), (folder.Path() / "memo4.bin").string() + ": too large (4 bytes; at most 3 are read)");
     EXPECT_TRUE(missing.IsEnd());
     EXPECT_FALSE(missing.GetData().has_value());
     EXPECT_TRUE(missing.IsMissing());

@@ -131,7 +131,7 @@ TEST_P(SaveFaults, WhatThePlayerIsToldAndWhatStaysOnTheDisk) {
     EXPECT_EQ(SwitchLanguage(), c.notice);
     if (c.notice) {
         EXPECT_EQ(test::ReadFileBytes(data.Path() / kSave), before) << "the last complete file stays";
-        EXPECT_FALSE(std::filesystem::exists(data.Path() / "save.bin.tmp"));
+        EXPECT_FALSE(test::HasTemporaryFiles(data.Path()));
         CloseMessage("ST_FILE001");
     }
     EXPECT_FALSE(SwitchLanguage()) << "told once a run";

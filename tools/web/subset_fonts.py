@@ -15,6 +15,7 @@ Needs Debian's fonttools (run by Debian's python3, which has it).
 
 import json
 import pathlib
+import re
 import sys
 
 from fontTools import subset
@@ -22,6 +23,16 @@ from fontTools.ttLib import TTFont
 
 # Shown by code rather than by a table: numbers, counters, the box of a missing character.
 ALWAYS = {chr(c) for c in range(0x20, 0x7F)}
+
+
+def probe_characters(source):
+    """The characters the font loader tries each file with (FONT_PROBE in src/engine/Fonts.cpp): a
+    file must keep those of them it has, or the game takes it for broken."""
+    text = (source / 'src' / 'engine' / 'Fonts.cpp').read_text(encoding='utf-8')
+    found = re.search(r'FONT_PROBE\[\] = \{(.*?)\};', text, re.S)
+    if not found:
+        sys.exit('subset_fonts: no FONT_PROBE in src/engine/Fonts.cpp')
+    return set(re.findall(r"U'(.)'", found.group(1)))
 
 
 def split_file(entry):
@@ -109,6 +120,7 @@ def main():
         return cmaps[entry]
 
     common, own = scene_texts(assets, languages)
+    common |= probe_characters(assets.parent)
     shown = table_texts(assets, languages)
     keep = {}
     for code, language in languages.items():

@@ -181,6 +181,10 @@ SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& e
         error = "Sprite error: " + request.key + ": empty file";
         return nullptr;
     }
+    if (const std::string problem = PictureWorkProblem(*bytes, request.svg, kMaxTextureSide); !problem.empty()) {
+        error = "Sprite error: " + request.key + ": " + problem;
+        return nullptr;
+    }
     std::string stretched;
     const void* data = bytes->data();
     std::size_t size = bytes->size();
@@ -192,17 +196,12 @@ SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& e
             size = stretched.size();
         }
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!rw) {
-        error = "Sprite error: " + request.key + ": " + SDL_GetError();
-        return nullptr;
-    }
     // The type is the file's, never guessed from its bytes.
-    SDL_Surface* surface =
-        request.svg ? IMG_LoadSizedSVG_RW(rw, request.width, request.height) : IMG_LoadTyped_RW(rw, 0, "PNG");
-    SDL_RWclose(rw);
+    std::string problem;
+    SDL_Surface* surface = request.svg ? RasteriseSvg(data, size, request.width, request.height, problem)
+                                       : DecodeTyped(data, size, "PNG", problem);
     if (!surface) {
-        error = "Sprite error: " + request.key + ": " + IMG_GetError();
+        error = "Sprite error: " + request.key + ": " + problem;
         return nullptr;
     }
     // One pixel format everywhere, so that the software renderer copies without converting.

@@ -42,7 +42,7 @@ constexpr double kEarlyMilliseconds = 2.0;
 
 // ICU's data is filtered to what the game's texts need and packed with the game's files.
 void LoadIcuData() {
-    static FileRead data = ReadWholeFile(std::string("/icu/") + U_ICUDATA_NAME + ".dat");
+    static FileRead data = ReadWholeFile(std::string("/icu/") + U_ICUDATA_NAME + ".dat", ASSET_FILE_BYTES_MAX);
     UErrorCode error = U_ZERO_ERROR;
     if (data.data) {
         udata_setCommonData(data.data->data(), &error);

@@ -56,17 +56,23 @@ std::string WebPlatform::StoreName(const std::filesystem::path& path) const {
     return path.parent_path() == DataFolder() ? path.filename().string() : std::string();
 }
 
-FileRead WebPlatform::ReadFile(const std::filesystem::path& path) {
+FileRead WebPlatform::ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
     const std::string name = StoreName(path);
     if (name.empty()) {
-        return ReadWholeFile(path);
+        return ReadWholeFile(path, maxBytes);
     }
     int size = 0;
     const std::unique_ptr<std::uint8_t, decltype(&std::free)> bytes(kel_web_store_read(name.c_str(), &size), &std::free);
+    FileRead read;
     if (!bytes) {
-        return {std::nullopt, ENOENT};
+        read.error = ENOENT;
+    } else if (static_cast<std::size_t>(size) > maxBytes) {
+        read.error = EFBIG;
+        read.size = static_cast<std::uintmax_t>(size);
+    } else {
+        read.data.emplace(bytes.get(), bytes.get() + size);
     }
-    return {std::vector<std::uint8_t>(bytes.get(), bytes.get() + size), 0};
+    return read;
 }
 
 int WebPlatform::ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
@@ -81,5 +87,10 @@ int WebPlatform::ReplaceFile(const std::filesystem::path& path, std::span<const 
 void WebPlatform::RunInBackground(std::function<void()> job) { DeferJob(std::move(job)); }
 
 void WebPlatform::WaitForBackgroundJobs() { RunAllDeferredJobs(); }
+
+bool WebPlatform::WaitForBackgroundJobsFor(std::chrono::milliseconds) {
+    RunAllDeferredJobs();
+    return true;
+}
 
 } // namespace kel

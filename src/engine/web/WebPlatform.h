@@ -18,10 +18,11 @@ public:
     void Log(const std::string& line) override;
     // A name only: the files in it live in the store.
     std::filesystem::path DataFolder() const override { return "/data"; }
-    FileRead ReadFile(const std::filesystem::path& path) override;
+    FileRead ReadFile(const std::filesystem::path& path, std::size_t maxBytes) override;
     int ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> data) override;
     void RunInBackground(std::function<void()> job) override;
     void WaitForBackgroundJobs() override;
+    bool WaitForBackgroundJobsFor(std::chrono::milliseconds limit) override;
 
 private:
     // The store's name of a file in the data folder; empty for any other file.
