@@ -6,9 +6,13 @@
 #include "engine/Platform.h"
 #include "engine/Storage.h"
 #include "engine/Tasks.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/WebBackend.h"
+#else
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPlatform.h"
+#endif
 #include "frame/MainSceneClass.h"
 #include "game/StoryScene.h"
 #include "net/MyBanner.h"
@@ -30,14 +34,15 @@
 
 namespace {
 
-// How long the end of a run waits for a job still reading or writing a file or fetching the banner.
-constexpr std::chrono::milliseconds EXIT_WAIT{500};
-
 int g_optionLanguage = KelLanguage::KEL_LANGUAGE_NON;
 
 // SIGINT, SIGTERM and SIGHUP close the game as its window's close button does, saving first; a
 // second one ends it at once.
 volatile std::sig_atomic_t g_closeSignal = 0;
+
+#ifndef __EMSCRIPTEN__
+// How long the end of a run waits for a job still reading or writing a file or fetching the banner.
+constexpr std::chrono::milliseconds EXIT_WAIT{500};
 
 void OnCloseSignal(int signal) { g_closeSignal = signal; }
 
@@ -50,6 +55,7 @@ void InstallCloseSignals() {
         sigaction(signal, &action, nullptr);
     }
 }
+#endif
 
 // A column code ("HI", "SR", "ZH1") is answered as the phone's language plug-in answers, so that
 // every language can be played on the desktop; false for a system locale ("ja", "zh_TW").
@@ -184,72 +190,128 @@ int RunStatus(kel::Engine& engine, const Options& options, const LoopHooks& hook
     return engine.GetPlatform().ExitStatus(); // not 0 when the game stopped on an error
 }
 
-// Runs the game loop.
-int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hooks = {}) {
-    kel::Engine engine(backend, kel::EngineSettings{AssetFolder(options)});
-    const EngineWatch watch(hooks, engine);
+// One run of the game: the engine with its scenes, and the replay and recording around it.
+class GameRun {
+public:
+    GameRun(kel::Backend& backend, const Options& options, const LoopHooks& hooks)
+        : m_options(options), m_hooks(hooks), m_engine(backend, kel::EngineSettings{AssetFolder(options)}),
+          m_watch(m_hooks, m_engine) {}
 
-    std::unique_ptr<kel::InputPlayer> player;
-    if (!options.replayFile.empty()) {
-        std::string text;
-        std::string error;
-        std::vector<kel::InputCommand> commands;
-        const kel::FileRead replay = kel::ReadWholeFile(options.replayFile, kel::INPUT_FILE_BYTES_MAX);
-        if (!replay.data) {
-            std::fprintf(stderr, "lantern: cannot read %s\n",
-                         kel::FileErrorText(options.replayFile, replay.error, replay.size, kel::INPUT_FILE_BYTES_MAX).c_str());
-            return 1;
+    kel::Engine& GetEngine() { return m_engine; }
+
+    // Reads the replay and asks for the first scene; false (the reason printed) when the run cannot start.
+    bool Start() {
+        if (!m_options.replayFile.empty()) {
+            std::string text;
+            std::string error;
+            std::vector<kel::InputCommand> commands;
+            const kel::FileRead replay = kel::ReadWholeFile(m_options.replayFile, kel::INPUT_FILE_BYTES_MAX);
+            if (!replay.data) {
+                std::fprintf(stderr, "lantern: cannot read %s\n",
+                             kel::FileErrorText(m_options.replayFile, replay.error, replay.size, kel::INPUT_FILE_BYTES_MAX).c_str());
+                return false;
+            }
+            text.assign(replay.data->begin(), replay.data->end());
+            if (!kel::ParseInputScript(text, commands, error)) {
+                std::fprintf(stderr, "lantern: %s: %s\n", m_options.replayFile.c_str(), error.c_str());
+                return false;
+            }
+            m_player = std::make_unique<kel::InputPlayer>(std::move(commands));
         }
-        text.assign(replay.data->begin(), replay.data->end());
-        if (!kel::ParseInputScript(text, commands, error)) {
-            std::fprintf(stderr, "lantern: %s: %s\n", options.replayFile.c_str(), error.c_str());
-            return 1;
+        if (!m_options.recordFile.empty()) {
+            StartRecording(m_engine, m_recorder);
+            RecordSeeds(m_engine, m_recorder, m_player.get());
         }
-        player = std::make_unique<kel::InputPlayer>(std::move(commands));
-    }
-    kel::InputRecorder recorder;
-    if (!options.recordFile.empty()) {
-        StartRecording(engine, recorder);
-        RecordSeeds(engine, recorder, player.get());
-    }
-    if (!options.story.empty() && !RequestStory(engine, options)) {
-        return 1;
+        if (!m_options.story.empty() && !RequestStory(m_engine, m_options)) {
+            return false;
+        }
+        m_engine.Scenes().LoadSceneAsync(m_options.startScene, [this](kel::Scene* scene) {
+            if (!scene) {
+                m_engine.GetPlatform().Quit(1); // the log says why; without it there is nothing to show
+            }
+        });
+        return true;
     }
 
-    engine.Scenes().LoadSceneAsync(options.startScene, [&engine](kel::Scene* scene) {
-        if (!scene) {
-            engine.GetPlatform().Quit(1); // the log says why; without it there is nothing to show
+    // Runs one frame; false once the run is over.
+    bool Step() {
+        if (m_engine.GetPlatform().QuitRequested()) {
+            return false;
         }
-    });
-
-    while (!engine.GetPlatform().QuitRequested()) {
         if (g_closeSignal != 0) {
             kel::DevLog("Closing on signal " + std::to_string(g_closeSignal));
-            break;
+            return false;
         }
-        if (options.frames && engine.FrameCount() >= *options.frames) {
-            break;
+        if (m_options.frames && m_engine.FrameCount() >= *m_options.frames) {
+            return false;
         }
         // A replay without a frame limit ends one frame after its last event.
-        if (player && !options.frames && player->Finished()) {
-            break;
+        if (m_player && !m_options.frames && m_player->Finished()) {
+            return false;
         }
-        if (player) {
-            player->BeforeFrame(engine);
-            if (const auto frameTime = player->FrameTime(engine.FrameCount()); frameTime && hooks.setFrameTime) {
-                hooks.setFrameTime(*frameTime);
+        if (m_player) {
+            m_player->BeforeFrame(m_engine);
+            if (const auto frameTime = m_player->FrameTime(m_engine.FrameCount()); frameTime && m_hooks.setFrameTime) {
+                m_hooks.setFrameTime(*frameTime);
             }
         }
-        engine.RunFrame();
-        if (!options.recordFile.empty()) {
-            recorder.OnFrameTime(engine.FrameCount() - 1, engine.DeltaTime());
+        m_engine.RunFrame();
+        if (!m_options.recordFile.empty()) {
+            m_recorder.OnFrameTime(m_engine.FrameCount() - 1, m_engine.DeltaTime());
         }
+        return true;
     }
 
-    // However the run ends, what the player has is kept before anything goes, as a phone's pause would.
-    engine.NotifyQuit();
-    const int status = RunStatus(engine, options, hooks, recorder);
-    if (!engine.WaitForWorkers(EXIT_WAIT) || !kel::WaitOffFrameJobsFor(EXIT_WAIT)) {
+    // Ends the run: what the player has is kept, then the screenshot, the recording and the exit status.
+    int Finish() {
+        // However the run ends, what the player has is kept before anything goes, as a phone's pause would.
+        m_engine.NotifyQuit();
+        return RunStatus(m_engine, m_options, m_hooks, m_recorder);
+    }
+
+private:
+    const Options& m_options;
+    const LoopHooks m_hooks;
+    kel::Engine m_engine;
+    const EngineWatch m_watch;
+    std::unique_ptr<kel::InputPlayer> m_player;
+    kel::InputRecorder m_recorder;
+};
+
+#ifdef __EMSCRIPTEN__
+// The game in a web page: main returns at once and the browser calls the frames, so the run lives on
+// the heap for as long as the page.
+int RunInPage(const Options& options) {
+    std::string error;
+    static kel::WebBackend* backend = new kel::WebBackend(error);
+    if (!backend->IsOpen()) {
+        std::fprintf(stderr, "lantern: cannot draw on the page (%s)\n", error.c_str());
+        return 1;
+    }
+    if (!options.language.empty() && !AnswerAsPlugIn(options.language)) {
+        backend->Web().SetLanguageOverride(options.language);
+    }
+    static const Options pageOptions = options;
+    LoopHooks hooks;
+    hooks.setFrameTime = [](float seconds) { backend->SetFrameTime(seconds); };
+    static GameRun* run = new GameRun(*backend, pageOptions, hooks);
+    if (!run->Start()) {
+        return 1;
+    }
+    backend->RunFrames([] { return run->Step() || (run->Finish(), false); });
+    return 0;
+}
+#else
+// Runs the game loop.
+int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hooks = {}) {
+    GameRun run(backend, options, hooks);
+    if (!run.Start()) {
+        return 1;
+    }
+    while (run.Step()) {
+    }
+    const int status = run.Finish();
+    if (!run.GetEngine().WaitForWorkers(EXIT_WAIT) || !kel::WaitOffFrameJobsFor(EXIT_WAIT)) {
         // A job still waits on a disk or the network: the run ends without it, as a quit must.
         std::fprintf(stderr, "lantern: a file or network job is still running; the game ends without it\n");
         std::fflush(nullptr);
@@ -257,7 +319,9 @@ int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hook
     }
     return status;
 }
+#endif
 
+#ifndef __EMSCRIPTEN__
 // A folder of its own for a headless run without --data-dir: open to the user only, under the
 // user's runtime folder when there is one, and removed when the run ends, so that headless runs
 // share no files with each other or with anyone else.
@@ -310,12 +374,16 @@ bool TakeDataFolder(const std::filesystem::path& folder, std::optional<kel::Fold
     }
     return true;
 }
+#endif
 
 } // namespace
 
 int RunGame(const Options& options) {
-    InstallCloseSignals();
     MyBanner::SetServer(options.bannerServer);
+#ifdef __EMSCRIPTEN__
+    return RunInPage(options);
+#else
+    InstallCloseSignals();
     std::optional<ScratchFolder> scratch;
     std::filesystem::path dataFolder = options.dataFolder;
     if (dataFolder.empty() && options.headless) {
@@ -383,4 +451,5 @@ int RunGame(const Options& options) {
         });
     };
     return RunLoop(backend, options, hooks);
+#endif
 }

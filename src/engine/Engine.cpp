@@ -206,6 +206,10 @@ void Engine::NotifyQuit() {
         return;
     }
     m_quitNotified = true;
+    NotifyPause();
+}
+
+void Engine::NotifyPause() {
     SnapshotComponents();
     for (Component* component : m_frameComponents) {
         if (component->m_started && IsLive(*component)) {

@@ -81,6 +81,10 @@ public:
     // The run is ending (the window closed, a signal, the session's end): every live component is
     // told once (Component::OnApplicationQuit), so that what the player has is kept.
     void NotifyQuit();
+    // The run may end now without another word (a browser hides or closes the page, as a phone
+    // pauses an app): every live component is told again (OnApplicationQuit), so that what the
+    // player has is kept whenever the run ends.
+    void NotifyPause();
     // At the end of a run: waits at most `limit` for the asset loads and file jobs still running.
     // False when some still runs; the run must then end without destroying the engine (the process
     // ends, leaving the job), as no quit may be held up by a disk or a network.

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "Input.h"
 #include "Log.h"
+#include "Numbers.h"
 #include "Platform.h"
 #include "SceneNode.h"
 
@@ -70,14 +71,7 @@ bool ParsePointer(const std::string& word, int& out) {
     return result.ec == std::errc() && result.ptr == end && out >= kMouseMiddle && out <= 255;
 }
 
-// The shortest text that reads back as exactly this number.
-std::string FormatNumber(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string FormatPoint(Vec2 point) { return FormatNumber(point.x) + " " + FormatNumber(point.y); }
+std::string FormatPoint(Vec2 point) { return ShortestText(point.x) + " " + ShortestText(point.y); }
 
 // One event line after its frame; the problem in `error` when it is not one.
 bool ParseEvent(const std::vector<std::string>& words, InputCommand& command, std::string& error) {
@@ -228,7 +222,7 @@ std::string FormatInputScript(const std::vector<InputCommand>& commands) {
         case InputCommand::Kind::Move: text += " move " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::Up: text += " up " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::KeyPress: text += std::string(" key ") + KeyName(c.key); break;
-        case InputCommand::Kind::FrameTime: text += " dt " + FormatNumber(c.seconds); break;
+        case InputCommand::Kind::FrameTime: text += " dt " + ShortestText(c.seconds); break;
         case InputCommand::Kind::Seed: text += " seed " + std::to_string(c.seed); break;
         case InputCommand::Kind::End: text += " end"; break;
         }
@@ -242,6 +236,12 @@ Vec2 CanvasToScreen(const Engine& engine, Vec2 canvas) { return engine.View().Wo
 Vec2 ScreenToCanvas(const Engine& engine, Vec2 screen) { return engine.View().ScreenToWorld(screen) + kCanvasCentre; }
 
 Vec2 NodeCanvasPosition(const SceneNode& node) { return node.WorldPosition() + kCanvasCentre; }
+
+const SceneNode* TapTarget(Engine& engine, const std::string& path) {
+    const SceneNode* node = engine.Scenes().FindByPath(path);
+    // Inactive, or scaled to nothing: not shown.
+    return node && node->IsActiveInHierarchy() && node->WorldTransform().Determinant() != 0.0f ? node : nullptr;
+}
 
 InputPlayer::InputPlayer(std::vector<InputCommand> commands) {
     const auto add = [this](std::uint64_t frame, Step::Kind kind, Vec2 canvas, int pointer = kMouseLeft,
@@ -295,13 +295,14 @@ void InputPlayer::BeforeFrame(Engine& engine) {
                                CanvasToScreen(engine, step.path.empty() ? step.canvas : m_nodeTapCanvas));
             break;
         case Step::Kind::PressNode:
-            // A node that is not shown (inactive, or scaled to nothing) cannot be tapped: the tap
-            // presses nowhere rather than on whatever lies under the node's place.
-            if (const SceneNode* node = engine.Scenes().FindByPath(step.path);
-                node && node->IsActiveInHierarchy() && node->WorldTransform().Determinant() != 0.0f) {
+            // A node that is not shown cannot be tapped: the tap presses nowhere rather than on
+            // whatever lies under the node's place.
+            if (const SceneNode* node = TapTarget(engine, step.path)) {
                 m_nodeTapCanvas = NodeCanvasPosition(*node);
             } else {
-                DevLog(std::string(node ? "Replay: node not shown at " : "Replay: no node at ") + step.path);
+                DevLog(std::string(engine.Scenes().FindByPath(step.path) ? "Replay: node not shown at "
+                                                                          : "Replay: no node at ") +
+                       step.path);
                 m_nodeTapCanvas = {-10000.0f, -10000.0f};
             }
             input.QueuePress(step.pointer, CanvasToScreen(engine, m_nodeTapCanvas));

@@ -68,6 +68,8 @@ std::string FormatInputScript(const std::vector<InputCommand>& commands);
 Vec2 CanvasToScreen(const Engine& engine, Vec2 canvas);
 Vec2 ScreenToCanvas(const Engine& engine, Vec2 screen);
 Vec2 NodeCanvasPosition(const SceneNode& node);
+// The node a tap on `path` presses: none when there is no such node or it is not shown.
+const SceneNode* TapTarget(Engine& engine, const std::string& path);
 
 // Plays commands into the engine's input, and seeds the platform's random draws on the frames the
 // script says: call BeforeFrame before each frame is run.

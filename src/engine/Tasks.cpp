@@ -46,6 +46,7 @@ void MainThreadQueue::Drain() {
     }
 }
 
+#if KEL_THREADS
 void ThreadSet::Start(std::function<void()> job) {
     std::lock_guard lock(m_mutex);
     std::erase_if(m_threads, [](const Running& r) { return r.done->load(std::memory_order_acquire); });
@@ -151,5 +152,87 @@ void BackgroundWorker::Run(std::stop_token stop) {
         m_idle.notify_all();
     }
 }
+#else
+namespace {
+
+struct DeferredJobs {
+    std::mutex mutex; // only the main thread runs them, but any thread may ask
+    std::deque<std::function<void()>> jobs;
+};
+DeferredJobs& Deferred() {
+    static DeferredJobs deferred;
+    return deferred;
+}
+
+std::function<void()> TakeDeferredJob() {
+    std::lock_guard lock(Deferred().mutex);
+    if (Deferred().jobs.empty()) {
+        return {};
+    }
+    std::function<void()> job = std::move(Deferred().jobs.front());
+    Deferred().jobs.pop_front();
+    return job;
+}
+
+} // namespace
+
+void DeferJob(std::function<void()> job) {
+    std::lock_guard lock(Deferred().mutex);
+    Deferred().jobs.push_back(std::move(job));
+}
+
+bool RunDeferredJobs(std::chrono::steady_clock::duration budget) {
+    const auto end = std::chrono::steady_clock::now() + budget;
+    do {
+        std::function<void()> job = TakeDeferredJob();
+        if (!job) {
+            return false;
+        }
+        job();
+    } while (std::chrono::steady_clock::now() < end);
+    return HasDeferredJobs();
+}
+
+void RunAllDeferredJobs() {
+    while (std::function<void()> job = TakeDeferredJob()) {
+        job();
+    }
+}
+
+bool HasDeferredJobs() {
+    std::lock_guard lock(Deferred().mutex);
+    return !Deferred().jobs.empty();
+}
+
+void ThreadSet::Start(std::function<void()> job) { DeferJob(std::move(job)); }
+
+void ThreadSet::WaitAll() { RunAllDeferredJobs(); }
+
+// On the main thread a job cannot be left running: waiting runs them all.
+bool ThreadSet::WaitAllFor(std::chrono::milliseconds) {
+    RunAllDeferredJobs();
+    return true;
+}
+
+void RunOffFrame(std::function<void()> job) { DeferJob(std::move(job)); }
+
+bool WaitOffFrameJobsFor(std::chrono::milliseconds) {
+    RunAllDeferredJobs();
+    return true;
+}
+
+BackgroundWorker::BackgroundWorker(std::size_t) {}
+
+BackgroundWorker::~BackgroundWorker() = default;
+
+void BackgroundWorker::Submit(std::function<void()> job) { DeferJob(std::move(job)); }
+
+void BackgroundWorker::WaitIdle() { RunAllDeferredJobs(); }
+
+bool BackgroundWorker::WaitIdleFor(std::chrono::milliseconds) {
+    RunAllDeferredJobs();
+    return true;
+}
+#endif
 
 } // namespace kel

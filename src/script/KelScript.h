@@ -166,7 +166,7 @@ private:
     int m_tracedNo = -1;  // the record last reported to the trace, so a waiting one is told once
     int m_selectWait = 0;
     std::vector<int>* m_flag = nullptr;
-    std::shared_ptr<std::pmr::monotonic_buffer_resource> m_scriptArena; // holds the records below
+    std::shared_ptr<kel::Arena> m_scriptArena; // holds the records below
     std::vector<KelScriptData::RecordPtr> m_scriptData;
     struct FuncEntry {
         int id;

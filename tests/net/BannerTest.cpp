@@ -367,8 +367,8 @@ TEST_F(BannerTest, RequestsAddTheTimeAndKeepOldResultsAfterAFailure) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(http.GetErrorNo(), RESULT_ERROR_NO_NETWORK);
     EXPECT_NE(http.GetResultText().find("\"banner\""), std::string::npos) << "a failure keeps the last result";
-    const std::vector<KelPostData> form = {{"name", "a b"}, {"v", "x&y=z"}};
-    EXPECT_EQ(KelHttp::EncodeHTMLForm(&form), "name=a%20b&v=x%26y%3Dz");
+    const std::vector<KelPostData> form = {{"name", "a b"}, {"v", "x&y=z"}, {"kept-._~", "\xC3\xA9+/"}};
+    EXPECT_EQ(KelHttp::EncodeHTMLForm(&form), "name=a%20b&v=x%26y%3Dz&kept-._~=%C3%A9%2B%2F");
     EXPECT_EQ(KelHttp::EncodeHTMLForm(nullptr), "");
     EXPECT_LT(kel::LocalTimeBinary(), 0) << "the local kind sits in the top bits";
 }

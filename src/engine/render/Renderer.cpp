@@ -6,6 +6,7 @@
 #include "../Fonts.h"
 #include "../Log.h"
 #include "../SceneNode.h"
+#include "../Tasks.h"
 #include "../Texture.h"
 #include "../UiImage.h"
 #include "../UiText.h"
@@ -291,6 +292,11 @@ Vec2 Renderer::SpritePixels(const Affine2D& world, Vec2 size, const ViewTransfor
 }
 
 void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view) {
+#if !KEL_THREADS
+    // Without threads each picture is decoded when it is first drawn.
+    (void)order;
+    (void)view;
+#else
     // A new scene brings many pictures at once: they are decoded side by side, not one after another.
     std::vector<SpriteRequest> missing;
     for (const DrawOrder::Entry& entry : order.Entries()) {
@@ -336,6 +342,7 @@ void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view)
     for (std::size_t i = 0; i < missing.size(); ++i) {
         StoreSprite(missing[i], surfaces[i], errors[i]);
     }
+#endif
 }
 
 const Renderer::CachedTexture* Renderer::PixelTextureFor(PixelTexture& pixels) {
