@@ -3,7 +3,7 @@ looked up in the game's vocabulary (tools/vocabulary.py: flags, items, sounds) a
 in the house, so a row naming something that does not exist stops the tools with a message naming
 the room."""
 
-from house_data import CHESTS, CLASSES, LOCK_RULES, LOCKS, OWN_OBJECTS, ROOMS, RULES
+from house_data import HOUSE, SETTINGS
 from vocabulary import FLAG_IDS as FLAGS, ITEM_IDS as ITEMS, SOUND_IDS as SOUNDS
 
 
@@ -14,9 +14,10 @@ class HouseError(Exception):
 class Room:
     """Looks names up for one room, so that every message says which room's row is wrong."""
 
-    def __init__(self, no, node_names=()):
+    def __init__(self, no, node_names=(), anim=None):
         self.no = no
         self.node_names = set(node_names)
+        self.parameters = {(p["type"], p["name"]) for p in (anim or {}).get("parameters", [])}
 
     def fail(self, what):
         raise HouseError(f"room {self.no}: {what}")
@@ -48,9 +49,9 @@ class Room:
     def room(self, no, lock=False):
         if no == 0:
             return 0
-        if no not in ROOMS:
+        if no not in HOUSE:
             self.fail(f"no room {no}")
-        if lock and no not in LOCKS:
+        if lock and HOUSE[no].lock is None:
             self.fail(f"room {no} is not a lock")
         return no
 
@@ -59,18 +60,26 @@ class Room:
             self.fail(f"no object {name} in its drawing")
         return name
 
+    def trigger(self, name):
+        """An animation trigger the room fires, or "bool:NAME" for a bool parameter it sets."""
+        kind, _, parameter = name.rpartition(":")
+        if ((kind or "trigger"), parameter) not in self.parameters:
+            self.fail(f"no {kind or 'trigger'} {parameter} in its animation")
+        return name
+
     def condition(self, when):
         return {"set": self.flags(when["set"]), "unset": self.flags(when["unset"])}
 
 
 def _nav(r, row):
     return {"spots": row["spots"], "to": [r.room(t) for t in row["to"]],
-            "blocked": [r.flags(b) for b in row["blocked"]], "needs": r.flag(row["needs"])}
+            "blocked": [r.flags(b) for b in row["blocked"]], "needs": r.flag(row["needs"]), "info": row["info"]}
 
 
 def _use(r, row):
-    return {"spots": row["spots"], "item": r.item(row["item"]), "trigger": row["trigger"], "flag": r.flag(row["flag"]),
-            "reset": r.room(row["reset"], lock=True), "sound": r.sound(row["sound"]), "closed": r.flags(row["closed"]),
+    return {"spots": row["spots"], "item": r.item(row["item"]), "trigger": r.trigger(row["trigger"]),
+            "flag": r.flag(row["flag"]), "reset": r.room(row["reset"], lock=True), "sound": r.sound(row["sound"]),
+            "closed": r.flags(row["closed"]),
             "needs": r.flags(row["needs"]), "half": row["half"],
             "resetAtTap": [r.room(k, lock=True) for k in row["resetAtTap"]], "clearSound": row["clearSound"]}
 
@@ -93,7 +102,7 @@ def _show(r, row):
 
 
 def _enter(r, row):
-    return {"trigger": row["trigger"], "when": r.condition(row["when"])}
+    return {"trigger": r.trigger(row["trigger"]), "when": r.condition(row["when"])}
 
 
 def _story(r, row):
@@ -120,12 +129,12 @@ def _chest_marks(rows):
 
 
 def _lock(r, no, wheels):
-    rule = LOCK_RULES[no]
-    _, _, kind = LOCKS[no]
+    rule = HOUSE[no].lock
+    kind = rule["kind"]
     out = {"type": "LockRoom", "m_gate": r.flags(rule["gate"]), "m_sets": r.flag(rule["sets"]),
            "m_returnBg": r.room(rule["to"])}
     if rule["solution"] == "settings":
-        out["m_settings"] = True
+        out["m_settings"] = SETTINGS
     else:
         out["m_solution"] = rule["solution"]
     if rule["labels"]:
@@ -155,18 +164,20 @@ def component(no, drawn):
     """The room's component: its class and its rule fields (neighbours are added by the caller). A
     room given a class of its own must end up with it, whatever else it is or lacks."""
     out = _component(no, drawn)
-    if no in CLASSES and out["type"] != CLASSES[no]:
-        raise HouseError(f"room {no}: its class is {CLASSES[no]}, but its template would be {out['type']}")
+    cls = HOUSE[no].cls
+    if cls and out["type"] != cls:
+        raise HouseError(f"room {no}: its class is {cls}, but its template would be {out['type']}")
     return out
 
 
 def _component(no, drawn):
-    r = Room(no, _names(drawn.objects))
-    if no in LOCK_RULES:
+    record = HOUSE[no]
+    r = Room(no, _names(drawn.objects), drawn.anim)
+    if record.lock:
         return _lock(r, no, [f"wheel{i}" for i in range(len(drawn.spots))])
-    rules = RULES.get(no, {})
-    if no in CHESTS:
-        rows = CHESTS[no]
+    rules = record.rules
+    if record.drawers:
+        rows = record.drawers
         out = {"type": "ChestRoom",
                "m_drawers": [{"first": _drawer(r, a), "second": _drawer(r, b)} for a, b in rows],
                "m_open": [r.node(f"hikidashi{i}") for i in range(len(rows))],
@@ -174,9 +185,9 @@ def _component(no, drawn):
                "m_card": [r.node(f"hikidashi{i}/hikidashiCard{i}") for i in range(len(rows))],
                "m_show": [_show(r, s) for s in _chest_marks(rows)]}
         return out
-    if not rules and no not in CLASSES:
+    if not rules and not record.cls:
         return {"type": "QuizBG"}
-    out = {"type": CLASSES.get(no, "HouseRoom")}
+    out = {"type": record.cls or "HouseRoom"}
     for key, field, convert in (("nav", "m_nav", _nav), ("items", "m_items", _use), ("refuse", "m_refuse", _refuse),
                                 ("cards", "m_cards", _card), ("show", "m_show", _show), ("enter", "m_enter", _enter),
                                 ("bird", "m_bird", _bird)):
@@ -184,6 +195,6 @@ def _component(no, drawn):
             out[field] = [convert(r, row) for row in rules[key]]
     if "story" in rules:
         out["m_story"] = _story(r, rules["story"])
-    for name, objects in OWN_OBJECTS.get(no, {}).items():
+    for name, objects in record.fields.items():
         out[name] = [r.node(o) for o in objects] if isinstance(objects, list) else r.node(objects)
     return out

@@ -13,7 +13,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from house_data import CHESTS, LOCK_RULES, LOCKS, ROOMS, ROOM_COUNT  # noqa: E402
+from house_data import HOUSE, ROOM_COUNT, hotspots  # noqa: E402
 from house_rules import HouseError, component as rules_component  # noqa: E402
 import art  # noqa: E402
 
@@ -57,16 +57,16 @@ def object_node(no, obj, pictures, prefix=""):
 
 def spot_count(no, drawn):
     """Hotspots: one per wheel or button of a lock, else as many as the rules number."""
-    count = len(drawn.spots) if no in LOCK_RULES else len(ROOMS[no][7])
+    count = len(drawn.spots) if HOUSE[no].lock else len(hotspots(no)[0])
     if len(drawn.spots) < count:
         raise HouseError(f"room {no}: its drawing has {len(drawn.spots)} hotspots, the rules use {count}")
     return count
 
 
 def room_template(no, drawn, pictures):
-    _, _, _, _, back, left, right, _, _ = ROOMS[no]
+    record = HOUSE[no]
     component = rules_component(no, drawn)
-    component.update({"m_leftBg": left, "m_rightBg": right, "m_backBg": back})
+    component.update({"m_leftBg": record.left, "m_rightBg": record.right, "m_backBg": record.back})
     components = [component]
     if drawn.anim is not None:
         components.append({"type": "AnimController", "controller": f"anim/rooms/bg{no:03d}.json"})
@@ -125,7 +125,9 @@ def house_doc():
         "|---|---|---|---|---|---|",
     ]
     for no in range(1, ROOM_COUNT + 1):
-        name_en, name_ja, _, _, back, left, right, targets, second = ROOMS[no]
+        r = HOUSE[no]
+        targets, second = hotspots(no)
+        name_en, name_ja, back, left, right = r.name, r.ja, r.back, r.left, r.right
         arrows = f"{left} / {right}" if left or right else ""
         spots = ", ".join(f"{i} → {t}" for i, t in enumerate(targets) if t > 0)
         later = ", ".join(f"{i} → {t}" for i, t in enumerate(second or []) if t > 0)
@@ -139,43 +141,18 @@ def house_doc():
         "| Lock | In chest / room | Solution length | Kind | Gate (all set) | Gives | Clue |",
         "|---|---|---|---|---|---|---|",
     ]
-    for no, (back, length, kind) in sorted(LOCKS.items()):
-        gate = ", ".join(LOCK_RULES[no]["gate"]) or "—"
-        lines.append(f"| {no} | {back} | {length} | {kind} | {gate} | {CONTENTS.get(no, '')} | {CLUES[no]} |")
+    for no, r in HOUSE.items():
+        if r.lock:
+            length = 8 if r.lock["solution"] == "settings" else len(r.lock["solution"])
+            gate = ", ".join(r.lock["gate"]) or "—"
+            lines.append(f"| {no} | {r.back} | {length} | {r.lock['kind']} | {gate} | {CONTENTS.get(no, '')} | {r.clue} |")
     return "\n".join(lines) + "\n"
 
 
 # What each lock's drawer holds, per night, from the chest rows; other locks open a way.
-CONTENTS = {row["lock"]: row["content"].lower().replace("_", " ") for rows in CHESTS.values()
-            for pair in rows for row in pair if row and row["lock"]}
+CONTENTS = {row["lock"]: row["content"].lower().replace("_", " ") for r in HOUSE.values() for pair in r.drawers or []
+            for row in pair if row and row["lock"]}
 CONTENTS.update({52: "the way to the counter's bowls", 63: "the ending"})
-
-CLUES = {
-    52: "the takoyaki griddle's riddle (20): a five-letter word for the one honoured at a shrine",
-    53: "the four mask faces on the rack (4) once both masks hang there",
-    54: "the six bowls on the counter (19) once lock 52 is open",
-    55: "the drum crests, split over the left and right drums (7, 8)",
-    56: "the toppings of the cooked okonomiyaki (10)",
-    57: "the lanterns lit and unlit along the storehouse passage (22)",
-    58: "the numbered marks on the two sauce barrels (35, 36)",
-    59: "the lantern colours at the tower top (45), half of them behind the opened menu",
-    60: "the five goldfish in a row (13)",
-    61: "one digit each in 3, 14 and 39, with its place mark",
-    62: "the winning order on the lottery board (16)",
-    63: "the order in which the gallery targets fall (42)",
-    64: "the four wall pictures of the back room (31)",
-    65: "the candles on the three oven trays (76, 77, 78)",
-    66: "one altar panel per wheel (24 to 27)",
-    67: "three jars on the shelf (34) and three drawn on the cake table (48)",
-    68: "the drummer's big and small beats on the second night (6)",
-    69: "the six takoyaki plates and their sauces (18)",
-    70: "the symbols the memo pad uncovers at the mask stall on the second night (5)",
-    71: "the bird's letters (31, 33, 37)",
-    72: "the eight icons at the tower top (46): the menu's current settings",
-    73: "the red and green apples (40)",
-    74: "the five syrup bottles (15)",
-    75: "the candles on the three cakes (48, second night)",
-}
 
 
 def main():

@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from art import story as story_art, style  # noqa: E402
-from house_data import ROOM_COUNT, RULES  # noqa: E402
+from house_data import HOUSE, ROOM_COUNT  # noqa: E402
 from house_rules import FLAGS  # noqa: E402
 from make_house import STALE, object_node, write as write_text  # noqa: E402
 import art as house_art  # noqa: E402
@@ -166,7 +166,7 @@ def warp_shade(room):
     """A dark view's thumbnail: the view's own shadow over it, shown until the flag that lights the
     view is set (the view's display rule for its shadow), so the list promises no light the view
     does not have."""
-    rows = [row for row in RULES.get(room, {}).get("show", []) if row["node"] == "kage"]
+    rows = [row for row in HOUSE[room].rules.get("show", []) if row["node"] == "kage"]
     if not rows:
         return [], []
     (lit,) = rows[0]["when"]["unset"]

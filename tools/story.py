@@ -42,20 +42,24 @@ import pathlib
 import struct
 import sys
 
+from vocabulary import STORY_KINDS, STORY_RECORDS
+
 LANGUAGES = ["JA", "AF", "AM", "IT", "ID_IN", "UK", "ET", "NL ", "CA", "EL", "HR", "SV", "ZU", "ES", "SK", "SL", "SW",
              "SR", "TH", "CS", "DA", "DE", "TR", "NO", "HU", "HI", "FIL", "FI", "FR", "BG", "PL", "PT", "MS", "LV",
              "LT", "RO", "RU", "EN", "KO", "ZH1", "ZH2", "AR"]
 FADES = {"black_out": 0, "black_in": 1, "white_out": 2, "white_in": 3}
 # Game functions whose first argument is a label they may jump to (the language and flag branches).
 BRANCH_FUNCTIONS = (17, 18)
+# The record kinds, as the game names them without ADV_DATA_KIND_.
+TEXT, LABEL, GOTO, FADE, CHECK_FLAG, LOAD_BG, LOAD_CHARA, LOAD_WAIT, CALL = (
+    STORY_KINDS[name] for name in ("TEXT", "JUMP", "MOVE", "BWOI", "CHECK_FLAG", "LOAD_BG", "LOAD_CHARA",
+                                   "LOAD_WAIT", "FUNCTION"))
 # Command, record kind and operand count of the commands of fixed length.
-FIXED = {"bg": (1, 1), "chara": (2, 4), "label": (4, 1), "goto": (5, 1), "move": (7, 4), "off": (8, 1),
-         "face": (9, 2), "flag": (10, 2), "if_flag": (11, 2), "load_bg": (12, 1), "load_chara": (13, 1),
-         "load_wait": (14, 0), "wait_moves": (16, 0), "rotate": (17, 3), "scale": (18, 4)}
+FIXED = {command: (STORY_KINDS[name], count) for name, command, count in STORY_RECORDS if count is not None}
 BY_KIND = {kind: (command, count) for command, (kind, count) in FIXED.items()}
 # The longest fade or movement, in milliseconds, and the records whose second word is a time.
 DURATION_MS_MAX = 60000
-TIMED_KINDS = (6, 7, 17, 18)
+TIMED_KINDS = tuple(STORY_KINDS[name] for name in ("BWOI", "CHARA_MOVE", "CHARA_ROT", "CHARA_SCALE"))
 
 
 STORIES = pathlib.Path(__file__).resolve().parent.parent / "assets/story"
@@ -126,22 +130,22 @@ def check_loops(steps):
     """
     labels = {}
     for index, (_, kind, operands) in enumerate(steps):
-        if kind == 4:
+        if kind == LABEL:
             labels.setdefault(operands[0], index)
 
     def successors(index):
         _, kind, operands = steps[index]
-        if kind == 6 or (kind == 3 and operands[1] >= 1):
+        if kind == FADE or (kind == TEXT and operands[1] >= 1):
             return []  # waits: no loop runs through it in one frame
         jumps = []
-        if kind == 5:
+        if kind == GOTO:
             jumps = [operands[0]]
-        elif kind == 11:
+        elif kind == CHECK_FLAG:
             jumps = [operands[1]]
-        elif kind == 15 and operands[0] in BRANCH_FUNCTIONS and operands[1] >= 1:
+        elif kind == CALL and operands[0] in BRANCH_FUNCTIONS and operands[1] >= 1:
             jumps = [operands[2]]
         targets = [labels[label] for label in jumps if label in labels]
-        if kind != 5 or not targets:  # a goto to a missing label goes on with the next record
+        if kind != GOTO or not targets:  # a goto to a missing label goes on with the next record
             targets.append(index + 1)
         return [t for t in targets if t < len(steps)]
 
@@ -159,7 +163,7 @@ def check_loops(steps):
                 path.pop()
             elif state[target] == 1:
                 loop = [i for i, _ in path[[i for i, _ in path].index(target):]]
-                label = next(i for i in loop if steps[i][1] == 4)  # a loop goes back through a label
+                label = next(i for i in loop if steps[i][1] == LABEL)  # a loop goes back through a label
                 raise StoryError("line %d: label %d can be reached again without a wait or a text in between"
                                  % (steps[label][0], steps[label][2][0]))
             elif state[target] == 0:
@@ -171,7 +175,7 @@ def check_record(where, kind, operands):
     """Raises StoryError for a record the game could not play as written."""
     if kind in TIMED_KINDS and operands[1] > DURATION_MS_MAX:
         raise StoryError("%s: %d ms is longer than a minute (%d ms)" % (where, operands[1], DURATION_MS_MAX))
-    if kind == 3 and operands[3] > 0 and operands[1] <= 0:
+    if kind == TEXT and operands[3] > 0 and operands[1] <= 0:
         raise StoryError("%s: a say with choices needs a text to ask them with" % where)
 
 
@@ -192,15 +196,15 @@ def compile_source(source):
             elif command == "say":
                 parts = rest.split()
                 choices = [tuple(int(v) for v in p.split("->")) for p in parts[2:]]
-                words += [3, int(parts[0]), int(parts[1]), 0, len(choices)]
+                words += [TEXT, int(parts[0]), int(parts[1]), 0, len(choices)]
                 for text, label in choices:
                     words += [text, label]
             elif command == "fade":
                 kind, ms = rest.split()
-                words += [6, FADES[kind], int(ms)]
+                words += [FADE, FADES[kind], int(ms)]
             elif command == "call":
                 values = [int(v) for v in rest.split()]
-                words += [15, values[0], len(values) - 1] + values[1:]
+                words += [CALL, values[0], len(values) - 1] + values[1:]
             elif command in FIXED:
                 kind, count = FIXED[command]
                 values = [int(v) for v in rest.split()]
@@ -211,7 +215,7 @@ def compile_source(source):
                 raise StoryError("%s: unknown command %r" % (where, command))
         except (ValueError, IndexError, KeyError) as problem:
             raise StoryError("%s: %s" % (where, problem)) from None
-        if len(words) > first and words[first] not in (12, 13, 14):  # the loads are not records
+        if len(words) > first and words[first] not in (LOAD_BG, LOAD_CHARA, LOAD_WAIT):  # the loads are not records
             steps.append((number, words[first], words[first + 1:]))
             check_record(where, words[first], words[first + 1:])
     check_loops(steps)
@@ -237,16 +241,16 @@ def dump(data):
     fades = {v: k for k, v in FADES.items()}
     while at < len(words):
         kind = words[at]
-        if kind == 3:
+        if kind == TEXT:
             name, text, _voice, count = words[at + 1: at + 5]
             pairs = words[at + 5: at + 5 + 2 * max(count, 0)]
             choices = ["%d->%d" % (pairs[i], pairs[i + 1]) for i in range(0, len(pairs), 2)]
             lines.append(" ".join(["say", str(name), str(text)] + choices))
             at += 5 + 2 * max(count, 0)
-        elif kind == 6:
+        elif kind == FADE:
             lines.append("fade %s %d" % (fades.get(words[at + 1], "black_in"), words[at + 2]))
             at += 3
-        elif kind == 15:
+        elif kind == CALL:
             count = words[at + 2]
             lines.append(" ".join(["call", str(words[at + 1])] + [str(v) for v in words[at + 3: at + 3 + count]]))
             at += 3 + count

@@ -3,10 +3,12 @@
 effects. The house tools read these lists, and the game's enums are written from them, so neither
 side can name what the other lacks:
 
-    src/house/FlagId.h     FLAG_ID: a flag's place in the list is its bit in the save record, so the
-                           list only ever grows at its end
+    src/house/FlagId.h     FLAG_ID: the flags the rooms' records in tools/house_data.py number,
+                           with the game's own; a flag's number is its bit in the save record
     src/game/ItemId.h      ITEM_ID: the items, from 1 (0 is no item)
     src/frame/SoundDefine.h GLOBAL_SE_DEFINE: the effects, in the order of the host's effect clips
+    src/script/StoryRecordKind.h ADV_DATA_KIND: the kinds of a compiled story's records, which
+                           tools/story.py writes and reads
 
     tools/vocabulary.py            writes the headers
     tools/vocabulary.py --check    only says which differ (exit 1), as the tests do
@@ -15,30 +17,25 @@ side can name what the other lacks:
 import pathlib
 import sys
 
+import house_data
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
-FLAGS = [
-    "BG057_CLEAR", "BG028_OPEN_DOWN", "BG028_ITEM_DOWN", "BG010_SET_ITEM", "BG056_CLEAR",
-    "BG028_OPEN_CENTER", "BG028_ITEM_CENTER", "BG055_CLEAR", "BG028_OPEN_UP", "BG028_ITEM_UP",
-    "BG004_SET_ITEM1", "BG004_SET_ITEM2", "BG053_CLEAR", "BG028_OPEN_LEFT_UP",
-    "BG028_ITEM_LEFT_UP", "BG023_SET_ITEM1", "BG062_CLEAR", "BG029_OPEN_DOWN", "BG029_ITEM_DOWN",
-    "BG020_SET_ITEM", "BG052_CLEAR", "BG054_CLEAR", "BG028_OPEN_RIGHT_UP", "BG028_ITEM_RIGHT_UP",
-    "BG023_SET_ITEM2", "BG060_CLEAR", "BG029_OPEN_UP", "BG029_ITEM_UP", "BG061_CLEAR",
-    "BG029_OPEN_CENTER", "BG029_ITEM_CENTER", "BG066_CLEAR", "BG032_OPEN_LEFT_DOWN",
-    "BG032_ITEM_LEFT_DOWN", "BG058_CLEAR", "BG029_OPEN_LEFT_UP", "BG029_ITEM_LEFT_UP",
-    "BG023_SET_ITEM3", "BG064_CLEAR", "BG032_OPEN_LEFT_UP", "BG032_ITEM_LEFT_UP", "BG059_CLEAR",
-    "BG029_OPEN_RIGHT_UP", "BG029_ITEM_RIGHT_UP", "BG065_CLEAR", "BG032_OPEN_RIGHT_UP",
-    "BG032_ITEM_RIGHT_UP", "BG067_CLEAR", "BG032_OPEN_RIGHT_DOWN", "BG032_ITEM_RIGHT_DOWN",
-    "BG041_SET_ITEM1", "BG041_SET_ITEM2", "BG063_CLEAR", "CLEAR", "BG068_CLEAR", "BG028_OPEN_UP2",
-    "BG028_ITEM_UP2", "BG069_CLEAR", "BG028_OPEN_CENTER2", "BG028_ITEM_CENTER2", "BG070_CLEAR",
-    "BG028_OPEN_DOWN2", "BG028_ITEM_DOWN2", "BG071_CLEAR", "BG029_OPEN_LEFT_UP2",
-    "BG029_ITEM_LEFT_UP2", "BG072_CLEAR", "BG029_OPEN_RIGHT_UP2", "BG029_ITEM_RIGHT_UP2",
-    "BG073_CLEAR", "BG029_OPEN_CENTER2", "BG029_ITEM_CENTER2", "BG074_CLEAR", "BG029_OPEN_DOWN2",
-    "BG029_ITEM_DOWN2", "BG075_CLEAR", "BG032_OPEN_RIGHT_UP2", "BG032_ITEM_RIGHT_UP2",
-    "BG029_ITEM_UP2", "BG042_SET_ITEM", "BG042_ITEM", "BG009_ITEM", "BG051_ITEM", "SCRIPT_001",
-    "SCRIPT_002", "SCRIPT_003", "SCRIPT_004", "SCRIPT_005", "SCRIPT_006", "SCRIPT_SP_001",
-    "SCRIPT_SP_002",
-]
+def _flags():
+    """The flags in bit order, gathered from the rooms' records and the game's own: every bit from 0
+    to the last used once, so a gap or a bit given twice is an error here, not a corrupted save."""
+    numbered = dict(house_data.GAME_FLAGS)
+    for r in house_data.HOUSE.values():
+        for name, bit in r.flags.items():
+            assert name not in numbered, f"flag {name} given twice"
+            numbered[name] = bit
+    by_bit = sorted(numbered.items(), key=lambda item: item[1])
+    bits = [bit for _, bit in by_bit]
+    assert bits == list(range(len(bits))), f"flag bits must run 0..{len(bits) - 1} once each: {bits}"
+    return [name for name, _ in by_bit]
+
+
+FLAGS = _flags()
 ITEMS = [
     "BALL1", "BALL2", "BALL3", "OMEN1", "OMEN2", "EGG", "PICK", "GUN", "SOURCE_SOLT", "COLK",
     "KONA", "TAIHOU", "CARD",
@@ -47,6 +44,15 @@ SOUNDS = [
     "OK", "CANCEL", "CURSOR", "PAGE", "CLEAR", "HIKIDASHI_CLOSE", "HIKIDASHI_OPEN", "YAKI",
     "POYON", "WARAI", "BOMB", "MOJI", "KIRAN", "SHARARA", "FIRE", "END_LIGHT", "TORI", "NG",
     "PAKU",
+]
+# The story records by kind, from 1: the enumerator, and for a record of fixed length the story
+# language's command and its operand count (a text, a fade and a call are written their own way).
+STORY_RECORDS = [
+    ("BG", "bg", 1), ("CHARA", "chara", 4), ("TEXT", "say", None), ("JUMP", "label", 1), ("MOVE", "goto", 1),
+    ("BWOI", "fade", None), ("CHARA_MOVE", "move", 4), ("CHARA_OFF", "off", 1), ("CHARA_SET_FACE", "face", 2),
+    ("SET_FLAG", "flag", 2), ("CHECK_FLAG", "if_flag", 2), ("LOAD_BG", "load_bg", 1),
+    ("LOAD_CHARA", "load_chara", 1), ("LOAD_WAIT", "load_wait", 0), ("FUNCTION", "call", None),
+    ("CHARA_MOVE_WAIT", "wait_moves", 0), ("CHARA_ROT", "rotate", 3), ("CHARA_SCALE", "scale", 4),
 ]
 
 
@@ -73,12 +79,19 @@ HEADERS = {
         "// Written by tools/vocabulary.py.\n"
         "enum GLOBAL_SE_DEFINE {\n    GLOBAL_SE_NON_NO = -1,\n" + _enumerators("GLOBAL_SE_", SOUNDS, 0, "_NO") +
         f"    GLOBAL_SE_COUNT = {len(SOUNDS)},\n}};\n"),
+    "src/script/StoryRecordKind.h": (
+        "#pragma once\n\n"
+        "// The kind, a compiled story record's first word. Written by tools/vocabulary.py.\n"
+        "namespace KelScriptData {\n\n"
+        "enum ADV_DATA_KIND {\n" + _enumerators("ADV_DATA_KIND_", [name for name, _, _ in STORY_RECORDS], 1) +
+        "};\n\n} // namespace KelScriptData\n"),
 }
 
 # The names as the tools look them up: NAME -> value.
 FLAG_IDS = {name: i for i, name in enumerate(FLAGS)}
 ITEM_IDS = {name: i + 1 for i, name in enumerate(ITEMS)}
 SOUND_IDS = {name: i for i, name in enumerate(SOUNDS)}
+STORY_KINDS = {name: i + 1 for i, (name, _, _) in enumerate(STORY_RECORDS)}
 
 
 def main():

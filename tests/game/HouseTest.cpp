@@ -100,11 +100,11 @@ TEST_F(PlaySceneTest, ThePlayerWalksWithTapsAndTheBlockerSwallowsThem) {
     EXPECT_FALSE(Scene()->IsDetailWindowOpen() && Scene()->GetDetailWindowItemId() >= 0) << "a tap on the window closes it";
 }
 
-// One number changed in a room template of a copy of the game's assets.
+// One value changed in a room template of a copy of the game's assets.
 struct BrokenRoomCase {
     const char* file;     // under assets/prefabs/rooms
     const char* pointer;  // a JSON pointer into the template
-    int value;
+    nlohmann::json value;
     const char* message;  // what the log says
 };
 
@@ -114,7 +114,10 @@ TEST(HouseLoad, ARoomPointingAtWhatTheGameLacksStopsTheHouseWithItsNameAndLeadsB
         {"bg019.json", "/components/0/m_nav/0/to/0", 99, "room 19: a way leads to room 99"},
         {"bg010.json", "/components/0/m_items/0/reset", 12, "room 10: "},
         {"bg028.json", "/components/0/m_drawers/4/first/lock", 99, "room 28: "},
-        // A number no room may hold at all stops the play scene's load itself, naming the template.
+        {"bg011.json", "/components/0/m_nav/0/info", 0,
+         "HouseRoom: field \"m_nav\": item 0: a way that needs a ball needs the text"},
+        {"bg072.json", "/components/0/m_settings/1", "volume", "room 72: its wheel stands for \"volume\""},
+        // A value no room may hold at all stops the play scene's load itself, naming the template.
         {"bg010.json", "/components/0/m_items/0/flag", 999, "bg010.json"},
     };
     for (const BrokenRoomCase& c : cases) {
@@ -144,7 +147,7 @@ TEST(HouseLoad, ARoomPointingAtWhatTheGameLacksStopsTheHouseWithItsNameAndLeadsB
         const auto lines = runner.Platform().LogLines();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
             return line.find(c.message) != std::string::npos;
-        })) << "no log line names the room";
+        })) << "no log line names the room" << ::testing::PrintToString(lines);
         KelFile::WaitForAllJobs();
     }
 }

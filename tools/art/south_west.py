@@ -11,6 +11,8 @@ wheels always match.
 import math
 import pathlib
 
+from house_data import SETTINGS
+
 from . import Obj, Room
 from . import style as s
 from .style import INK, circle, ellipse, line, path, place, poly, rect, spot, star_shape, stroke
@@ -328,7 +330,6 @@ def setting_picture(kind, value):
 # Room 46's icons, in wheel order: story skip, effects, music, music, frame rate, music, frame rate,
 # effects. Each is its setting's picture as the player first meets it in the menu: stories shown,
 # sound and music on, the smoothest frame rate's four bars.
-SETTINGS = ["story", "effects", "music", "music", "fps", "music", "fps", "effects"]
 SETTING_ICONS = {kind: setting_picture(kind, {"story": 0, "fps": 0}.get(kind, 1)) for kind in set(SETTINGS)}
 # Wheel pictures of lock 72 by the setting a wheel stands for, value k is picture k.
 SETTING_PICTURES = {kind: [setting_picture(kind, v) for v in range(4 if kind == "fps" else 2)] for kind in set(SETTINGS)}

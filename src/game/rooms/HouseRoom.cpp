@@ -14,9 +14,6 @@
 
 namespace {
 
-// Info text for a way that needs a ball on the altar that is not there yet.
-constexpr int INFO_BALL_MISSING = 102;
-
 bool AllSetOrNone(const std::vector<int>& flags) { return flags.empty() || house::AllSet(flags); }
 
 bool AnyMissing(const std::vector<int>& flags) {
@@ -229,7 +226,7 @@ bool HouseRoom::Navigate(int no) {
             return true; // closed: no sound, no text
         }
         if (row.needs != FLAG_ID_NON && !GlobalData::IsFlag(row.needs)) {
-            SetInfoText(INFO_BALL_MISSING);
+            SetInfoText(row.info);
         } else {
             m_scene->ChangeBG(target);
         }

@@ -114,11 +114,14 @@ bool ReadValue(const json& value, FlagCondition& out, const kel::BindContext& ct
 bool ReadValue(const json& value, NavRow& out, const kel::BindContext& ctx, std::string& error) {
     if (!ExpectObject(value, error) || !Key(value, "spots", out.spots, ctx, error) ||
         !Key(value, "to", out.to, ctx, error) || !Key(value, "blocked", out.blocked, ctx, error) ||
-        !Key(value, "needs", out.needs, ctx, error)) {
+        !Key(value, "needs", out.needs, ctx, error) || !Key(value, "info", out.info, ctx, error)) {
         return false;
     }
     if (out.to.size() != 2 || out.blocked.size() != 2) {
         return Fail(error, "a way needs a target and a blocking list for each night");
+    }
+    if (out.needs != FLAG_ID_NON && out.info <= 0) {
+        return Fail(error, "a way that needs a ball needs the text it shows without it");
     }
     return CheckRooms(out.to, error) && house::CheckFlags(out.blocked[0], error) &&
            house::CheckFlags(out.blocked[1], error) && house::CheckFlag(out.needs, error);

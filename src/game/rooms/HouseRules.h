@@ -19,12 +19,14 @@ struct FlagCondition {
 };
 
 // A hotspot (or several) leading to a room, per night: 0 does nothing; blocked while every flag of
-// the night's list is set (an empty list never blocks); `needs` is the placed ball the way needs.
+// the night's list is set (an empty list never blocks); `needs` is the placed ball the way needs,
+// `info` the text it shows while the ball is missing.
 struct NavRow {
     std::vector<int> spots;
     std::vector<int> to;
     std::vector<std::vector<int>> blocked;
     int needs = -1;
+    int info = 0;
 };
 
 // An item placed on a hotspot, with its use-item sequence.

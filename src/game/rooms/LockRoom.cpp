@@ -17,6 +17,23 @@ namespace {
 // How long the opened lock stays on screen before the player is taken back.
 constexpr float LOCK_OPEN_SECONDS = 1.0f;
 
+// A menu setting's value as a wheel shows it; -1 for a name the menu does not have.
+int SettingValue(const std::string& setting) {
+    if (setting == "story") {
+        return GlobalData::IsScriptSkip() ? 1 : 0;
+    }
+    if (setting == "effects") {
+        return GlobalData::GetSE() ? 1 : 0;
+    }
+    if (setting == "music") {
+        return GlobalData::GetBGM() ? 1 : 0;
+    }
+    if (setting == "fps") {
+        return GlobalData::GetFps();
+    }
+    return -1;
+}
+
 } // namespace
 
 void LockRoom::Reflect(kel::TypeBuilder& type) {
@@ -47,6 +64,11 @@ bool LockRoom::CheckHouse(const QuizData& house, std::string& error) const {
     }
     if (Solution().empty()) {
         return fail("it has no solution");
+    }
+    for (const std::string& setting : m_settings) {
+        if (SettingValue(setting) < 0) {
+            return fail("its wheel stands for \"" + setting + "\", which is no setting of the menu");
+        }
     }
     if (m_labels.size() != m_labelIds.size()) {
         return fail("its labels and their texts differ in number");
@@ -110,14 +132,15 @@ void LockRoom::NumberReset() {
 }
 
 std::vector<int> LockRoom::Solution() const {
-    if (!m_settings) {
+    if (m_settings.empty()) {
         return m_solution;
     }
-    const int skip = GlobalData::IsScriptSkip() ? 1 : 0;
-    const int se = GlobalData::GetSE() ? 1 : 0;
-    const int bgm = GlobalData::GetBGM() ? 1 : 0;
-    const int fps = GlobalData::GetFps();
-    return {skip, se, bgm, bgm, fps, bgm, fps, se};
+    std::vector<int> values;
+    values.reserve(m_settings.size());
+    for (const std::string& setting : m_settings) {
+        values.push_back(SettingValue(setting));
+    }
+    return values;
 }
 
 bool LockRoom::Solved() const {

@@ -45,7 +45,7 @@ private:
     int m_history = 0;
     bool m_unblock = false;
     int m_resetBg = 0;
-    bool m_settings = false; // the solution is the menu's settings at the moment of the tap
+    std::vector<std::string> m_settings; // the menu setting each wheel stands for: the solution is their values at the tap
     std::vector<kel::UiText*> m_labels;
     std::vector<std::string> m_labelIds;
 
