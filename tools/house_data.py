@@ -114,7 +114,8 @@ class Room:
     """One room of the house. `rules` holds its table rows by kind (nav, items, refuse, cards, show,
     enter, bird, story, spots: the helpers above make them); `cls` a class of its own, `fields` that
     class's objects by field; `lock` a lock room's row, `drawers` a chest's rows (first night, second
-    night) per drawer; `clue` where a lock's solution is shown; `flags` the room's own flags."""
+    night) per drawer; `clue` where a lock's solution is shown; `flags` the room's own flags, by their
+    number; `hint` the number of its hint text (ST_HINT_nnn), if it has one."""
     no: int
     name: str
     ja: str
@@ -128,18 +129,19 @@ class Room:
     drawers: list = None
     clue: str = None
     flags: dict = field(default_factory=dict)
+    hint: int = 0
 
 
 HOUSE = {}
 
 
 def room(no, name=None, ja=None, back=0, left=0, right=0, cls=None, fields=None, lock=None, drawers=None, clue=None,
-         flags=None, **rules):
+         flags=None, hint=0, **rules):
     """Adds room `no` to the house; a lock room is named by its number and leads back to its room."""
     assert no not in HOUSE, f"room {no} twice"
     if lock is not None:
         name, ja, back = name or f"Lock {no}", ja or f"錠 {no}", lock["to"]
-    HOUSE[no] = Room(no, name, ja, back, left, right, rules, cls, fields or {}, lock, drawers, clue, flags or {})
+    HOUSE[no] = Room(no, name, ja, back, left, right, rules, cls, fields or {}, lock, drawers, clue, flags or {}, hint)
 
 
 # The progress flags of the whole game rather than of a room.
@@ -187,7 +189,7 @@ room(6, "Drum stage", "太鼓のやぐら", back=1,
         enter=[enter("bool:Start", ["CLEAR"], ["BG068_CLEAR"])])
 room(7, "Left drum", "左の太鼓", back=6,
         show=[show("water", "shown", ["CLEAR"])])
-room(8, "Right drum", "右の太鼓", back=6)
+room(8, "Right drum", "右の太鼓", hint=1, back=6)
 room(9, "Okonomiyaki stall", "お好み焼き屋", back=1,
         nav=[nav(0, 10, ["BG056_CLEAR"])],
         cards=[card(1, "BG009_ITEM", "card")],
@@ -204,12 +206,12 @@ room(11, "Lantern alley", "提灯の路地", left=1, right=30,
               nav(1, 17, ["BG052_CLEAR", "BG054_CLEAR"], blocked2=["BG069_CLEAR"], needs=BALL1),
               nav(2, 21)],
          show=[show("kage", "shown", unset=[BALL1])])
-room(12, "Game booths", "遊びの屋台", back=11,
+room(12, "Game booths", "遊びの屋台", hint=2, back=11,
          nav=[nav(0, 14, ["BG061_CLEAR"]), nav(1, 13, ["BG060_CLEAR"], to2=15, blocked2=["BG074_CLEAR"]),
               nav(2, 16, ["BG062_CLEAR"])],
          show=[show("koori", "shown", ["CLEAR"])])
-room(13, "Goldfish scooping", "金魚すくい", back=12)
-room(14, "Ring toss", "輪投げ", back=12)
+room(13, "Goldfish scooping", "金魚すくい", hint=3, back=12)
+room(14, "Ring toss", "輪投げ", hint=4, back=12)
 room(15, "Shaved-ice stand", "かき氷屋", back=12)
 room(16, "Lottery board", "くじ引きの板", back=12)
 room(17, "Food stalls", "食べ物の屋台", back=11,
@@ -222,7 +224,7 @@ room(19, "Stall counter", "屋台のカウンター", back=17,
          nav=[nav(0, 52, ["BG052_CLEAR"])],
          show=[show("q", "shown", unset=["BG052_CLEAR"])],
          enter=[enter("Start", ["BG052_CLEAR"])])
-room(20, "Takoyaki griddle", "たこ焼きの鉄板", back=17,
+room(20, "Takoyaki griddle", "たこ焼きの鉄板", hint=21, back=17,
          items=[use(0, "PICK", "Start", "BG020_SET_ITEM", reset=52, closed=["BG020_SET_ITEM"])],
          refuse=[refuse(0, 103)],
          show=[show("yaki", "drawn", ["BG020_SET_ITEM"])],
@@ -248,9 +250,9 @@ room(23, "Altar", "祭壇", back=22,
          flags={"BG023_SET_ITEM1": 15, "BG023_SET_ITEM2": 24, "BG023_SET_ITEM3": 37})
 room(24, "Altar panel 1", "祭壇の板 一", back=23)
 room(25, "Altar panel 2", "祭壇の板 二", back=23)
-room(26, "Altar panel 3", "祭壇の板 三", back=23)
-room(27, "Altar panel 4", "祭壇の板 四", back=23)
-room(28, "Chest A", "箪笥 A", back=21,
+room(26, "Altar panel 3", "祭壇の板 三", hint=5, back=23)
+room(27, "Altar panel 4", "祭壇の板 四", hint=6, back=23)
+room(28, "Chest A", "箪笥 A", hint=7, back=21,
          drawers=[(drawer(53, "BG028_OPEN_LEFT_UP", "BG028_ITEM_LEFT_UP", "BALL1", "BG053_CLEAR"), UNUSED),
                  (drawer(54, "BG028_OPEN_RIGHT_UP", "BG028_ITEM_RIGHT_UP", "BALL2", "BG054_CLEAR"), UNUSED),
                  (drawer(55, "BG028_OPEN_UP", "BG028_ITEM_UP", "OMEN2", "BG055_CLEAR"),
@@ -264,7 +266,7 @@ room(28, "Chest A", "箪笥 A", back=21,
                 "BG028_OPEN_RIGHT_UP": 22, "BG028_ITEM_RIGHT_UP": 23, "BG028_OPEN_UP2": 55,
                 "BG028_ITEM_UP2": 56, "BG028_OPEN_CENTER2": 58, "BG028_ITEM_CENTER2": 59,
                 "BG028_OPEN_DOWN2": 61, "BG028_ITEM_DOWN2": 62})
-room(29, "Chest B", "箪笥 B", back=21,
+room(29, "Chest B", "箪笥 B", hint=8, back=21,
          drawers=[(drawer(58, "BG029_OPEN_LEFT_UP", "BG029_ITEM_LEFT_UP", "BALL3", "BG058_CLEAR"),
                   drawer(71, "BG029_OPEN_LEFT_UP2", "BG029_ITEM_LEFT_UP2", "CARD", "BG071_CLEAR")),
                  (drawer(59, "BG029_OPEN_RIGHT_UP", "BG029_ITEM_RIGHT_UP", "KONA", "BG059_CLEAR"),
@@ -317,13 +319,13 @@ room(33, "Sauce stall", "ソース屋", back=31,
          fields={"m_tori": ["tori0", "tori1", "tori2", "tori3", "tori4"]})
 room(34, "Jar shelf", "壺の棚", back=33)
 room(35, "Sauce barrel, left", "左のソース樽", back=33)
-room(36, "Sauce barrel, right", "右のソース樽", back=33)
+room(36, "Sauce barrel, right", "右のソース樽", hint=11, back=33)
 room(37, "Bird's perch", "鳥の止まり木", back=31,
          bird=[bird((f"img{i}" for i in range(4)), offset=1)])
 room(38, "Candy-apple stall", "りんご飴屋", back=30,
          nav=[nav(0, 39, ["BG061_CLEAR"]), nav(1, 0, to2=40, blocked2=["BG073_CLEAR"])],
          show=[show("ringo", "shown", unset=["CLEAR"])])
-room(39, "Apple display", "りんご飴の台", back=38)
+room(39, "Apple display", "りんご飴の台", hint=9, back=38)
 room(40, "Apple stall, second night", "二夜目のりんご飴屋", back=38)
 room(41, "Shooting gallery", "射的屋", back=30,
          items=[use([0, 1, 2], "GUN", "Start2", "BG041_SET_ITEM1", reset=63),
@@ -335,7 +337,7 @@ room(41, "Shooting gallery", "射的屋", back=30,
                show("kanban", "shown", ["CLEAR"]), show("nashi", "shown", ["BG042_SET_ITEM"])],
          flags={"BG041_SET_ITEM1": 50, "BG041_SET_ITEM2": 51})
 # The cannon knocks the card off the targets; a tap then takes it.
-room(42, "Gallery targets", "射的の的", back=41,
+room(42, "Gallery targets", "射的の的", hint=10, back=41,
          items=[use(0, "TAIHOU", "Start", "BG042_SET_ITEM", sound="BOMB", closed=["BG042_SET_ITEM"], half=SECOND)],
          refuse=[refuse(0, 108, ["BG042_SET_ITEM"])],
          cards=[card(0, "BG042_ITEM", "card", after=["BG042_SET_ITEM"])],
@@ -365,7 +367,7 @@ room(48, "Cake table", "ケーキの台", back=47,
          show=[show(f"cake{i}", "alpha0") for i in range(3)] + [show("jars", "shown", unset=["CLEAR"])],
          cls="BG048")
 # The three trays (0 to 2) and the oven's mouth (3) all take the flour.
-room(49, "Oven", "窯", back=47,
+room(49, "Oven", "窯", hint=12, back=47,
          spots=4,
          nav=[nav(i, 76 + i) for i in range(3)],
          story={"spots": [0, 1, 2, 3], "needs": [], "item": "KONA", "reset": 65, "story": 6, "done": "SCRIPT_006",
@@ -373,36 +375,36 @@ room(49, "Oven", "窯", back=47,
          show=[show(name, "drawn", ["SCRIPT_006"]) for name in ("fire", "trays", "cake")],
          cls="StoryItemRoom")
 # The fox statue stays at the shrine once the cup game's card is taken, looking at no cup.
-room(50, "Shrine", "お社", back=43,
+room(50, "Shrine", "お社", hint=13, back=43,
          spots=1,
          show=[show("jin", "shown", unset=["CLEAR"]), show("fox", "shown", ["CLEAR", "BG051_ITEM"])],
          cls="BG050",
          fields={"m_randomJin": ["randomJin0", "randomJin1", "randomJin2"]})
 # The cup game (BG051): three cups; the fox statue at the shrine looks at the winning one.
-room(51, "Cup game", "お椀当て", back=23,
+room(51, "Cup game", "お椀当て", hint=14, back=23,
          spots=3,
          cls="BG051",
          fields={"m_tama": ["tama0", "tama1", "tama2"], "m_card": ["card0", "card1", "card2"]},
          flags={"BG051_ITEM": 82})
-room(52, lock=lock([1, 2, 3, 5, 6], ["BG020_SET_ITEM"], "BG052_CLEAR", 19, letters="ADEILTY", unblock=True, reset=54, kind="letters"),
+room(52, hint=15, lock=lock([1, 2, 3, 5, 6], ["BG020_SET_ITEM"], "BG052_CLEAR", 19, letters="ADEILTY", unblock=True, reset=54, kind="letters"),
          clue="the takoyaki griddle's riddle (20): a five-letter word for the one honoured at a shrine",
          flags={"BG052_CLEAR": 20})
-room(53, lock=lock([0, 1, 1, 0], ["BG004_SET_ITEM1", "BG004_SET_ITEM2"], "BG053_CLEAR", 28, kind="pictures"),
+room(53, hint=16, lock=lock([0, 1, 1, 0], ["BG004_SET_ITEM1", "BG004_SET_ITEM2"], "BG053_CLEAR", 28, kind="pictures"),
          clue="the four mask faces on the rack (4) once both masks hang there",
          flags={"BG053_CLEAR": 12})
 room(54, lock=lock([1, 3, 2, 1, 3, 0], ["BG052_CLEAR"], "BG054_CLEAR", 28, history=6, kind="buttons"),
          clue="the six bowls on the counter (19) once lock 52 is open",
          flags={"BG054_CLEAR": 21})
-room(55, lock=lock([0, 3, 2, 1], [], "BG055_CLEAR", 28, kind="pictures"),
+room(55, hint=17, lock=lock([0, 3, 2, 1], [], "BG055_CLEAR", 28, kind="pictures"),
          clue="the drum crests, split over the left and right drums (7, 8)",
          flags={"BG055_CLEAR": 7})
-room(56, lock=lock([0, 0, 1, 0, 1, 1, 0], ["BG010_SET_ITEM"], "BG056_CLEAR", 28, kind="pictures"),
+room(56, hint=18, lock=lock([0, 0, 1, 0, 1, 1, 0], ["BG010_SET_ITEM"], "BG056_CLEAR", 28, kind="pictures"),
          clue="the toppings of the cooked okonomiyaki (10)",
          flags={"BG056_CLEAR": 4})
-room(57, lock=lock([0, 1, 0, 1], [], "BG057_CLEAR", 28, kind="pictures"),
+room(57, hint=19, lock=lock([0, 1, 0, 1], [], "BG057_CLEAR", 28, kind="pictures"),
          clue="the lanterns lit and unlit along the storehouse passage (22)",
          flags={"BG057_CLEAR": 0})
-room(58, lock=lock([3, 1, 0, 2], ["SCRIPT_004"], "BG058_CLEAR", 29, kind="pictures"),
+room(58, hint=20, lock=lock([3, 1, 0, 2], ["SCRIPT_004"], "BG058_CLEAR", 29, kind="pictures"),
          clue="the numbered marks on the two sauce barrels (35, 36)",
          flags={"BG058_CLEAR": 34})
 room(59, lock=lock([2, 3, 0, 1], [BALL3], "BG059_CLEAR", 29, kind="pictures"),
@@ -461,8 +463,24 @@ room(77, "Oven tray 2", "窯の鉄板 二", back=49)
 room(78, "Oven tray 3", "窯の鉄板 三", back=49)
 
 
-ROOM_COUNT = 78
-assert sorted(HOUSE) == list(range(1, ROOM_COUNT + 1))
+ROOM_COUNT = len(HOUSE)
+assert sorted(HOUSE) == list(range(1, ROOM_COUNT + 1)), "the rooms are numbered from 1 without a gap"
+HINT_ROOMS = sorted((r for r in HOUSE.values() if r.hint), key=lambda r: r.hint)
+assert [r.hint for r in HINT_ROOMS] == list(range(1, len(HINT_ROOMS) + 1)), "hints are numbered from 1 without a gap"
+
+# The answer pages of each night in order: the flag that marks a page's step done, and the lock whose
+# drawer holds what the step finds (None when no drawer does). The menu shows the page of the first
+# step not done; its hint tab names that drawer.
+ANSWER_STEPS = {
+    FIRST: [("BG028_ITEM_DOWN", 57), ("BG028_ITEM_CENTER", 56), ("BG028_ITEM_UP", 55), ("BG023_SET_ITEM1", 53),
+            ("BG029_ITEM_DOWN", 62), ("BG052_CLEAR", None), ("BG023_SET_ITEM2", 54), ("BG029_ITEM_UP", 60),
+            ("BG032_ITEM_LEFT_DOWN", 66), ("BG029_ITEM_CENTER", 61), ("BG023_SET_ITEM3", 58),
+            ("BG029_ITEM_RIGHT_UP", 59), ("BG032_ITEM_RIGHT_UP", 65), ("BG032_ITEM_LEFT_UP", 64),
+            ("BG032_ITEM_RIGHT_DOWN", 67)],
+    SECOND: [("BG028_ITEM_DOWN2", 70), ("BG028_ITEM_UP2", 68), ("BG029_ITEM_DOWN2", 74), ("BG028_ITEM_CENTER2", 69),
+             ("BG051_ITEM", None), ("BG029_ITEM_LEFT_UP2", 71), ("BG029_ITEM_CENTER2", 73),
+             ("BG029_ITEM_RIGHT_UP2", 72), ("BG032_ITEM_RIGHT_UP2", 75), ("BG042_ITEM", None)],
+}
 
 
 def hotspots(no):

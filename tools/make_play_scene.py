@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from art import story as story_art, style  # noqa: E402
-from house_data import HOUSE, ROOM_COUNT  # noqa: E402
+from house_data import ANSWER_STEPS, FIRST, HINT_ROOMS, HOUSE, ROOM_COUNT, SECOND  # noqa: E402
 from house_rules import FLAGS  # noqa: E402
 from make_house import STALE, object_node, write as write_text  # noqa: E402
 import art as house_art  # noqa: E402
@@ -420,6 +420,8 @@ def play_scene():
         "m_cardNumText": f"{SCENE}/Top/Card/Count",
         "m_answer": "Menu/AnswerBG/Content",
         "m_hintButton": f"{SCENE}/Top/HintBtn",
+        "m_hintBGNo": [r.no for r in HINT_ROOMS],
+        "m_answerSteps": [[FLAGS[flag] for flag, _ in ANSWER_STEPS[night]] for night in (FIRST, SECOND)],
         "m_warpBG": "Warp",
         "m_warpButtonGroup": ["Warp/Panel/Scroll/Content/Group0"],
         "m_warpContent": "Warp/Panel/Scroll/Content",

@@ -1,27 +1,33 @@
 #!/usr/bin/env python3
-"""Takes the screenshots of the AppStream metainfo (packaging/screenshots/) from the game itself,
-drawn headless: the title, the festival a few steps into the first night, and a story page.
+"""Takes the screenshots of the README and docs/ (docs/*.png) and of the AppStream metainfo
+(packaging/screenshots/) from the game itself, drawn headless in English: the title, the festival in
+the first night with items in the bar, an item's close-up, the memo pad with a drawing, a story
+page, the engine's sample scene and the text samples. The stories' and languages' contact sheets
+have tools of their own (tools/story_sheet.py, tools/language_sheet.py), as does the map
+(tools/make_house.py).
 
     tools/make_screenshots.py LANTERN   LANTERN is a built game (build/release/src/lantern)
 """
 
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-OUT = ROOT / "packaging" / "screenshots"
+DOCS = ROOT / "docs"
+PACKAGING = ROOT / "packaging" / "screenshots"
 PLAYTHROUGH = ROOT / "tests" / "playthrough" / "stories-skipped.replay"
 
 
-def shot(lantern, folder, name, events, arguments=()):
-    replay = folder / f"{name}.replay"
+def shot(lantern, folder, out, events, arguments=()):
+    replay = folder / f"{out.stem}.replay"
     replay.write_text("\n".join(events) + "\n")
-    data = folder / name
+    data = folder / out.stem
     data.mkdir()
     subprocess.run([str(lantern), "--headless", "--lang", "en", *arguments, "--replay", str(replay),
-                    "--screenshot", str(OUT / f"{name}.png"), "--data-dir", str(data)], check=True,
+                    "--screenshot", str(out), "--data-dir", str(data)], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -31,15 +37,33 @@ def until(mark):
     return lines[:next(i for i, line in enumerate(lines) if line.startswith(mark))]
 
 
+def scene(name, frames):
+    return [f"{frames} end"], ["--scene", name]
+
+
 def main(argv):
     lantern = pathlib.Path(argv[1]).resolve()
-    OUT.mkdir(parents=True, exist_ok=True)
+    PACKAGING.mkdir(parents=True, exist_ok=True)
+    in_play = until("# step 9") + ["+60 end"]
+    strokes = ["+30 tap GameMain/Top/MemoBtn", "+40 tap MemoPad/Panel/Tool0", "+20 tap MemoPad/Panel/PenSelect/Pen2"]
+    strokes += [f"+30 drag {x0} {y0} {x1} {y1} 20" for x0, y0, x1, y1 in
+                ((150, 600, 390, 600), (150, 600, 270, 420), (390, 600, 270, 420), (200, 360, 340, 360))]
+    shots = {
+        "title": (["+600 tap Title/OtherGames/Close", "+90 end"], ()),
+        "play": (in_play, ()),
+        "closeup": (in_play[:-1] + ["+20 tap GameMain/ItemBar/Slots/Slot0", "+20 tap GameMain/ItemBar/Slots/Slot0",
+                                    "+60 end"], ()),
+        "memo": (until("# step 1") + strokes + ["+40 end"], ()),
+        "story": ([f"{120 + 40 * k} tap 270 200" for k in range(14)] + ["830 end"], ["--story", "1"]),
+        "sample-scene": scene("EngineSample", 90),
+        "text-samples": scene("TextSamples", 30),
+    }
     with tempfile.TemporaryDirectory() as temp:
         folder = pathlib.Path(temp)
-        shot(lantern, folder, "title", ["+600 tap Title/OtherGames/Close", "+90 end"])
-        shot(lantern, folder, "house", until("# step 1") + ["+60 end"])
-        shot(lantern, folder, "story", [f"{120 + 40 * k} tap 270 200" for k in range(14)] + ["830 end"],
-             ["--story", "1"])
+        for name, (events, arguments) in shots.items():
+            shot(lantern, folder, DOCS / f"{name}.png", events, arguments)
+    for name, source in (("title", "title"), ("house", "play"), ("story", "story")):
+        shutil.copyfile(DOCS / f"{source}.png", PACKAGING / f"{name}.png")
 
 
 if __name__ == "__main__":

@@ -24,6 +24,8 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 
+#include <algorithm>
+
 namespace {
 
 using FLAG = FLAG_ID;
@@ -36,19 +38,10 @@ constexpr int MASK_STALL_ROOM = 5; // its second night's picture is drawn for th
 
 std::string MemoFileName(int slot) { return "memo" + std::to_string(slot) + ".bin"; }
 
-// The first step not yet done, in the order the answer pages follow; 0 before the first step.
-int FirstMissingStep(FLAG first, std::initializer_list<FLAG> steps) {
-    if (!Flag(first)) {
-        return 0;
-    }
-    int page = 1;
-    for (FLAG step : steps) {
-        if (!Flag(step)) {
-            return page;
-        }
-        ++page;
-    }
-    return page;
+// The first step not yet done, in the order the answer pages follow.
+int FirstMissingStep(const std::vector<int>& steps) {
+    const auto missing = std::find_if(steps.begin(), steps.end(), [](int step) { return !GlobalData::IsFlag(step); });
+    return static_cast<int>(missing - steps.begin());
 }
 
 } // namespace
@@ -70,6 +63,8 @@ void GameMainScene::Reflect(kel::TypeBuilder& type) {
     type.Field("m_cardNumText", &GameMainScene::m_cardNumText);
     type.Field("m_answer", &GameMainScene::m_answer);
     type.Field("m_hintButton", &GameMainScene::m_hintButton);
+    type.Field("m_hintBGNo", &GameMainScene::m_hintBGNo);
+    type.Field("m_answerSteps", &GameMainScene::m_answerSteps);
     type.Field("m_warpBG", &GameMainScene::m_warpBG);
     type.Field("m_warpButtonGroup", &GameMainScene::m_warpButtonGroup);
     type.Field("m_warpContent", &GameMainScene::m_warpContent);
@@ -534,22 +529,9 @@ void GameMainScene::ToTitle() {
 
 // --- Answers, hints and warp ---------------------------------------------------------------------
 
-int GameMainScene::AnswerPage() {
-    if (!Flag(FLAG_ID_CLEAR)) {
-        return FirstMissingStep(
-            FLAG_ID_BG028_ITEM_DOWN,
-            {FLAG_ID_BG028_ITEM_CENTER, FLAG_ID_BG028_ITEM_UP, FLAG_ID_BG023_SET_ITEM1,
-             FLAG_ID_BG029_ITEM_DOWN, FLAG_ID_BG052_CLEAR, FLAG_ID_BG023_SET_ITEM2,
-             FLAG_ID_BG029_ITEM_UP, FLAG_ID_BG032_ITEM_LEFT_DOWN,
-             FLAG_ID_BG029_ITEM_CENTER, FLAG_ID_BG023_SET_ITEM3,
-             FLAG_ID_BG029_ITEM_RIGHT_UP, FLAG_ID_BG032_ITEM_RIGHT_UP,
-             FLAG_ID_BG032_ITEM_LEFT_UP, FLAG_ID_BG032_ITEM_RIGHT_DOWN});
-    }
-    return FirstMissingStep(
-        FLAG_ID_BG028_ITEM_DOWN2,
-        {FLAG_ID_BG028_ITEM_UP2, FLAG_ID_BG029_ITEM_DOWN2, FLAG_ID_BG028_ITEM_CENTER2,
-         FLAG_ID_BG051_ITEM, FLAG_ID_BG029_ITEM_LEFT_UP2, FLAG_ID_BG029_ITEM_CENTER2,
-         FLAG_ID_BG029_ITEM_RIGHT_UP2, FLAG_ID_BG032_ITEM_RIGHT_UP2, FLAG_ID_BG042_ITEM});
+int GameMainScene::AnswerPage() const {
+    const std::size_t night = Flag(FLAG_ID_CLEAR) ? 1 : 0;
+    return night < m_answerSteps.size() ? FirstMissingStep(m_answerSteps[night]) : 0;
 }
 
 void GameMainScene::AnswerStart() {

@@ -7,7 +7,6 @@
 
 #include "memo/MemoHost.h"
 
-#include <array>
 #include <vector>
 
 namespace kel {
@@ -50,8 +49,6 @@ public:
         GAME_PARENT_SCENE_SCRIPT_LOAD_PHASE = 601, // the story loads
         GAME_PARENT_SCENE_SCRIPT_RUN_PHASE = 602,  // the story runs, or its end effects follow
     };
-    static constexpr int HINT_ROOM_COUNT = 21;
-
     void Start() override;
     void Update() override;
     // Closing keeps the save record and every memo page drawn on since the house was entered.
@@ -115,7 +112,8 @@ public:
     void OnScriptSkipUp();
 
     // The answer page for the progress so far.
-    static int AnswerPage();
+    int AnswerPage() const;
+    const std::vector<int>& HintRooms() const { return m_hintBGNo; }
 
     int Phase() const { return m_phase; }
     int ScriptNo() const { return m_scriptNo; }
@@ -171,8 +169,8 @@ private:
     bool m_saveMemoData = false;
     int m_scriptNo = -1;
     int m_memoSaveNo = 0;
-    std::array<int, HINT_ROOM_COUNT> m_hintBGNo{8, 12, 13, 14, 26, 27, 28, 29, 39, 42, 36,
-                                                49, 50, 51, 52, 53, 55, 56, 57, 58, 20};
+    std::vector<int> m_hintBGNo;                // the rooms that have a hint, in the hints' order
+    std::vector<std::vector<int>> m_answerSteps; // each night's steps: the flag of each done, in the pages' order
     float m_infoTimer = 0.0f;
     float m_infoMaxTime = 0.0f;
 };

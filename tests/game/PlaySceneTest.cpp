@@ -296,7 +296,7 @@ struct AnswerCase {
     int page;
 };
 
-TEST(AnswerPage, IsTheFirstStepNotYetDone) {
+TEST_F(PlaySceneTest, TheAnswerPageIsTheFirstStepNotYetDone) {
     const AnswerCase cases[] = {
         {{}, 0},
         {{FLAG_ID_BG028_ITEM_DOWN}, 1},
@@ -316,13 +316,13 @@ TEST(AnswerPage, IsTheFirstStepNotYetDone) {
           FLAG_ID_BG042_ITEM},
          10},
     };
-    test::GameState state;
+    Enter();
     for (const AnswerCase& c : cases) {
         GlobalData::ResetSaveData();
         for (int flag : c.flags) {
             GlobalData::SetFlag(flag);
         }
-        EXPECT_EQ(GameMainScene::AnswerPage(), c.page) << c.flags.size() << " flags";
+        EXPECT_EQ(Scene()->AnswerPage(), c.page) << c.flags.size() << " flags";
     }
 }
 
@@ -383,7 +383,7 @@ TEST_F(PlaySceneTest, EveryHintFitsTheMessageWindowInJapaneseAndEnglish) {
         window.SetText(text);
         EXPECT_LE(window.LayOut().height, boxHeight) << id << " in " << language;
     });
-    EXPECT_EQ(hints, GameMainScene::HINT_ROOM_COUNT);
+    EXPECT_EQ(static_cast<std::size_t>(hints), Scene()->HintRooms().size());
 }
 
 TEST(AnswerPages, AnswersAndHintsNameThePlacesAsThePlayerSeesThemNeverARoomOrLockNumber) {
