@@ -25,7 +25,8 @@ SCENE = "GameMain"
 CONTROLLER = f"{SCENE}:GameMainScene"
 ROOM_Y = 120  # the room view's centre; it spans 540 x 540 under the top bar
 ITEM_COUNT = 13
-ANSWER_PAGES = {1: 16, 2: 11}
+# A page for each answer step of a night, and the last for when all are done.
+ANSWER_PAGES = {night: len(steps) + 1 for night, steps in ANSWER_STEPS.items()}
 WARP_ROOMS = [1, 11, 30, 43, 21, 23]
 WARP_THUMB, WARP_GAP = 136, 16  # the warp list's square thumbnails and the space between them
 

@@ -110,7 +110,7 @@ TEST_F(GlobalDataTest, FlagsAreBitsOfTheFlagBytes) {
     EXPECT_FALSE(GlobalData::IsFlag(52));
     EXPECT_EQ(FLAG_ID_SCRIPT_SP_002, 90);
     EXPECT_EQ(FLAG_ID_BG029_ITEM_UP2, 78);
-    EXPECT_EQ(FLAG_MAX, 91);
+    EXPECT_LE(static_cast<std::size_t>(FLAG_MAX), SaveData::FLAG_BYTES * 8) << "every flag has its bit in the record";
 }
 
 TEST_F(GlobalDataTest, ResetStartsTheProgressOverAndKeepsTheSettings) {

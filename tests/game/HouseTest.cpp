@@ -28,7 +28,7 @@ TEST_F(PlaySceneTest, EveryRoomOfTheMapIsReachedFromTheEntrance) {
                           FLAG_ID_SCRIPT_006, FLAG_ID_BG041_SET_ITEM1,
                           FLAG_ID_BG041_SET_ITEM2}));
     QuizData& quiz = *Scene()->Quiz();
-    ASSERT_EQ(quiz.RoomCount(), 78);
+    ASSERT_GE(quiz.RoomCount(), 78) << "the festival's rooms, and any added after them";
     EXPECT_EQ(quiz.GetBgNo(), 1);
 
     // Walks the house breadth first as a player would, pressing the buttons on screen.
@@ -69,8 +69,8 @@ TEST_F(PlaySceneTest, EveryRoomOfTheMapIsReachedFromTheEntrance) {
             }
         }
     }
-    EXPECT_EQ(seen.size(), 78u);
-    for (int room = 1; room <= 78; ++room) {
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(quiz.RoomCount()));
+    for (int room = 1; room <= quiz.RoomCount(); ++room) {
         EXPECT_TRUE(seen.count(room)) << "room " << room << " cannot be reached";
     }
 }

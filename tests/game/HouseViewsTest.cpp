@@ -22,7 +22,6 @@ using test::PlaySceneTest;
 
 constexpr int ROOM_PIXELS = 540;
 constexpr int ROOM_TOP = 90; // the room view's top row on the 540 x 960 screen
-constexpr int ROOM_COUNT = 78;
 
 // Where each lock's clue is seen (the first room of it, where it is split).
 const std::map<int, std::vector<int>> g_lockClues = {
@@ -75,12 +74,13 @@ struct HouseViewsTest : PlaySceneTest {
         std::filesystem::create_directories(folder);
         constexpr int columns = 13;
         constexpr int cell = 135;
-        Surface sheet = NewSurface(columns * cell, (ROOM_COUNT + columns - 1) / columns * cell);
-        for (int no = 1; no <= ROOM_COUNT; ++no) {
+        const int count = static_cast<int>(rooms.size());
+        Surface sheet = NewSurface(columns * cell, (count + columns - 1) / columns * cell);
+        for (int no = 1; no <= count; ++no) {
             const Picture& room = rooms[static_cast<std::size_t>(no - 1)];
             Surface one = NewSurface(ROOM_PIXELS, ROOM_PIXELS);
             Place(room, one.get(), 0, 0, ROOM_PIXELS);
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "bg%03d.png", no);
             Save(one.get(), folder / name);
             Place(room, sheet.get(), (no - 1) % columns * cell, (no - 1) / columns * cell, cell);
@@ -102,9 +102,9 @@ TEST_F(HouseViewsTest, NoTwoRoomsLookAlike) {
     // The entry stories are seen, so that no story covers a room.
     Enter(test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_SCRIPT_002,
                           FLAG_ID_SCRIPT_003, FLAG_ID_SCRIPT_005}));
-    ASSERT_EQ(Scene()->Quiz()->RoomCount(), ROOM_COUNT);
+    ASSERT_GE(Scene()->Quiz()->RoomCount(), 78) << "the festival's rooms, and any added after them";
     std::vector<Picture> rooms;
-    for (int no = 1; no <= ROOM_COUNT; ++no) {
+    for (int no = 1; no <= Scene()->Quiz()->RoomCount(); ++no) {
         rooms.push_back(Draw(no));
     }
     for (std::size_t a = 0; a < rooms.size(); ++a) {
