@@ -5,6 +5,7 @@
 #include <hb.h>
 #include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -102,9 +103,7 @@ struct BreakIteratorClose {
 // One line-break iterator per locale: opening one loads its rules.
 std::map<std::string, std::unique_ptr<UBreakIterator, BreakIteratorClose>> g_lineBreakers;
 
-} // namespace
-
-std::vector<bool> LineBreakOpportunities(const std::u32string& text, const std::string& locale) {
+std::vector<bool> IcuBreaks(const std::u32string& text, const std::string& locale) {
     std::vector<bool> breakBefore(text.size() + 1, false);
     auto& breaker = g_lineBreakers[locale];
     UErrorCode error = U_ZERO_ERROR;
@@ -124,6 +123,27 @@ std::vector<bool> LineBreakOpportunities(const std::u32string& text, const std::
         breakBefore[charAt[static_cast<std::size_t>(at)]] = true;
     }
     ubrk_setText(breaker.get(), nullptr, 0, &error); // the text is about to go
+    return breakBefore;
+}
+
+bool IsLetterOrDigit(char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; }
+
+} // namespace
+
+std::vector<bool> LineBreakOpportunities(const std::u32string& text, const LineBreakRules& rules) {
+    std::vector<bool> breakBefore = IcuBreaks(text, rules.locale);
+    if (rules.keepAll) {
+        for (std::size_t k = 1; k < text.size(); ++k) {
+            breakBefore[k] = breakBefore[k] && !(IsLetterOrDigit(text[k - 1]) && IsLetterOrDigit(text[k]));
+        }
+    }
+    for (const std::u32string& word : rules.keepWhole) {
+        for (std::size_t at = word.empty() ? std::u32string::npos : text.find(word); at != std::u32string::npos;
+             at = text.find(word, at + 1)) {
+            std::fill(breakBefore.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                      breakBefore.begin() + static_cast<std::ptrdiff_t>(at + word.size()), false);
+        }
+    }
     return breakBefore;
 }
 
@@ -407,7 +427,7 @@ std::vector<std::pair<std::size_t, std::size_t>> Shaper::BreakLines() {
     if (limit <= 0.0f || total <= limit) {
         return {{0, count}};
     }
-    const std::vector<bool> breakBefore = LineBreakOpportunities(m_paragraph.text, m_fonts.Locale(m_settings.language));
+    const std::vector<bool> breakBefore = LineBreakOpportunities(m_paragraph.text, m_fonts.BreakRules(m_settings.language));
     std::vector<std::pair<std::size_t, std::size_t>> lines;
     std::size_t first = 0;
     std::size_t lastBreak = std::string::npos;

@@ -144,11 +144,11 @@ struct BuiltFile {
 };
 
 // A line broken inside a word: a break before a character where the language's rules allow none.
-bool SplitsAWord(const kel::TextLayout& layout, const std::string& locale) {
+bool SplitsAWord(const kel::TextLayout& layout, const kel::LineBreakRules& rules) {
     std::u32string paragraph;
     std::vector<float> baselines;
     auto check = [&] {
-        const std::vector<bool> allowed = kel::LineBreakOpportunities(paragraph, locale);
+        const std::vector<bool> allowed = kel::LineBreakOpportunities(paragraph, rules);
         for (std::size_t k = 1; k < paragraph.size(); ++k) {
             if (baselines[k] != baselines[k - 1] && !allowed[k]) {
                 return true;
@@ -341,7 +341,7 @@ TEST_F(TextFit, EveryTextOfTheMainTableFitsItsBoxInEveryLanguage) {
                 EXPECT_EQ(Overflow(fonts, layout, size, box.text->Settings().fontSize), "")
                     << id << " in " << language << " overflows " << box.where << " (" << size.x << " x " << size.y
                     << "): " << cell->second;
-                EXPECT_FALSE(SplitsAWord(layout, fonts.Locale()))
+                EXPECT_FALSE(SplitsAWord(layout, fonts.BreakRules()))
                     << id << " in " << language << " breaks a word to fit " << box.where << ": " << cell->second;
             }
         }
