@@ -1,0 +1,95 @@
+"""The words of the game in each language: tools/translations/glossary/CODE.json, one file a language
+(English and Japanese too). Every text is written with them, so that one thing has one name:
+
+    "terms":    {"chest": ["chest", "chests"], ...}   the word for each thing, then every form of it
+                that counts as that word (inflections, stems); the first is the word itself
+    "avoid":    {"chest": ["dresser"], ...}           other names a text must not give the thing
+    "pictures": {"57": ["lit", "unlit"], ...}         the name of each picture of each lock's wheels
+                (or buttons), by value; lock 72 names its icons, pictures and the states they stand for
+    "join":     ", "                                  how names are listed
+    "answers":  {"ST_ANSWER1_003": "Set the lock to {57}.", ...}
+                the answer tabs that give a lock's solution: {NN} is the solution of lock NN, listed
+                from the lock's row in tools/house_data.py and the names of its pictures, so that a page
+                cannot disagree with its lock
+
+tools/strings.py build writes the answers into every column of the main table.
+"""
+
+import json
+import pathlib
+import re
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from art.south_west import SETTINGS  # noqa: E402  (the setting each wheel of lock 72 stands for)
+from house_data import LOCKS, LOCK_RULES  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+FOLDER = ROOT / "tools/translations/glossary"
+PLACEHOLDER = re.compile(r"\{(\d+)\}")
+# Lock 72: the menu's own words for what each kind of wheel stands for and for its states, by value.
+SETTING_NAMES = {"story": "ST_MENU021", "effects": "ST_MENU009", "music": "ST_MENU008", "fps": "ST_MENU020"}
+SETTING_STATES = {"story": ["ST_MENU026", "ST_MENU027"], "fps": ["ST_MENU015", "ST_MENU016", "ST_MENU017", "ST_MENU018"]}
+SWITCHES = ("effects", "music")  # off and on, pictured the same for both
+
+
+def codes():
+    return sorted(path.stem for path in FOLDER.glob("*.json"))
+
+
+def load(code):
+    path = FOLDER / f"{code.strip()}.json"
+    data = json.loads(path.read_text(encoding="utf-8"))
+    for key in ("terms", "pictures", "join", "answers"):
+        if key not in data:
+            sys.exit(f"{path.relative_to(ROOT)}: needs \"{key}\"")
+    return data
+
+
+def solution_names(glossary, lock):
+    """Lock `lock`'s solution in the words of its pictures, in order."""
+    solution = LOCK_RULES[lock]["solution"]
+    kind = LOCKS[lock][2]
+    if kind == "digits":
+        return [str(value) for value in solution]
+    if kind == "letters":
+        return [LOCK_RULES[lock]["letters"][value] for value in solution]
+    names = glossary["pictures"][str(lock)]
+    return [names[value] for value in solution]
+
+
+def settings_lines(glossary, texts):
+    """Lock 72, whose solution is the menu's settings of the moment: for each kind of wheel, the
+    wheels (numbered as on the lock), the icon of the tower top and the setting it stands for, and
+    which picture shows which state of it."""
+    words = glossary["pictures"]["72"]
+    lines = []
+    for kind in dict.fromkeys(SETTINGS):
+        wheels = glossary["join"].join(str(i + 1) for i, each in enumerate(SETTINGS) if each == kind)
+        pictures = words["switch" if kind in SWITCHES else kind]
+        states = [words["off"], words["on"]] if kind in SWITCHES else [texts[id] for id in SETTING_STATES[kind]]
+        pairs = words["pair_join"].join(words["pair"].format(picture=p, state=s) for p, s in zip(pictures, states))
+        lines.append(words["line"].format(wheels=wheels, icon=words["icons"][kind], setting=texts[SETTING_NAMES[kind]],
+                                          pairs=pairs))
+    return "\n".join(lines)
+
+
+def answer(glossary, template, texts):
+    """An answer tab's text: the template with each {NN} replaced by lock NN's solution. `texts` are
+    the language's texts of the main table (lock 72 uses the menu's)."""
+    def solution(match):
+        lock = int(match.group(1))
+        if lock == 72:
+            return settings_lines(glossary, texts)
+        return glossary["join"].join(solution_names(glossary, lock))
+    return PLACEHOLDER.sub(solution, template)
+
+
+def answers(code, texts):
+    """The answer tabs of language `code`, filled in: {text id: text}."""
+    glossary = load(code)
+    english = load("EN")["answers"]
+    for id, template in glossary["answers"].items():
+        if id not in english or sorted(PLACEHOLDER.findall(template)) != sorted(PLACEHOLDER.findall(english[id])):
+            sys.exit(f"tools/translations/glossary/{code.strip()}.json: answer {id} must give the locks that English gives")
+    return {id: answer(glossary, template, texts) for id, template in glossary["answers"].items()}
