@@ -8,6 +8,7 @@
 #include FT_OUTLINE_H
 #include <hb.h>
 #include <nlohmann/json.hpp>
+#include <unicode/uloc.h>
 
 #include <algorithm>
 #include <set>
@@ -173,6 +174,11 @@ const LineBreakRules& FontLibrary::BreakRules(const std::string& code) const {
     static const LineBreakRules none;
     const auto language = m_languages.find(Language(code));
     return language == m_languages.end() ? none : language->second.breaks;
+}
+
+bool FontLibrary::RightToLeft(const std::string& code) const {
+    const std::string& locale = Locale(code);
+    return !locale.empty() && uloc_isRightToLeft(locale.c_str()) != 0;
 }
 
 std::filesystem::path FontLibrary::Locate(const std::string& file) const {

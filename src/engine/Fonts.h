@@ -60,6 +60,8 @@ public:
     // How a language's lines break ("" the current one); the locale's own rules for a language
     // that names none.
     const LineBreakRules& BreakRules(const std::string& code = "") const;
+    // Whether a language ("" the current one) reads from the right, as its locale says.
+    bool RightToLeft(const std::string& code = "") const;
 
     struct Style {
         int pixelSize = 24;

@@ -74,11 +74,12 @@ struct BidiClose {
     void operator()(UBiDi* bidi) const { ubidi_close(bidi); }
 };
 
-// The embedding level of every character (odd: right to left) and the paragraph's own level.
-std::vector<std::uint8_t> BidiLevels(const std::u32string& text, std::uint8_t& paragraphLevel) {
+// The embedding level of every character (odd: right to left) and the paragraph's own level, which
+// its first letter decides; a paragraph with none (numbers, marks) reads as its language does.
+std::vector<std::uint8_t> BidiLevels(const std::u32string& text, bool rightToLeftLanguage, std::uint8_t& paragraphLevel) {
     std::vector<std::uint8_t> levels(text.size(), 0);
     paragraphLevel = 0;
-    if (!MayHaveRightToLeft(text)) {
+    if (!rightToLeftLanguage && !MayHaveRightToLeft(text)) {
         return levels;
     }
     const Utf16 utf16(text);
@@ -86,7 +87,8 @@ std::vector<std::uint8_t> BidiLevels(const std::u32string& text, std::uint8_t& p
     // One bidi object for every paragraph: it keeps the room it grew to.
     static const std::unique_ptr<UBiDi, BidiClose> g_bidi(ubidi_open());
     UBiDi* bidi = g_bidi.get();
-    ubidi_setPara(bidi, utf16.units.data(), utf16.Length(), UBIDI_DEFAULT_LTR, nullptr, &error);
+    ubidi_setPara(bidi, utf16.units.data(), utf16.Length(), rightToLeftLanguage ? UBIDI_DEFAULT_RTL : UBIDI_DEFAULT_LTR,
+                  nullptr, &error);
     const UBiDiLevel* unitLevels = ubidi_getLevels(bidi, &error);
     if (U_SUCCESS(error)) {
         paragraphLevel = ubidi_getParaLevel(bidi);
@@ -190,7 +192,8 @@ class Shaper {
 public:
     Shaper(FontLibrary& fonts, const TextSettings& settings, float pixelsPerUnit, TextLayout& layout)
         : m_fonts(fonts), m_settings(settings), m_pixelsPerUnit(pixelsPerUnit), m_layout(layout),
-          m_language(hb_language_from_string(fonts.Locale(settings.language).c_str(), -1)) {
+          m_language(hb_language_from_string(fonts.Locale(settings.language).c_str(), -1)),
+          m_rightToLeftLanguage(fonts.RightToLeft(settings.language)) {
         if (!g_shapingBuffer) {
             g_shapingBuffer.reset(hb_buffer_create());
         }
@@ -236,6 +239,7 @@ private:
     float m_pixelsPerUnit;
     TextLayout& m_layout;
     hb_language_t m_language;
+    bool m_rightToLeftLanguage;
     char32_t m_firstMissing = 0;
     Paragraph m_paragraph;
     bool m_rightToLeft = false;
@@ -260,7 +264,7 @@ void Shaper::LayOutParagraph(std::size_t begin, std::size_t end) {
         }
     }
     std::uint8_t paragraphLevel = 0;
-    const std::vector<std::uint8_t> levels = BidiLevels(m_paragraph.text, paragraphLevel);
+    const std::vector<std::uint8_t> levels = BidiLevels(m_paragraph.text, m_rightToLeftLanguage, paragraphLevel);
     m_rightToLeft = (paragraphLevel & 1) != 0;
     Itemize(levels);
     Shape();

@@ -79,7 +79,8 @@ float PurposeWindow::TextHeight(const std::string& text) const {
 }
 
 void PurposeWindow::FitWindow(const std::string& text, bool buttons) {
-    if (!m_window || !kel::Engine::Current()) {
+    FindParts();
+    if (!m_window || !m_text || !kel::Engine::Current()) {
         return;
     }
     if (m_sizedFor != KelLanguage::GetLanguageName()) {

@@ -57,13 +57,13 @@ public:
     void OnClickButton1() { OnClickButton(2); }
     void OnClickButton(int num);
     PURPOSE_STATUS Status() const { return m_status; }
+    // Sizes the window and places its text and buttons for `text` (as StartWindow does).
+    void FitWindow(const std::string& text, bool buttons);
 
     static void Reflect(kel::TypeBuilder& type);
 
 private:
     void FindParts();
-    // Sizes the window and places its text and buttons for `text`.
-    void FitWindow(const std::string& text, bool buttons);
     float TextHeight(const std::string& text) const;
 
     // The layout, from the scene: the texts to size for, the room above and below the text inside

@@ -587,7 +587,7 @@ TEST_F(RoomRulesTest, TheSettingsLockComparesItsWheelsWithTheMenusSettingsAtEver
     EXPECT_TRUE(Lock(72).IsOpening()) << "the settings as they are now";
     ASSERT_TRUE(runner->RunUntil([&] { return Quiz().GetBgNo() == 29; }, 100));
     EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG072_CLEAR));
-    EXPECT_EQ(Component<kel::UiText>("GameMain/Rooms/BG072/label2")->GetText(), GlobalData::GetStringData("ST_MENU015"))
+    EXPECT_EQ(Component<kel::UiText>("GameMain/Rooms/BG072/legend1/label2")->GetText(), GlobalData::GetStringData("ST_MENU015"))
         << "its labels come from the string table";
 }
 

@@ -1041,17 +1041,25 @@ def lock72():
     art += s.wood_panel(40, 424, 460, 78, s.WOOD_DARK, 0, 10)
     numbers = [text(f"order{i}", x - w / 2 - 22 + SIZE / 2 - 4, SIZE / 2 - y - h / 2 - 8, 20, 24, str(i + 1), 18, s.GOLD)
                for i, (x, y, w, h) in enumerate(spots)]
-    # Legends: the story pictures beside the badge, the frame-rate pictures twice.
-    art += s.paper_panel(40, 50, 150, 108, 8) + s.paper_panel(350, 50, 150, 108, 8) + s.paper_panel(44, 426, 452, 72, 8)
-    legend = [(48, 60, 46, story_choice(False)), (48, 106, 46, story_choice(True))]
-    legend += [(354, 52 + k * 26, 26, speed(k)) for k in range(4)]
-    legend += [(52 + (k % 2) * 224, 430 + (k // 2) * 34, 32, speed(k)) for k in range(4)]
-    # The rules fill the labels from the string table: Show, Skip, then the four frame rates twice.
-    objects = []
-    for i, (x, y, size, draw) in enumerate(legend):
-        art += place(x, y, size, size, draw)
-        width = 100 if i < 2 else 116 if i < 6 else 184
-        objects.append(Obj(f"label{i}", spot(x + size + 3, y, width, size),
-                           text={"content": "", "size": 18 if i < 2 else 12, "min_size": 14 if i < 2 else 9, "color": INK,
-                                 "alignment": "MiddleLeft"}))
+    # Legends: the story pictures beside the badge, the frame-rate pictures twice. Each paper panel is
+    # an object with its rows of picture and label inside it, in the reading direction; the rules
+    # fill the labels from the string table: Show, Skip, then the four frame rates twice.
+    panels = [(40, 50, 150, 108), (350, 50, 150, 108), (44, 426, 452, 72)]
+    rows = [[(46, 58 + k * 46, 40, story_choice(k == 1), 18, 14) for k in range(2)],
+            [(354, 52 + k * 26, 26, speed(k), 12, 9) for k in range(4)],
+            [(52 + (k % 2) * 224, 430 + (k // 2) * 34, 32, speed(k), 12, 9) for k in range(4)]]
+    objects, label = [], 0
+    for p, ((px, py, pw, ph), panel_rows) in enumerate(zip(panels, rows)):
+        art += rect(px + 6, py + 6, pw, ph, INK, 8, outline=0, opacity=0.35)
+        box = spot(px, py, pw, ph)
+        children = []
+        for x, y, size, draw, font, smallest in panel_rows:
+            width = (px + pw - 4 if p < 2 else x + 220) - (x + size + 3)
+            children.append(Obj(f"icon{label}", s.inside(box, x, y, size, size), draw(size, size)))
+            children.append(Obj(f"label{label}", s.inside(box, x + size + 3, y, width, size),
+                                text={"content": "", "size": font, "min_size": smallest, "color": INK,
+                                      "alignment": "MiddleLeft", "wrap": False}))
+            label += 1
+        paper = rect(0, 0, pw, ph, s.PAPER, 8) + stroke(f"M10 {ph - 10:g} H{pw - 10:g}", 3, s.PAPER_SHADE)
+        objects.append(Obj(f"legend{p}", box, paper, children=children, row=True))
     return Room(art, spots, wheels + numbers + objects)
