@@ -5,7 +5,8 @@
                 that counts as that word (inflections, stems); the first is the word itself
     "avoid":    {"chest": ["dresser"], ...}           other names a text must not give the thing
     "pictures": {"57": ["lit", "unlit"], ...}         the name of each picture of each lock's wheels
-                (or buttons), by value; lock 72 names its icons, pictures and the states they stand for
+                (or buttons), by value; lock 72 names the icons of the tower top, each kind of wheel's
+                pictures and the words on and off, and how its answer's lines are written
     "join":     ", "                                  how names are listed
     "answers":  {"ST_ANSWER1_003": "Set the lock to {57}.", ...}
                 the answer tabs that give a lock's solution: {NN} is the solution of lock NN, listed
@@ -30,7 +31,7 @@ PLACEHOLDER = re.compile(r"\{(\d+)\}")
 # Lock 72: the menu's own words for what each kind of wheel stands for and for its states, by value.
 SETTING_NAMES = {"story": "ST_MENU021", "effects": "ST_MENU009", "music": "ST_MENU008", "fps": "ST_MENU020"}
 SETTING_STATES = {"story": ["ST_MENU026", "ST_MENU027"], "fps": ["ST_MENU015", "ST_MENU016", "ST_MENU017", "ST_MENU018"]}
-SWITCHES = ("effects", "music")  # off and on, pictured the same for both
+SWITCHES = ("effects", "music")  # off and on, in the glossary's words
 
 
 def codes():
@@ -66,7 +67,7 @@ def settings_lines(glossary, texts):
     lines = []
     for kind in dict.fromkeys(SETTINGS):
         wheels = glossary["join"].join(str(i + 1) for i, each in enumerate(SETTINGS) if each == kind)
-        pictures = words["switch" if kind in SWITCHES else kind]
+        pictures = words[kind]
         states = [words["off"], words["on"]] if kind in SWITCHES else [texts[id] for id in SETTING_STATES[kind]]
         pairs = words["pair_join"].join(words["pair"].format(picture=p, state=s) for p, s in zip(pictures, states))
         lines.append(words["line"].format(wheels=wheels, icon=words["icons"][kind], setting=texts[SETTING_NAMES[kind]],
