@@ -12,6 +12,9 @@
                 the answer tabs that give a lock's solution: {NN} is the solution of lock NN, listed
                 from the lock's row in tools/house_data.py and the names of its pictures, so that a page
                 cannot disagree with its lock
+    "places":   where the next thing is, in the hint tabs that name a drawer: "where" is written with
+                the "item" a lock's drawer holds, that drawer ("drawers", by its place in its chest, as
+                the chest rows of tools/house_data.py give it) and its "chest"
 
 tools/strings.py build writes the answers into every column of the main table.
 """
@@ -23,7 +26,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from art.south_west import SETTINGS  # noqa: E402  (the setting each wheel of lock 72 stands for)
-from house_data import LOCKS, LOCK_RULES  # noqa: E402
+from house_data import CHESTS, LOCKS, LOCK_RULES  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 FOLDER = ROOT / "tools/translations/glossary"
@@ -32,6 +35,13 @@ PLACEHOLDER = re.compile(r"\{(\d+)\}")
 SETTING_NAMES = {"story": "ST_MENU021", "effects": "ST_MENU009", "music": "ST_MENU008", "fps": "ST_MENU020"}
 SETTING_STATES = {"story": ["ST_MENU026", "ST_MENU027"], "fps": ["ST_MENU015", "ST_MENU016", "ST_MENU017", "ST_MENU018"]}
 SWITCHES = ("effects", "music")  # off and on, in the glossary's words
+# The hint tabs that say where the next thing lies: the lock whose drawer holds it.
+PLACE_HINTS = {
+    "ST_ANSWER1_001": 57, "ST_ANSWER1_004": 56, "ST_ANSWER1_007": 55, "ST_ANSWER1_010": 53, "ST_ANSWER1_013": 62,
+    "ST_ANSWER1_019": 54, "ST_ANSWER1_022": 60, "ST_ANSWER1_025": 66, "ST_ANSWER1_028": 61, "ST_ANSWER1_031": 58,
+    "ST_ANSWER1_034": 59, "ST_ANSWER1_037": 65, "ST_ANSWER1_040": 64, "ST_ANSWER1_043": 67, "ST_ANSWER2_001": 70,
+    "ST_ANSWER2_004": 68, "ST_ANSWER2_007": 74, "ST_ANSWER2_010": 69, "ST_ANSWER2_016": 71, "ST_ANSWER2_019": 73,
+    "ST_ANSWER2_022": 72, "ST_ANSWER2_025": 75}
 
 
 def codes():
@@ -41,7 +51,7 @@ def codes():
 def load(code):
     path = FOLDER / f"{code.strip()}.json"
     data = json.loads(path.read_text(encoding="utf-8"))
-    for key in ("terms", "pictures", "join", "answers"):
+    for key in ("terms", "pictures", "join", "answers", "places"):
         if key not in data:
             sys.exit(f"{path.relative_to(ROOT)}: needs \"{key}\"")
     return data
@@ -86,11 +96,36 @@ def answer(glossary, template, texts):
     return PLACEHOLDER.sub(solution, template)
 
 
+def drawer_of(lock):
+    """The chest and the place in it ("LEFT_UP", "DOWN", ...) of the drawer that lock `lock` opens."""
+    for chest, rows in CHESTS.items():
+        for row in rows:
+            for night in row:
+                if night and night["lock"] == lock:
+                    return chest, night["open"].split("_OPEN_")[1].removesuffix("2")
+    sys.exit(f"no drawer opens with lock {lock}")
+
+
+def place_hint(glossary, lock):
+    chest, drawer = drawer_of(lock)
+    places = glossary["places"]
+    return places["where"].format(item=places["items"][str(lock)], drawer=places["drawers"][drawer],
+                                  chest=places["chests"][str(chest)])
+
+
 def answers(code, texts):
-    """The answer tabs of language `code`, filled in: {text id: text}."""
+    """The answer and hint tabs of language `code` that come from the house's data, filled in:
+    {text id: text}."""
     glossary = load(code)
     english = load("EN")["answers"]
     for id, template in glossary["answers"].items():
         if id not in english or sorted(PLACEHOLDER.findall(template)) != sorted(PLACEHOLDER.findall(english[id])):
             sys.exit(f"tools/translations/glossary/{code.strip()}.json: answer {id} must give the locks that English gives")
-    return {id: answer(glossary, template, texts) for id, template in glossary["answers"].items()}
+    out = {id: answer(glossary, template, texts) for id, template in glossary["answers"].items()}
+    out.update({id: place_hint(glossary, lock) for id, lock in PLACE_HINTS.items()})
+    return out
+
+
+def generated_ids():
+    """The ids of the main table that every language's glossary writes."""
+    return set(load("EN")["answers"]) | set(PLACE_HINTS)

@@ -59,7 +59,7 @@ def build(rows):
             sys.exit(f"tools/translations/{file_code(code)}.json: ids not in the table: {', '.join(unknown)}")
     with_glossary = set(glossary.codes())
     for code, texts in translations.items():
-        answered = sorted(set(texts) & set(glossary.load("EN")["answers"])) if file_code(code) in with_glossary else []
+        answered = sorted(set(texts) & glossary.generated_ids()) if file_code(code) in with_glossary else []
         if answered:
             sys.exit(f"tools/translations/{file_code(code)}.json: these come from its glossary: {', '.join(answered)}")
     for row in rows[1:]:

@@ -380,7 +380,7 @@ TEST_F(TextFit, EveryTextOfTheMainTableFitsItsBoxInEveryLanguage) {
 
     kel::FontLibrary& fonts = runner.GetEngine().Fonts();
     const auto& header = rows[0];
-    const std::set<std::string> questions{"ST_GAME001", "ST_GAME003", "ST_TITLE008", "ST_MENU002", "ST_MENU023"};
+    const std::set<std::string> questions{"ST_GAME001", "ST_GAME003", "ST_TITLE008", "ST_TITLE033", "ST_MENU002", "ST_MENU023"};
     int laidOut = 0;
     for (std::size_t column = 1; column < header.size(); ++column) {
         const std::string language = header[column].get<std::string>();

@@ -75,6 +75,8 @@ class GlossaryTest(unittest.TestCase):
                     self.assertEqual(len(words["pictures"][lock]), len(names), f"{code} lock {lock}")
                     self.assertEqual(len(set(words["pictures"][lock])), len(names), f"{code} lock {lock}: one name a picture")
             self.assertEqual(sorted(words["answers"]), sorted(english["answers"]), code)
+            for part in ("items", "chests", "drawers"):
+                self.assertEqual(sorted(words["places"][part]), sorted(english["places"][part]), f"{code} {part}")
 
     def test_each_thing_has_one_name_in_every_text(self):
         english = glossary.load("EN")["terms"]
