@@ -263,11 +263,17 @@ TEST_F(StoryStageTest, EveryPageChoiceAndNameFitsInEveryLanguage) {
                 }
                 window.SetText(text);
                 EXPECT_LE(window.Lines().size(), 3u) << text;
-                const auto& lines = window.Lines();
-                for (std::size_t k = 1; k < lines.size(); ++k) {
-                    const std::u32string before = Untagged(lines[k - 1]);
-                    EXPECT_FALSE(BreaksAWordAt(before + Untagged(lines[k]), before.size(), words))
-                        << "a line ends inside one of the game's words: " << kel::EncodeUtf8(lines[k - 1]);
+                // Where the window broke the text (not at a line feed of its own), no word may go on.
+                const std::u32string source = Untagged(kel::DecodeUtf8(text));
+                std::size_t at = 0;
+                for (const std::u32string& line : window.Lines()) {
+                    at += Untagged(line).size();
+                    if (at < source.size() && source[at] == U'\n') {
+                        ++at;
+                    } else {
+                        EXPECT_FALSE(BreaksAWordAt(source, at, words))
+                            << "a line ends inside one of the game's words: " << kel::EncodeUtf8(line);
+                    }
                 }
                 if (code == "EN" && story != "demo") {
                     EXPECT_EQ(window.Lines().size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') + 1));

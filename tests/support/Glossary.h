@@ -21,13 +21,14 @@ inline nlohmann::json Glossary(std::string code) {
 }
 
 // The language's dictionary of the game's words: every word of its glossary's terms and picture
-// names, each piece between spaces, which no line may break inside.
+// names, each piece between spaces and hyphens (a line may break after a hyphen), which no line may
+// break inside.
 inline std::vector<std::u32string> GlossaryWords(const std::string& code) {
     std::vector<std::u32string> words;
     const auto add = [&](const std::string& text) {
         const std::u32string all = kel::DecodeUtf8(text);
         for (std::size_t from = 0; from < all.size();) {
-            const std::size_t space = std::min(all.find(U' ', from), all.size());
+            const std::size_t space = std::min(all.find_first_of(U" -", from), all.size());
             if (space > from + 1) {
                 words.push_back(all.substr(from, space - from));
             }
