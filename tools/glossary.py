@@ -15,6 +15,8 @@
     "places":   where the next thing is, in the hint tabs that name a drawer: "where" is written with
                 the "item" a lock's drawer holds, that drawer ("drawers", by its place in its chest, as
                 the chest rows of tools/house_data.py give it) and its "chest"
+    "words":    ["ลิ้นชัก", ...]                       (languages written without spaces, optional)
+                the words of the game that no line may break inside, where the names are phrases
 
 tools/strings.py build writes the answers into every column of the main table.
 """

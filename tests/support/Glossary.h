@@ -20,9 +20,9 @@ inline nlohmann::json Glossary(std::string code) {
     return nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
 }
 
-// The language's dictionary of the game's words: every word of its glossary's terms and picture
-// names, each piece between spaces and hyphens (a line may break after a hyphen), which no line may
-// break inside.
+// The language's dictionary of the game's words, which no line may break inside: its glossary's
+// list of words if it has one, else every word of its terms and picture names, each piece between
+// spaces and hyphens (a line may break after a hyphen).
 inline std::vector<std::u32string> GlossaryWords(const std::string& code) {
     std::vector<std::u32string> words;
     const auto add = [&](const std::string& text) {
@@ -39,6 +39,13 @@ inline std::vector<std::u32string> GlossaryWords(const std::string& code) {
     if (!glossary.is_object()) {
         return words;
     }
+    // A language written without spaces lists its words itself, as its names are phrases.
+    if (glossary.contains("words")) {
+        for (const auto& word : glossary["words"]) {
+            add(word.get<std::string>());
+        }
+        return words;
+    }
     for (const auto& [term, forms] : glossary["terms"].items()) {
         add(forms[0].get<std::string>());
     }
@@ -52,17 +59,21 @@ inline std::vector<std::u32string> GlossaryWords(const std::string& code) {
     return words;
 }
 
-// Whether a line that ends before character `at` of `text` breaks inside one of `words`.
-inline bool BreaksAWordAt(const std::u32string& text, std::size_t at, const std::vector<std::u32string>& words) {
+// The one of `words` that a line ending before character `at` of `text` breaks inside; none if none.
+inline const std::u32string* WordBrokenAt(const std::u32string& text, std::size_t at, const std::vector<std::u32string>& words) {
     for (const std::u32string& word : words) {
         const std::size_t first = at >= word.size() ? at - word.size() + 1 : 0;
         for (std::size_t start = first; start < at && start + word.size() <= text.size(); ++start) {
             if (text.compare(start, word.size(), word) == 0) {
-                return true;
+                return &word;
             }
         }
     }
-    return false;
+    return nullptr;
+}
+
+inline bool BreaksAWordAt(const std::u32string& text, std::size_t at, const std::vector<std::u32string>& words) {
+    return WordBrokenAt(text, at, words) != nullptr;
 }
 
 } // namespace test

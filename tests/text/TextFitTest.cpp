@@ -152,30 +152,33 @@ struct BuiltFile {
 
 // A line broken inside one of the language's words of the game (its glossary's), between two
 // characters of a paragraph that stand on different lines.
-bool BreaksAGameWord(const kel::TextLayout& layout, const std::vector<std::u32string>& words) {
+// The game's word that a line of the layout breaks inside ("" if none).
+std::string BrokenGameWord(const kel::TextLayout& layout, const std::vector<std::u32string>& words) {
     std::u32string paragraph;
     std::vector<float> baselines;
+    const std::u32string* broken = nullptr;
     auto check = [&] {
-        for (std::size_t k = 1; k < paragraph.size(); ++k) {
-            if (baselines[k] != baselines[k - 1] && test::BreaksAWordAt(paragraph, k, words)) {
-                return true;
+        for (std::size_t k = 1; k < paragraph.size() && !broken; ++k) {
+            if (baselines[k] != baselines[k - 1]) {
+                broken = test::WordBrokenAt(paragraph, k, words);
             }
         }
         paragraph.clear();
         baselines.clear();
-        return false;
+        return broken != nullptr;
     };
     for (const kel::PlacedChar& c : layout.chars) {
         if (c.code == U'\n' && !c.visible) {
             if (check()) {
-                return true;
+                break;
             }
         } else if (c.visible) {
             paragraph.push_back(c.code);
             baselines.push_back(c.y);
         }
     }
-    return check();
+    check();
+    return broken ? kel::EncodeUtf8(*broken) : std::string();
 }
 
 struct Rect {
@@ -410,7 +413,7 @@ TEST_F(TextFit, EveryTextOfTheMainTableFitsItsBoxInEveryLanguage) {
                 EXPECT_EQ(Overflow(layout, ink, size, box.text->Settings().fontSize), "")
                     << what << "overflows " << box.where << " (" << size.x << " x " << size.y << ")";
                 EXPECT_FALSE(layout.splitWord) << what << "breaks a word to fit " << box.where;
-                EXPECT_FALSE(BreaksAGameWord(layout, words)) << what << "breaks one of the game's words in " << box.where;
+                EXPECT_EQ(BrokenGameWord(layout, words), "") << what << "breaks one of the game's words in " << box.where;
                 const kel::SceneNode& frame = *VisibleFrame(node);
                 // A glyph's side may stand a unit or two past its pen, which no frame shows.
                 EXPECT_LE(OutsideFrame(ink, PlaceInFrame(node, frame, rightToLeft), frame.Size()), 2.0f)
