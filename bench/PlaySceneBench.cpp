@@ -42,9 +42,9 @@ void RunPlayFrames(benchmark::State& state, const SaveData& save, int room) {
 
 void BM_PlaySceneFrame(benchmark::State& state) {
     RunPlayFrames(state,
-                  test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_BG028_ITEM_DOWN,
-                                  GlobalData::FLAG_ID_BG028_ITEM_CENTER, GlobalData::FLAG_ID_BG029_ITEM_CENTER,
-                                  GlobalData::FLAG_ID_BG032_ITEM_LEFT_UP}),
+                  test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_BG028_ITEM_DOWN,
+                                  FLAG_ID_BG028_ITEM_CENTER, FLAG_ID_BG029_ITEM_CENTER,
+                                  FLAG_ID_BG032_ITEM_LEFT_UP}),
                   0);
 }
 BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond);
@@ -52,9 +52,9 @@ BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond);
 // Room 23 with the three balls and the lock panel; room 42 with its targets looping.
 void BM_BusiestRoomFrame(benchmark::State& state) {
     RunPlayFrames(state,
-                  test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_BG023_SET_ITEM1,
-                                  GlobalData::FLAG_ID_BG023_SET_ITEM2, GlobalData::FLAG_ID_BG023_SET_ITEM3,
-                                  GlobalData::FLAG_ID_BG041_SET_ITEM1, GlobalData::FLAG_ID_BG041_SET_ITEM2}),
+                  test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_BG023_SET_ITEM1,
+                                  FLAG_ID_BG023_SET_ITEM2, FLAG_ID_BG023_SET_ITEM3,
+                                  FLAG_ID_BG041_SET_ITEM1, FLAG_ID_BG041_SET_ITEM2}),
                   static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_BusiestRoomFrame)->Arg(23)->Arg(42)->Unit(benchmark::kMillisecond);

@@ -52,10 +52,9 @@ struct ReadingDirectionTest : test::PlaySceneTest {
         KelFile::WaitForAllJobs();
         runner.reset(); // one engine at a time
         test::GameState::Reset();
-        using G = GlobalData;
-        Enter(test::SaveWith({G::FLAG_ID_SCRIPT_001, G::FLAG_ID_CLEAR, G::FLAG_ID_SCRIPT_SP_001, G::FLAG_ID_BG028_ITEM_LEFT_UP,
-                              G::FLAG_ID_BG028_ITEM_RIGHT_UP, G::FLAG_ID_BG029_ITEM_LEFT_UP, G::FLAG_ID_BG029_ITEM_UP,
-                              G::FLAG_ID_BG029_ITEM_DOWN}),
+        Enter(test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_CLEAR, FLAG_ID_SCRIPT_SP_001, FLAG_ID_BG028_ITEM_LEFT_UP,
+                              FLAG_ID_BG028_ITEM_RIGHT_UP, FLAG_ID_BG029_ITEM_LEFT_UP, FLAG_ID_BG029_ITEM_UP,
+                              FLAG_ID_BG029_ITEM_DOWN}),
               true, test::GameAssets(), [language](kel::HeadlessPlatform& platform) { platform.SetSystemLanguage(language); });
         Shots shots;
         runner->RunFrames(30);

@@ -11,7 +11,7 @@ namespace {
 
 struct RedrawTest : test::PlaySceneTest {
     void SetUp() override {
-        Enter(test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false)); // the opening seen, stories shown
+        Enter(test::SaveWith({FLAG_ID_SCRIPT_001}, false)); // the opening seen, stories shown
         runner->Backend().SetRenderEveryFrame(true);
         runner->Backend().SetDrawOnlyChanges(true);
         runner->RunSeconds(1.0); // the entry fade ends
