@@ -67,6 +67,13 @@ class Room:
             self.fail(f"no {kind or 'trigger'} {parameter} in its animation")
         return name
 
+    def node_anywhere(self, name):
+        """The path of the one object named `name`, at the top of the room or inside another."""
+        paths = [path for path in self.node_names if path.split("/")[-1] == name]
+        if len(paths) != 1:
+            self.fail(f"no one object {name} in its drawing")
+        return paths[0]
+
     def condition(self, when):
         return {"set": self.flags(when["set"]), "unset": self.flags(when["unset"])}
 
@@ -138,7 +145,7 @@ def _lock(r, no, wheels):
     else:
         out["m_solution"] = rule["solution"]
     if rule["labels"]:
-        out["m_labels"] = [r.node(f"label{i}") for i in range(len(rule["labels"]))]
+        out["m_labels"] = [r.node_anywhere(f"label{i}") for i in range(len(rule["labels"]))]
         out["m_labelIds"] = rule["labels"]
     if rule["history"]:
         out["m_history"] = rule["history"]

@@ -41,9 +41,13 @@ def object_node(no, obj, pictures, prefix=""):
                  "alignment": obj.text.get("alignment", "MiddleCenter"), "text": obj.text.get("content", "")}
         if "min_size" in obj.text:
             label["minFontSize"] = obj.text["min_size"]  # a long translation shrinks to fit, down to this
+        if "wrap" in obj.text:
+            label["wrap"] = obj.text["wrap"]
         components.append(label)
         if "id" in obj.text:
             components.append({"type": "StringLabel", "m_textId": obj.text["id"]})
+    if obj.row:
+        components.append({"type": "ReadingOrder"})
     out = {"name": obj.name}
     if not obj.active:
         out["active"] = False

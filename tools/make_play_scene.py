@@ -88,15 +88,19 @@ def labelled_button(name, position, size, sprite, handler, label_size=24, arg=No
                 active)
 
 
+# A row whose children stand mirrored in a language that reads from the right.
+READING_ORDER = {"type": "ReadingOrder"}
+
+
 def top_bar():
     # The counter fits between the warp and memo buttons: the card, the count and "/ 11", the count in
     # the lettering of "/ 11" and ending a space before it.
-    card = node("Card", [65, 0], [180, 70], children=[
+    card = node("Card", [65, 0], [180, 70], components=[READING_ORDER], children=[
         node("Icon", [-48, 0], [36, 50], [image("art/game/card.svg", raycast=False)]),
         node("Count", [3, 0], [50, 40], [text(22, "#f5d76e", "MiddleRight")]),
         node("Of", [64, 0], [60, 40], [text(22, "#f5d76e", "MiddleLeft", "/ 11")]),
     ])
-    return node("Top", [0, 440], [540, 80], [image("art/game/top.svg", raycast=False)], [
+    return node("Top", [0, 440], [540, 80], [image("art/game/top.svg", raycast=False), READING_ORDER], [
         labelled_button("MenuBtn", [-205, 0], [120, 56], "art/game/button.svg", "MenuButtonClick", 22, min_size=16),
         labelled_button("WarpBtn", [-80, 0], [110, 56], "art/game/button.svg", "OnWarpButton", 22, min_size=16),
         card,
@@ -130,10 +134,11 @@ def item_bar():
     return node("ItemBar", [0, -290], [540, 130],
                 [image("art/game/bar.svg", raycast=False),
                  {"type": "ItemList", "m_selectImage": f"{bar}/Select", "m_leftButton": f"{bar}/PageLeft",
-                  "m_rightButton": f"{bar}/PageRight", "m_listImage": f"{bar}/Slots"}],
+                  "m_rightButton": f"{bar}/PageRight", "m_listImage": f"{bar}/Slots"},
+                 {"type": "ReadingOrder", "m_mirrored": ["PageLeft", "PageRight"], "m_flipped": ["PageLeft", "PageRight"]}],
                 [node("PageLeft", [-250, 0], [40, 96], [image("art/game/page_left.svg"), button(call("OnLRButtonClick", 1, bar + ":ItemList"))]),
                  node("PageRight", [250, 0], [40, 96], [image("art/game/page_right.svg"), button(call("OnLRButtonClick", 0, bar + ":ItemList"))]),
-                 node("Slots", children=slots),
+                 node("Slots", components=[READING_ORDER], children=slots),
                  node("Select", size=[104, 104], components=[image("art/game/select.svg", raycast=False)], active=False),
                  node("Item", children=items)])
 

@@ -2,7 +2,8 @@
 """The main string table's languages. assets/strings/main.json is what the game loads: a header row of
 language codes, then one row per text id. Japanese and English are written in it directly; every
 other language is kept in tools/translations/CODE.json ({"ST_ID": "text", ...}) and folded into the
-table by this tool, so translators work on one language at a time.
+table by this tool, so translators work on one language at a time. The answer tabs that give a lock's
+solution are written into every column from the language's glossary (tools/glossary.py).
 
     tools/strings.py build             folds the translations into assets/strings/main.json
     tools/strings.py build --check     only says whether main.json is out of date (exit 1), as the tests do
@@ -14,6 +15,8 @@ table by this tool, so translators work on one language at a time.
 import json
 import pathlib
 import sys
+
+import glossary
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 TABLE = ROOT / "assets/strings/main.json"
@@ -54,12 +57,25 @@ def build(rows):
         unknown = sorted(set(texts) - ids)
         if unknown:
             sys.exit(f"tools/translations/{file_code(code)}.json: ids not in the table: {', '.join(unknown)}")
+    with_glossary = set(glossary.codes())
+    for code, texts in translations.items():
+        answered = sorted(set(texts) & glossary.generated_ids()) if file_code(code) in with_glossary else []
+        if answered:
+            sys.exit(f"tools/translations/{file_code(code)}.json: these come from its glossary: {', '.join(answered)}")
     for row in rows[1:]:
         row = list(row) + [None] * (len(header) - len(row))
         for column, code in enumerate(header[1:], start=1):
             if code in translations:
                 row[column] = translations[code].get(row[0])
         out.append(row)
+    for column, code in enumerate(header[1:], start=1):
+        if file_code(code) not in with_glossary:
+            continue
+        texts = {row[0]: row[column] for row in out[1:] if row[column]}
+        answers = glossary.answers(code, texts)
+        for row in out[1:]:
+            if row[0] in answers:
+                row[column] = answers[row[0]]
     return out
 
 

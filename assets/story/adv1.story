@@ -13,7 +13,7 @@ text 9  JA: やった！　話が早いね。わたしはミオ、こっちは�
 text 10  JA: わたしはミオ。この<ruby=やしろ>社</ruby>に住むきつね。<ruby=ねこ>猫</ruby>じゃないよ。 | EN: I'm Mio, the fox who lives\nat this shrine. Not a cat, mind you.
 text 11  JA: ぼくはアカリ。ずっと<ruby=さんどう>参道</ruby>を照らしてきた<ruby=ちょうちん>提灯</ruby>だよ。 | EN: And I'm Akari, a lantern.\nI've lit the shrine path for ages.
 text 12  JA: <ruby=くら>蔵</ruby>の<ruby=さいだん>祭壇</ruby>に、ガラスの<ruby=たま>玉</ruby>を三つそろえて。そうすれば道が開くの。 | EN: Set three glass balls on the altar\nin the storehouse, and the way\nwill open.
-text 13  JA: 玉は<ruby=かぎ>鍵</ruby>のかかった<ruby=たんす>箪笥</ruby>の中。答えは祭りのあちこちに隠れてるよ。 | EN: The balls are locked in old chests.\nThe answers are hidden all over\nthe festival.
+text 13  JA: 玉は<ruby=じょう>錠</ruby>のかかった<ruby=たんす>箪笥</ruby>の中。答えは祭りのあちこちに隠れてるよ。 | EN: The balls are locked in old chests.\nThe answers are hidden all over\nthe festival.
 text 14  JA: 玉をひとつ置くたびに、通りに灯りが戻るはず。暗い道は、そのあとでね。 | EN: Each ball you set brings the light\nback to a street. Leave the dark\nones for later.
 text 15  JA: ぼくは灯りを守ってる。困ったら、いつでもおいで。 | EN: I'll keep my light burning.\nCome find me if you get stuck.
 text 16  JA: さあ、行こう！ | EN: Come on, let's go!

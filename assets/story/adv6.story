@@ -2,7 +2,7 @@
 name 1  JA: ミオ | EN: Mio
 name 2  JA: アカリ | EN: Akari
 text 1  JA: ぼくの火を分けてあげる。えいっ！ | EN: Let me lend it some of my fire.\nHere goes!
-text 2  JA: <ruby=かま>窯</ruby>に火が入った！　<ruby=てっぱん>鉄板</ruby>が三枚、焼きあがったよ。 | EN: The oven is alight! Three trays\nhave come out.
+text 2  JA: <ruby=かま>窯</ruby>に火が入った！　<ruby=てんぱん>天板</ruby>が三枚、焼きあがったよ。 | EN: The oven is alight! Three trays\nhave come out.
 text 3  JA: ろうそくが立ってる。数を数えてみて。 | EN: There are candles on them.\nCount them.
 bg 106
 chara 1 1 -110 60

@@ -5,7 +5,7 @@ text 1  JA: ……<ruby=とりい>鳥居</ruby>の向こうで、きつねのお
 text 2  JA: おかえり！　来てくれたんだね！ | EN: Welcome back!\nYou came after all!
 text 3  JA: 見てて。二日目の夜の始まりだよ。 | EN: Watch this. The second night\nis beginning.
 text 4  JA: 今夜は祭りのあちこちに、<ruby=ふく>福</ruby>のカードが十一枚隠れてるの。 | EN: Tonight, eleven lucky cards\nare hidden around the festival.
-text 5  JA: <ruby=たんす>箪笥</ruby>の新しい<ruby=かぎ>鍵</ruby>や、見なれない屋台にも気をつけて。 | EN: Watch for new locks on the chests,\nand stalls you haven't seen before.
+text 5  JA: <ruby=たんす>箪笥</ruby>の新しい<ruby=じょう>錠</ruby>や、見なれない屋台にも気をつけて。 | EN: Watch for new locks on the chests,\nand stalls you haven't seen before.
 text 6  JA: 全部見つけられるかな？ | EN: Can you find them all?
 text 7  JA: 見つけてみせる | EN: Just watch me
 text 8  JA: むずかしそう…… | EN: Sounds hard...

@@ -1,7 +1,7 @@
 # All eleven cards are found.
 name 1  JA: ミオ | EN: Mio
 name 2  JA: アカリ | EN: Akari
-text 1  JA: 十一枚、ぜんぶそろった！　すごいすごい！ | EN: All eleven cards!\nYou're amazing!
+text 1  JA: カードが十一枚、ぜんぶそろった！　すごいすごい！ | EN: All eleven cards!\nYou're amazing!
 text 2  JA: カードが光って……空に上がっていくよ！ | EN: The cards are glowing...\nThey're rising into the sky!
 text 3  JA: 二つの夜を遊んでくれて、ほんとうにありがとう。 | EN: Thank you so much for playing\nthrough both nights with us.
 text 4  JA: 来年の夏も、この<ruby=さんどう>参道</ruby>を照らして待ってるね。 | EN: Next summer, I'll light the path\nand wait for you here.

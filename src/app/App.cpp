@@ -405,7 +405,9 @@ int RunGame(const Options& options) {
         backend.Headless().SetEchoLog(true);
         backend.Headless().SetUnattended(true);
         if (!options.language.empty() && !AnswerAsPlugIn(options.language)) {
+            // As a desktop whose one language is this locale.
             backend.Headless().SetSystemLanguage(options.language);
+            backend.Headless().SetPreferredLocales({options.language});
         }
         LoopHooks hooks;
         hooks.setFrameTime = [&backend](float seconds) { backend.SetFrameTime(seconds); };

@@ -57,8 +57,8 @@ std::string UsageText() {
            "  --replay FILE        play the input (and seed) recorded in FILE\n"
            "  --screenshot FILE    save the last frame as a PNG (headless)\n"
            "  --banner-server URL  the house banner's server (ends with /)\n"
-           "  --lang CODE          play as if the system language were CODE (ja, en, zh_TW, ...), or\n"
-           "                       as if the phone named the game language CODE (HI, SR, ZH1, ...)\n"
+           "  --lang CODE          play as if the system's one language were CODE (ja, sw_KE, sr@latin,\n"
+           "                       ...), or as if the phone named the game language CODE (HI, ZH1, ...)\n"
            "  --story N|FILE       play story N (assets adv N, text N) or a compiled story file (its\n"
            "                       text table beside it: NAME_text.json) by itself; headless, it taps\n"
            "                       through and prints each record and text\n";

@@ -1,12 +1,14 @@
 #include "Fonts.h"
 
 #include "Log.h"
+#include "RichText.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include <hb.h>
 #include <nlohmann/json.hpp>
+#include <unicode/uloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -121,8 +123,24 @@ bool FontLibrary::ReadConfig(const std::string& jsonText) {
             m_faces.clear();
             return Fail("fonts.json: language \"" + code + "\" needs a \"locale\" and may have a list of \"files\"");
         }
-        m_languages[code] = {language["locale"].get<std::string>(),
-                             language.value("files", nlohmann::json::array()).get<std::vector<std::string>>()};
+        LanguageFonts& fonts = m_languages[code];
+        fonts = {language["locale"].get<std::string>(),
+                 language.value("files", nlohmann::json::array()).get<std::vector<std::string>>(), {}};
+        fonts.breaks.locale = fonts.locale;
+        const nlohmann::json breaks = language.value("breaks", nlohmann::json::object());
+        const bool breaksValid = breaks.is_object() && breaks.value("locale", nlohmann::json(fonts.locale)).is_string() &&
+                                 breaks.value("keepAll", nlohmann::json(false)).is_boolean() &&
+                                 IsListOfStrings(breaks.value("keepWhole", nlohmann::json::array()));
+        if (!breaksValid) {
+            m_faces.clear();
+            return Fail("fonts.json: the \"breaks\" of language \"" + code +
+                        "\" may have a \"locale\", \"keepAll\" (true or false) and a list of \"keepWhole\" words");
+        }
+        fonts.breaks.locale = breaks.value("locale", fonts.locale);
+        fonts.breaks.keepAll = breaks.value("keepAll", false);
+        for (const auto& word : breaks.value("keepWhole", nlohmann::json::array())) {
+            fonts.breaks.keepWhole.push_back(DecodeUtf8(word.get<std::string>()));
+        }
     }
     for (const auto& folder : config["folders"]) {
         m_folders.emplace_back(folder.get<std::string>());
@@ -200,6 +218,17 @@ const std::string& FontLibrary::Locale(const std::string& code) const {
     static const std::string none;
     const auto language = m_languages.find(Language(code));
     return language == m_languages.end() ? none : language->second.locale;
+}
+
+const LineBreakRules& FontLibrary::BreakRules(const std::string& code) const {
+    static const LineBreakRules none;
+    const auto language = m_languages.find(Language(code));
+    return language == m_languages.end() ? none : language->second.breaks;
+}
+
+bool FontLibrary::RightToLeft(const std::string& code) const {
+    const std::string& locale = Locale(code);
+    return !locale.empty() && uloc_isRightToLeft(locale.c_str()) != 0;
 }
 
 std::filesystem::path FontLibrary::Locate(const std::string& file) const {

@@ -18,10 +18,21 @@ struct hb_font_t;
 
 namespace kel {
 
+// How a language's lines break: where ICU's line breaker for `locale` allows (a locale that may carry
+// ICU's keywords: "ja@lb=strict;lw=phrase" keeps Japanese phrases whole and never breaks before small
+// kana), but with `keepAll` never between two letters or digits (Korean breaks at its spaces), and
+// never inside one of `keepWhole` (the game's words that ICU's dictionary splits).
+struct LineBreakRules {
+    std::string locale;
+    bool keepAll = false;
+    std::vector<std::u32string> keepWhole;
+};
+
 // The fonts of the game, from the fonts file in assets (fonts.json):
 //   { "folders": [ where to look for font files ],
 //     "faces": { "sans": [ files, tried in order for each character ] },
-//     "languages": { "JA": { "locale": "ja", "files": [ files tried first for that language ] } } }
+//     "languages": { "JA": { "locale": "ja", "files": [ files tried first for that language ],
+//                            "breaks": { how its lines break, see LineBreakRules } } } }
 // A file is named as it lies in a folder, with "#N" for face N of a collection ("X.ttc#3"). A
 // character missing from one file is looked up in the next, so one face covers every script the files
 // cover; the language's files come first, so that Han characters take the forms its readers expect.
@@ -46,6 +57,11 @@ public:
     std::string Language(const std::string& code) const { return code.empty() ? m_language : code; }
     // The locale a language's texts are shaped and broken by ("ja", "th"); "" for none.
     const std::string& Locale(const std::string& code = "") const;
+    // How a language's lines break ("" the current one); the locale's own rules for a language
+    // that names none.
+    const LineBreakRules& BreakRules(const std::string& code = "") const;
+    // Whether a language ("" the current one) reads from the right, as its locale says.
+    bool RightToLeft(const std::string& code = "") const;
 
     struct Style {
         int pixelSize = 24;
@@ -128,6 +144,7 @@ private:
     struct LanguageFonts {
         std::string locale;
         std::vector<std::string> files;
+        LineBreakRules breaks;
     };
     std::map<std::string, LanguageFonts> m_languages;
     std::string m_language;

@@ -9,6 +9,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kel {
 
@@ -20,6 +21,9 @@ public:
 
     // The system language as an ISO 639 code with an optional region ("ja", "en_US", "zh_TW").
     virtual std::string SystemLanguage() const = 0;
+    // The languages the player's system asks for, most wanted first, as locale names ("sw_KE",
+    // "sr_RS@latin", "de"); empty where the system keeps no such list.
+    virtual std::vector<std::string> PreferredLocales() const { return {}; }
     virtual void OpenUrl(const std::string& url) = 0;
     // Ends the run after the current frame. A status other than 0 says that it stopped on an error,
     // and stays the run's exit status whatever quits after it.

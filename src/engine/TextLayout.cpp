@@ -5,6 +5,7 @@
 #include <hb.h>
 #include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -73,11 +74,12 @@ struct BidiClose {
     void operator()(UBiDi* bidi) const { ubidi_close(bidi); }
 };
 
-// The embedding level of every character (odd: right to left) and the paragraph's own level.
-std::vector<std::uint8_t> BidiLevels(const std::u32string& text, std::uint8_t& paragraphLevel) {
+// The embedding level of every character (odd: right to left) and the paragraph's own level, which
+// its first letter decides; a paragraph with none (numbers, marks) reads as its language does.
+std::vector<std::uint8_t> BidiLevels(const std::u32string& text, bool rightToLeftLanguage, std::uint8_t& paragraphLevel) {
     std::vector<std::uint8_t> levels(text.size(), 0);
     paragraphLevel = 0;
-    if (!MayHaveRightToLeft(text)) {
+    if (!rightToLeftLanguage && !MayHaveRightToLeft(text)) {
         return levels;
     }
     const Utf16 utf16(text);
@@ -85,7 +87,8 @@ std::vector<std::uint8_t> BidiLevels(const std::u32string& text, std::uint8_t& p
     // One bidi object for every paragraph: it keeps the room it grew to.
     static const std::unique_ptr<UBiDi, BidiClose> g_bidi(ubidi_open());
     UBiDi* bidi = g_bidi.get();
-    ubidi_setPara(bidi, utf16.units.data(), utf16.Length(), UBIDI_DEFAULT_LTR, nullptr, &error);
+    ubidi_setPara(bidi, utf16.units.data(), utf16.Length(), rightToLeftLanguage ? UBIDI_DEFAULT_RTL : UBIDI_DEFAULT_LTR,
+                  nullptr, &error);
     const UBiDiLevel* unitLevels = ubidi_getLevels(bidi, &error);
     if (U_SUCCESS(error)) {
         paragraphLevel = ubidi_getParaLevel(bidi);
@@ -102,9 +105,7 @@ struct BreakIteratorClose {
 // One line-break iterator per locale: opening one loads its rules.
 std::map<std::string, std::unique_ptr<UBreakIterator, BreakIteratorClose>> g_lineBreakers;
 
-} // namespace
-
-std::vector<bool> LineBreakOpportunities(const std::u32string& text, const std::string& locale) {
+std::vector<bool> IcuBreaks(const std::u32string& text, const std::string& locale) {
     std::vector<bool> breakBefore(text.size() + 1, false);
     auto& breaker = g_lineBreakers[locale];
     UErrorCode error = U_ZERO_ERROR;
@@ -124,6 +125,27 @@ std::vector<bool> LineBreakOpportunities(const std::u32string& text, const std::
         breakBefore[charAt[static_cast<std::size_t>(at)]] = true;
     }
     ubrk_setText(breaker.get(), nullptr, 0, &error); // the text is about to go
+    return breakBefore;
+}
+
+bool IsLetterOrDigit(char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; }
+
+} // namespace
+
+std::vector<bool> LineBreakOpportunities(const std::u32string& text, const LineBreakRules& rules) {
+    std::vector<bool> breakBefore = IcuBreaks(text, rules.locale);
+    if (rules.keepAll) {
+        for (std::size_t k = 1; k < text.size(); ++k) {
+            breakBefore[k] = breakBefore[k] && !(IsLetterOrDigit(text[k - 1]) && IsLetterOrDigit(text[k]));
+        }
+    }
+    for (const std::u32string& word : rules.keepWhole) {
+        for (std::size_t at = word.empty() ? std::u32string::npos : text.find(word); at != std::u32string::npos;
+             at = text.find(word, at + 1)) {
+            std::fill(breakBefore.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                      breakBefore.begin() + static_cast<std::ptrdiff_t>(at + word.size()), false);
+        }
+    }
     return breakBefore;
 }
 
@@ -170,7 +192,8 @@ class Shaper {
 public:
     Shaper(FontLibrary& fonts, const TextSettings& settings, float pixelsPerUnit, TextLayout& layout)
         : m_fonts(fonts), m_settings(settings), m_pixelsPerUnit(pixelsPerUnit), m_layout(layout),
-          m_language(hb_language_from_string(fonts.Locale(settings.language).c_str(), -1)) {
+          m_language(hb_language_from_string(fonts.Locale(settings.language).c_str(), -1)),
+          m_rightToLeftLanguage(fonts.RightToLeft(settings.language)) {
         if (!g_shapingBuffer) {
             g_shapingBuffer.reset(hb_buffer_create());
         }
@@ -216,6 +239,7 @@ private:
     float m_pixelsPerUnit;
     TextLayout& m_layout;
     hb_language_t m_language;
+    bool m_rightToLeftLanguage;
     char32_t m_firstMissing = 0;
     Paragraph m_paragraph;
     bool m_rightToLeft = false;
@@ -240,7 +264,7 @@ void Shaper::LayOutParagraph(std::size_t begin, std::size_t end) {
         }
     }
     std::uint8_t paragraphLevel = 0;
-    const std::vector<std::uint8_t> levels = BidiLevels(m_paragraph.text, paragraphLevel);
+    const std::vector<std::uint8_t> levels = BidiLevels(m_paragraph.text, m_rightToLeftLanguage, paragraphLevel);
     m_rightToLeft = (paragraphLevel & 1) != 0;
     Itemize(levels);
     Shape();
@@ -407,7 +431,7 @@ std::vector<std::pair<std::size_t, std::size_t>> Shaper::BreakLines() {
     if (limit <= 0.0f || total <= limit) {
         return {{0, count}};
     }
-    const std::vector<bool> breakBefore = LineBreakOpportunities(m_paragraph.text, m_fonts.Locale(m_settings.language));
+    const std::vector<bool> breakBefore = LineBreakOpportunities(m_paragraph.text, m_fonts.BreakRules(m_settings.language));
     std::vector<std::pair<std::size_t, std::size_t>> lines;
     std::size_t first = 0;
     std::size_t lastBreak = std::string::npos;

@@ -74,8 +74,8 @@ struct TextLayout {
 TextLayout LayOutText(FontLibrary& fonts, const TextSettings& settings, const Color& color, std::string_view text,
                       float pixelsPerUnit);
 
-// Where a line may start in `text` by the rules of `locale` (between Thai words, not before 。 in
-// Japanese): entry k is before character k, one past the end included.
-std::vector<bool> LineBreakOpportunities(const std::u32string& text, const std::string& locale);
+// Where a line may start in `text` by a language's rules (between Thai words, not before 。 in
+// Japanese, at the spaces of Korean): entry k is before character k, one past the end included.
+std::vector<bool> LineBreakOpportunities(const std::u32string& text, const LineBreakRules& rules);
 
 } // namespace kel

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kel {
 class AnimController;
@@ -16,7 +17,11 @@ class UiText;
 using PurposeWindowSePlay = std::function<void(int)>;
 
 // The game's one modal message window: a text with no buttons (a tap anywhere closes it) or two.
-// Opening and closing are animated (bool "Start", closing state "PurposeWindowExitAnim").
+// Opening and closing are animated (bool "Start", closing state "PurposeWindowExitAnim"). The text
+// starts at the top of the window's inner frame, and the window is as tall as the longest of the
+// texts it shows in the current language needs, those with buttons (m_buttonTextIds) and those
+// without (m_noticeTextIds) each, so that one message is not smaller than the next; a longer text
+// than those makes it taller still.
 class PurposeWindow : public kel::Component {
 public:
     enum PURPOSE_STATUS {
@@ -52,12 +57,27 @@ public:
     void OnClickButton1() { OnClickButton(2); }
     void OnClickButton(int num);
     PURPOSE_STATUS Status() const { return m_status; }
+    // Sizes the window and places its text and buttons for `text` (as StartWindow does).
+    void FitWindow(const std::string& text, bool buttons);
 
     static void Reflect(kel::TypeBuilder& type);
 
 private:
     void FindParts();
+    float TextHeight(const std::string& text) const;
 
+    // The layout, from the scene: the texts to size for, the room above and below the text inside
+    // the window, the band at its bottom that the buttons take and its smallest height.
+    std::vector<std::string> m_noticeTextIds;
+    std::vector<std::string> m_buttonTextIds;
+    float m_textTop = 40.0f;
+    float m_textBottom = 40.0f;
+    float m_buttonBand = 84.0f;
+    float m_minHeight = 200.0f;
+    std::string m_sizedFor; // the language the longest texts were measured in
+    std::array<float, 2> m_longest{}; // without buttons, with them
+
+    kel::SceneNode* m_window = nullptr;
     kel::SceneNode* m_button2 = nullptr;
     kel::UiText* m_text = nullptr;
     int m_buttonNum = 0;

@@ -109,7 +109,7 @@ KelText::SourceLine KelText::MeasureLine(const std::u32string& text, int index) 
         at.push_back(text.size());
         const auto& settings = m_mainText[0]->Settings();
         const std::vector<bool> breaks =
-            kel::LineBreakOpportunities(visible, kel::Engine::Get().Fonts().Locale(settings.language));
+            kel::LineBreakOpportunities(visible, kel::Engine::Get().Fonts().BreakRules(settings.language));
         line.breakBefore.assign(text.size() + 1, false);
         for (std::size_t k = 0; k < breaks.size(); ++k) {
             line.breakBefore[at[k]] = breaks[k];

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Platform.h"
+#include "engine/SystemLocales.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +15,12 @@ const char* const KelLanguage::name[KEL_LANGUAGE_COUNT] = {
 int KelLanguage::g_lang = KelLanguage::KEL_LANGUAGE_EN;
 int KelLanguage::g_changeLang = KelLanguage::KEL_LANGUAGE_NON;
 bool KelLanguage::g_initialised = false;
-int (*KelLanguage::g_platformLanguage)() = [] { return -1; };
+int (*KelLanguage::g_platformLanguage)() = &KelLanguage::DesktopPlugIn;
+
+int KelLanguage::DesktopPlugIn() {
+    kel::Engine* engine = kel::Engine::Current();
+    return engine ? FromLocaleList(engine->GetPlatform().PreferredLocales()) : KEL_LANGUAGE_NON;
+}
 
 void KelLanguage::EnsureInitialised() {
     if (!g_initialised) {
@@ -30,46 +36,78 @@ void KelLanguage::Reset() {
     g_changeLang = KEL_LANGUAGE_NON;
 }
 
-int KelLanguage::FromSystemLocale(const std::string& locale) {
+int KelLanguage::FromLocale(const std::string& locale) {
+    const kel::LocaleName parts = kel::ParseLocaleName(locale);
     std::string code;
-    std::string region;
-    const auto split = locale.find_first_of("_-");
-    for (char c : locale.substr(0, split)) {
+    for (const char c : parts.language) {
         code.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
-    if (split != std::string::npos) {
-        for (char c : locale.substr(split + 1)) {
-            region.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    std::string region = parts.region;
+    std::string script = parts.script;
+    for (std::string* text : {&region, &script}) {
+        for (char& c : *text) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
     }
     if (code == "zh") {
         // Traditional where it is written so; simplified and unspecified Chinese are simplified.
-        const bool traditional = region == "TW" || region == "HK" || region == "MO" || region == "HANT" ||
-                                 region.starts_with("HANT");
+        const bool traditional = script == "HANT" || (script.empty() && (region == "TW" || region == "HK" || region == "MO"));
         return traditional ? KEL_LANGUAGE_ZH1 : KEL_LANGUAGE_ZH2;
+    }
+    if (code == "sr") {
+        // Serbian in Cyrillic has its column; in Latin letters it reads as Croatian.
+        const bool latin = script == "LATN" || parts.modifier == "latin";
+        return latin ? KEL_LANGUAGE_HR : KEL_LANGUAGE_SR;
     }
     struct Entry {
         const char* code;
         int language;
     };
     static constexpr Entry kTable[] = {
-        {"af", KEL_LANGUAGE_AF}, {"ar", KEL_LANGUAGE_AR}, {"bg", KEL_LANGUAGE_BG}, {"ca", KEL_LANGUAGE_CA},
-        {"cs", KEL_LANGUAGE_CS}, {"da", KEL_LANGUAGE_DA}, {"nl", KEL_LANGUAGE_NL}, {"et", KEL_LANGUAGE_ET},
-        {"fi", KEL_LANGUAGE_FI}, {"fr", KEL_LANGUAGE_FR}, {"de", KEL_LANGUAGE_DE}, {"el", KEL_LANGUAGE_EL},
-        {"hu", KEL_LANGUAGE_HU}, {"id", KEL_LANGUAGE_ID_IN}, {"in", KEL_LANGUAGE_ID_IN}, {"it", KEL_LANGUAGE_IT},
-        {"ja", KEL_LANGUAGE_JA}, {"ko", KEL_LANGUAGE_KO}, {"lv", KEL_LANGUAGE_LV}, {"lt", KEL_LANGUAGE_LT},
-        {"no", KEL_LANGUAGE_NO}, {"nb", KEL_LANGUAGE_NO}, {"nn", KEL_LANGUAGE_NO}, {"pl", KEL_LANGUAGE_PL},
-        {"pt", KEL_LANGUAGE_PT}, {"ro", KEL_LANGUAGE_RO}, {"ru", KEL_LANGUAGE_RU},
-        // Serbo-Croatian as the system names it: Croatian, Bosnian and Serbian.
-        {"sh", KEL_LANGUAGE_HR}, {"hr", KEL_LANGUAGE_HR}, {"bs", KEL_LANGUAGE_HR}, {"sr", KEL_LANGUAGE_HR},
-        {"sk", KEL_LANGUAGE_SK}, {"sl", KEL_LANGUAGE_SL}, {"es", KEL_LANGUAGE_ES}, {"sv", KEL_LANGUAGE_SV},
-        {"th", KEL_LANGUAGE_TH}, {"tr", KEL_LANGUAGE_TR}, {"uk", KEL_LANGUAGE_UK}};
+        {"ja", KEL_LANGUAGE_JA}, {"af", KEL_LANGUAGE_AF}, {"am", KEL_LANGUAGE_AM}, {"it", KEL_LANGUAGE_IT},
+        {"id", KEL_LANGUAGE_ID_IN}, {"in", KEL_LANGUAGE_ID_IN}, {"uk", KEL_LANGUAGE_UK}, {"et", KEL_LANGUAGE_ET},
+        {"nl", KEL_LANGUAGE_NL}, {"ca", KEL_LANGUAGE_CA}, {"el", KEL_LANGUAGE_EL}, {"hr", KEL_LANGUAGE_HR},
+        // Serbo-Croatian as the system names it, and Bosnian, read as Croatian.
+        {"sh", KEL_LANGUAGE_HR}, {"bs", KEL_LANGUAGE_HR}, {"sv", KEL_LANGUAGE_SV}, {"zu", KEL_LANGUAGE_ZU},
+        {"es", KEL_LANGUAGE_ES}, {"sk", KEL_LANGUAGE_SK}, {"sl", KEL_LANGUAGE_SL}, {"sw", KEL_LANGUAGE_SW},
+        {"th", KEL_LANGUAGE_TH}, {"cs", KEL_LANGUAGE_CS}, {"da", KEL_LANGUAGE_DA}, {"de", KEL_LANGUAGE_DE},
+        {"tr", KEL_LANGUAGE_TR}, {"no", KEL_LANGUAGE_NO}, {"nb", KEL_LANGUAGE_NO}, {"nn", KEL_LANGUAGE_NO},
+        {"hu", KEL_LANGUAGE_HU}, {"hi", KEL_LANGUAGE_HI}, {"fil", KEL_LANGUAGE_FIL}, {"tl", KEL_LANGUAGE_FIL},
+        {"fi", KEL_LANGUAGE_FI}, {"fr", KEL_LANGUAGE_FR}, {"bg", KEL_LANGUAGE_BG}, {"pl", KEL_LANGUAGE_PL},
+        {"pt", KEL_LANGUAGE_PT}, {"ms", KEL_LANGUAGE_MS}, {"lv", KEL_LANGUAGE_LV}, {"lt", KEL_LANGUAGE_LT},
+        {"ro", KEL_LANGUAGE_RO}, {"ru", KEL_LANGUAGE_RU}, {"en", KEL_LANGUAGE_EN}, {"ko", KEL_LANGUAGE_KO},
+        {"ar", KEL_LANGUAGE_AR}};
     for (const Entry& entry : kTable) {
         if (code == entry.code) {
             return entry.language;
         }
     }
-    return KEL_LANGUAGE_EN;
+    return KEL_LANGUAGE_NON;
+}
+
+int KelLanguage::FromLocaleList(const std::vector<std::string>& locales) {
+    for (const std::string& locale : locales) {
+        if (const int language = FromLocale(locale); language != KEL_LANGUAGE_NON) {
+            return language;
+        }
+    }
+    return KEL_LANGUAGE_NON;
+}
+
+int KelLanguage::FromSystemLocale(const std::string& locale) {
+    // The system's own language list has no Amharic, Zulu, Swahili, Serbian, Hindi, Filipino or
+    // Malay: Serbian is Serbo-Croatian, the others English, as is any language without a column.
+    switch (const int language = FromLocale(locale)) {
+    case KEL_LANGUAGE_SR: return KEL_LANGUAGE_HR;
+    case KEL_LANGUAGE_NON:
+    case KEL_LANGUAGE_AM:
+    case KEL_LANGUAGE_ZU:
+    case KEL_LANGUAGE_SW:
+    case KEL_LANGUAGE_HI:
+    case KEL_LANGUAGE_FIL:
+    case KEL_LANGUAGE_MS: return KEL_LANGUAGE_EN;
+    default: return language;
+    }
 }
 
 int KelLanguage::FromColumnCode(const std::string& code) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The languages of the game and the codes that name their columns in the string tables.
 class KelLanguage {
@@ -62,18 +63,26 @@ public:
     static int GetOriginalLang();
     static int GetChangeLang();
     static void ChangeLang(int lang);
-    // Works out the device language: the platform's own answer first (none on the desktop), then the
-    // system language.
+    // Works out the device language: the platform's language plug-in first, then the system language.
     static int SetLanguage();
 
-    // The device language for a system locale such as "ja", "zh_TW" or "pt_BR".
+    // The language whose column a locale name ("sw_KE.UTF-8", "sr@latin", "zh-Hant") asks for; -1
+    // when none has (a language the game does not have, "C").
+    static int FromLocale(const std::string& locale);
+    // The first of a list of locale names that asks for a column, as the desktop's plug-in answers
+    // with the system's preferred languages; -1 when none does.
+    static int FromLocaleList(const std::vector<std::string>& locales);
+    // The device language for the system language: a locale such as "ja", "zh_TW" or "pt_BR".
     static int FromSystemLocale(const std::string& locale);
     // The language a column code names ("HI", "ZH1", "NL"), as the phone's language plug-in answers;
     // -1 for anything else (a system locale such as "ja" or "zh_TW").
     static int FromColumnCode(const std::string& code);
-    // The platform's language answer, as a language number or negative for none. The desktop has no
-    // such service; tests can set one.
+    // The platform's language plug-in: a language number, or negative for none. DesktopPlugIn unless
+    // a test or the command line sets another.
     static int (*g_platformLanguage)();
+    // The desktop's plug-in: the system's own list of the languages its player reads (the
+    // platform's preferred locales), the first that names a column.
+    static int DesktopPlugIn();
     // Back to the state before the first use, so that the next use asks the device again (tests).
     static void Reset();
 

@@ -1,5 +1,6 @@
 #include "KelNumberImage.h"
 
+#include "engine/Engine.h"
 #include "engine/Reflection.h"
 #include "engine/SceneNode.h"
 #include "engine/UiImage.h"
@@ -88,7 +89,12 @@ void KelNumberImage::SetNumber(int num) {
         }
         n /= 10;
     }
-    float x = m_Align == KEL_NUMBER_IMAGE_ALIGN_LEF ? total : m_Align == KEL_NUMBER_IMAGE_ALIGN_CENTER ? total * 0.5f : 0.0f;
+    // A number aligned to the start of its line starts at the right where the language reads so.
+    KelNumberImageClassDefine align = m_Align;
+    if (align != KEL_NUMBER_IMAGE_ALIGN_CENTER && kel::Engine::Get().Fonts().RightToLeft()) {
+        align = align == KEL_NUMBER_IMAGE_ALIGN_LEF ? KEL_NUMBER_IMAGE_ALIGN_RIGHT : KEL_NUMBER_IMAGE_ALIGN_LEF;
+    }
+    float x = align == KEL_NUMBER_IMAGE_ALIGN_LEF ? total : align == KEL_NUMBER_IMAGE_ALIGN_CENTER ? total * 0.5f : 0.0f;
     for (kel::SceneNode* place : m_numObjList) {
         if (!place->IsActiveSelf()) {
             break;

@@ -52,11 +52,12 @@ TEST(Options, RejectsBadArgumentsWithAClearMessage) {
     }
 }
 
-// `--lang` takes a system locale, or a game language's column code as the phone's language plug-in
-// names it (which is how Hindi, Serbian or Amharic are ever chosen; Filipino plays in English).
+// `--lang` takes a locale, read as a desktop whose one language it is, or a game language's column
+// code as the phone's language plug-in names it (Filipino plays in English).
 TEST(Options, LangTakesALocaleOrAGameLanguageAsThePhoneNamesIt) {
     const std::pair<const char*, const char*> cases[] = {{"HI", "HI"}, {"SR", "SR"}, {"ZH1", "ZH1"}, {"FIL", "EN"},
-                                                         {"ja", "JA"}, {"sr", "HR"}};
+                                                         {"ja", "JA"}, {"sr", "SR"}, {"sr@latin", "HR"},
+                                                         {"sw_KE", "SW"}, {"eu", "EN"}};
     for (const auto& [option, language] : cases) {
         test::TempFolder folder;
         ASSERT_EQ(test::RunLantern({"--headless", "--frames", "5", "--lang", option, "--data-dir", folder.Path().string()},

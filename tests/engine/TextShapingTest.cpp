@@ -143,6 +143,39 @@ TEST_F(TextShapingTest, ThaiWrapsBetweenWordsThoughItHasNoSpaces) {
     }
 }
 
+// Each language's lines break between its words, by the rules the game's fonts file gives it: Korean
+// only at its spaces, Japanese between phrases and never before small kana or the long-vowel mark,
+// Chinese between characters but never before a closing mark nor inside a word of the game, Thai
+// between words and never inside a word of the game that ICU's dictionary splits. In each case "|"
+// marks a place where a line must be able to break and "^" one where it must not.
+TEST_F(TextShapingTest, EachLanguageBreaksBetweenItsWords) {
+    const std::pair<const char*, std::u32string> cases[] = {
+        {"KO", U"화^살^표^를 |다^시 |눌^러 |보^세^요"},
+        {"JA", U"消^え^て|い^く|提^灯^の|光^を、|閉^じ"},
+        {"JA", U"ちょ^っ^と|ス^ー^パ^ー^へ"},
+        {"ZH2", U"灯^笼|的|光^，|慢"},
+        {"ZH1", U"打|開|抽^屜|的|鎖"},
+        {"TH", U"ลู^ก^ศ^ร|แม^ว|กิ^น|ปล^า"},
+        {"EN", U"th^e |memo |pa^d, |to^o"},
+    };
+    for (const auto& [language, marked] : cases) {
+        std::u32string text;
+        std::vector<std::pair<std::size_t, bool>> marks;
+        for (const char32_t c : marked) {
+            if (c == U'|' || c == U'^') {
+                marks.emplace_back(text.size(), c == U'|');
+            } else {
+                text.push_back(c);
+            }
+        }
+        const std::vector<bool> breaks = kel::LineBreakOpportunities(text, Fonts().BreakRules(language));
+        for (const auto& [at, allowed] : marks) {
+            EXPECT_EQ(breaks[at], allowed) << language << " " << kel::EncodeUtf8(text.substr(0, at)) << (allowed ? " | " : " ^ ")
+                                           << kel::EncodeUtf8(text.substr(at));
+        }
+    }
+}
+
 // Words are shaped once and kept, but a word that a change of style cuts still joins across it, and
 // a word laid out again from the kept ones is placed as it was the first time.
 TEST_F(TextShapingTest, AWordCutByABoldLetterStillJoinsAndKeptWordsArePlacedAsBefore) {

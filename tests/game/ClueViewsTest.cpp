@@ -16,15 +16,8 @@
 namespace {
 
 using F = FLAG_ID;
-struct Rect {
-    int x, y, width, height; // screen pixels, from the top left
-};
-
-struct Screen {
-    std::vector<std::uint8_t> pixels;
-    int width = 0, height = 0;
-    const std::uint8_t* At(int x, int y) const { return &pixels[static_cast<std::size_t>((y * width + x) * 4)]; }
-};
+using test::Screen;
+using Rect = test::ScreenRect;
 
 struct ClueCase {
     const char* clue;
@@ -34,27 +27,6 @@ struct ClueCase {
 };
 
 struct ClueViewsTest : test::PlaySceneTest {
-    Screen Capture() {
-        Screen screen;
-        EXPECT_TRUE(runner->Backend().CaptureScreen(runner->GetEngine(), screen.pixels, screen.width, screen.height));
-        return screen;
-    }
-    // A node's place on screen, from its size and position.
-    Rect Place(const std::string& path) {
-        kel::SceneNode* node = Node(path);
-        EXPECT_NE(node, nullptr) << path;
-        if (!node) {
-            return {};
-        }
-        const kel::Vec2 centre = node->WorldPosition() + kel::Vec2{270.0f, 480.0f};
-        const kel::Vec2 half = node->Size() * 0.5f;
-        // Screen positions count up from the bottom; the captured rows, down from the top.
-        const kel::Vec2 low = kel::CanvasToScreen(runner->GetEngine(), centre - half);
-        const kel::Vec2 high = kel::CanvasToScreen(runner->GetEngine(), centre + half);
-        const float height = runner->GetEngine().GetBackend().ScreenSize().y;
-        return {static_cast<int>(low.x), static_cast<int>(height - high.y), static_cast<int>(high.x - low.x),
-                static_cast<int>(high.y - low.y)};
-    }
     void Use(int slot, int room, int spot) {
         runner->Tap("GameMain/ItemBar/Slots/Slot" + std::to_string(slot));
         runner->Tap(RoomNode(room, "Spot" + std::to_string(spot)));
@@ -145,16 +117,16 @@ TEST_F(ClueViewsTest, EveryClueShownLaterAppearsWhereItsRoomIsDrawn) {
         Enter(save);
         Scene()->ChangeBG(c.room);
         runner->RunFrames(30);
-        const Screen before = Capture();
+        const Screen before = CaptureScreen();
         row.reveal(*this);
-        const Screen after = Capture();
+        const Screen after = CaptureScreen();
         const std::string path = RoomNode(c.room, c.clueNode);
         ASSERT_TRUE(Shown(path)) << "the room does not show the clue";
-        const Rect place = Place(path);
+        const Rect place = ScreenPlace(path);
         EXPECT_GE(Changed(before, after, place), SEEN) << "the clue's place looks as it did before";
         // Nothing covers it: without it the screen would look otherwise.
         Node(path)->SetActive(false);
-        const Screen without = Capture();
+        const Screen without = CaptureScreen();
         Node(path)->SetActive(true);
         EXPECT_GE(Changed(after, without, place), SEEN) << "the clue is not seen where it is";
     }
@@ -174,7 +146,7 @@ TEST_F(ClueViewsTest, TheMemoPadUncoversThePictureOnlyAtTheMaskStall) {
             runner->Drag({110.0f, y}, {430.0f, y}, 20);
         }
         runner->RunFrames(2);
-        Screen screen = Capture();
+        Screen screen = CaptureScreen();
         runner->Tap("MemoPad/Panel/Tool4");
         runner->RunFrames(30);
         return screen;
@@ -182,7 +154,7 @@ TEST_F(ClueViewsTest, TheMemoPadUncoversThePictureOnlyAtTheMaskStall) {
     Enter(test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_CLEAR, FLAG_ID_SCRIPT_SP_001}));
     const Screen elsewhere = scribble(2, 0);
     const Screen atTheStall = scribble(5, 1);
-    EXPECT_GE(Changed(elsewhere, atTheStall, Place("MemoPad/Panel/Page")), SEEN)
+    EXPECT_GE(Changed(elsewhere, atTheStall, ScreenPlace("MemoPad/Panel/Page")), SEEN)
         << "the hidden picture is not uncovered at the mask stall";
 }
 

@@ -8,13 +8,27 @@
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/InputScript.h"
 #include "engine/SceneNode.h"
 #include "engine/SceneManager.h"
+#include "engine/headless/HeadlessBackend.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace test {
+
+struct ScreenRect {
+    int x, y, width, height; // screen pixels, from the top left
+};
+
+// A frame as drawn: rows from the top, R G B A.
+struct Screen {
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+    const std::uint8_t* At(int x, int y) const { return &pixels[static_cast<std::size_t>((y * width + x) * 4)]; }
+};
 
 // The whole game from its host, continued from the title into the play scene.
 struct PlaySceneTest : GameHostTest {
@@ -35,6 +49,28 @@ struct PlaySceneTest : GameHostTest {
         ASSERT_TRUE(ContinueIntoPlay(*runner, untilPlay));
     }
     TitleScene* Title() { return Component<TitleScene>("Title"); }
+    // The screen as it is drawn now.
+    Screen CaptureScreen() {
+        Screen screen;
+        EXPECT_TRUE(runner->Backend().CaptureScreen(runner->GetEngine(), screen.pixels, screen.width, screen.height));
+        return screen;
+    }
+    // A node's place on screen, from its size and position.
+    ScreenRect ScreenPlace(const std::string& path) {
+        kel::SceneNode* node = Node(path);
+        EXPECT_NE(node, nullptr) << path;
+        if (!node) {
+            return {};
+        }
+        const kel::Vec2 centre = node->WorldPosition() + kel::Vec2{270.0f, 480.0f};
+        const kel::Vec2 half = node->Size() * 0.5f;
+        // Screen positions count up from the bottom; the captured rows, down from the top.
+        const kel::Vec2 low = kel::CanvasToScreen(runner->GetEngine(), centre - half);
+        const kel::Vec2 high = kel::CanvasToScreen(runner->GetEngine(), centre + half);
+        const float height = runner->GetEngine().GetBackend().ScreenSize().y;
+        return {static_cast<int>(low.x), static_cast<int>(height - high.y), static_cast<int>(high.x - low.x),
+                static_cast<int>(high.y - low.y)};
+    }
     GameMainScene* Scene() { return Component<GameMainScene>("GameMain"); }
     template <class T> T* Component(const std::string& path) { return FindComponent<T>(*runner, path); }
     kel::SceneNode* Node(const std::string& path) { return runner->GetEngine().Scenes().FindByPath(path); }

@@ -13,9 +13,17 @@
 #include "engine/Reflection.h"
 #include "engine/UiText.h"
 
+#include "engine/RichText.h"
+#include "support/Glossary.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -635,8 +643,170 @@ TEST_F(RoomRulesTest, TheSettingsLockComparesItsWheelsWithTheMenusSettingsAtEver
     EXPECT_TRUE(Lock(72).IsOpening()) << "the settings as they are now";
     ASSERT_TRUE(runner->RunUntil([&] { return Quiz().GetBgNo() == 29; }, 100));
     EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG072_CLEAR));
-    EXPECT_EQ(Component<kel::UiText>("GameMain/Rooms/BG072/label2")->GetText(), GlobalData::GetStringData("ST_MENU015"))
+    EXPECT_EQ(Component<kel::UiText>("GameMain/Rooms/BG072/legend2/label2")->GetText(), GlobalData::GetStringData("ST_MENU015"))
         << "its labels come from the string table";
+}
+
+bool IsLetter(char32_t c) { return c > 0x7F ? u_isalpha(static_cast<UChar32>(c)) != 0 : std::isalpha(static_cast<int>(c)) != 0; }
+
+// The names of `names` that a text gives, in its order, as the indices of the names: at each place
+// the longest name that stands there, which in a language written with spaces must not be part of a
+// longer word.
+std::vector<int> NamesIn(const std::u32string& text, const std::vector<std::u32string>& names, bool spaced) {
+    std::vector<int> found;
+    for (std::size_t at = 0; at < text.size();) {
+        int best = -1;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const std::u32string& name = names[k];
+            const std::size_t end = at + name.size();
+            const bool fits = !name.empty() && text.compare(at, name.size(), name) == 0 &&
+                              (!spaced || ((at == 0 || !IsLetter(text[at - 1])) && (end == text.size() || !IsLetter(text[end]))));
+            if (fits && (best < 0 || name.size() > names[static_cast<std::size_t>(best)].size())) {
+                best = static_cast<int>(k);
+            }
+        }
+        if (best >= 0) {
+            found.push_back(best);
+        }
+        at += best >= 0 ? names[static_cast<std::size_t>(best)].size() : 1;
+    }
+    return found;
+}
+
+std::vector<std::u32string> Names(const nlohmann::json& list) {
+    std::vector<std::u32string> names;
+    for (const auto& name : list) {
+        names.push_back(kel::DecodeUtf8(name.get<std::string>()));
+    }
+    return names;
+}
+
+// Every answer tab that gives a lock's solution, in every language, read back into the lock's values
+// with the language's names for the lock's pictures (the letters and digits for letter and digit
+// wheels), entered into the lock in the play scene as a player would, with every flag set: the lock
+// must open. The settings lock's tab says, line by line, which wheels stand for which setting and
+// which picture shows which state: it is read for settings other than a new game's.
+TEST_F(RoomRulesTest, EveryAnswerPageInEveryLanguageOpensItsLock) {
+    struct Page {
+        const char* id;
+        int lock;
+        const char* letters; // the letters of a letter lock, the digits of a digit lock
+        bool sequence;
+    };
+    const Page pages[] = {
+        {"ST_ANSWER1_003", 57, nullptr, false}, {"ST_ANSWER1_006", 56, nullptr, false}, {"ST_ANSWER1_009", 55, nullptr, false},
+        {"ST_ANSWER1_012", 53, nullptr, false}, {"ST_ANSWER1_015", 62, nullptr, false}, {"ST_ANSWER1_018", 52, "ADEILTY", false},
+        {"ST_ANSWER1_021", 54, nullptr, true}, {"ST_ANSWER1_024", 60, nullptr, false}, {"ST_ANSWER1_027", 66, nullptr, false},
+        {"ST_ANSWER1_030", 61, "0123456789", false}, {"ST_ANSWER1_033", 58, nullptr, false}, {"ST_ANSWER1_036", 59, nullptr, false},
+        {"ST_ANSWER1_039", 65, "0123456789", false}, {"ST_ANSWER1_042", 64, nullptr, false}, {"ST_ANSWER1_045", 67, nullptr, false},
+        {"ST_ANSWER1_048", 63, nullptr, true}, {"ST_ANSWER2_003", 70, nullptr, false}, {"ST_ANSWER2_006", 68, nullptr, true},
+        {"ST_ANSWER2_009", 74, nullptr, false}, {"ST_ANSWER2_012", 69, nullptr, false}, {"ST_ANSWER2_018", 71, "EFST", false},
+        {"ST_ANSWER2_021", 73, nullptr, false}, {"ST_ANSWER2_027", 75, "0123456789", false},
+    };
+    const auto bytes = test::ReadFileBytes(test::GameAssets() / "strings/main.json");
+    const auto rows = nlohmann::json::parse(bytes.begin(), bytes.end());
+    const auto cell = [&](const std::string& id, std::size_t column) {
+        for (const auto& row : rows) {
+            if (row[0] == id && row[column].is_string()) {
+                return row[column].get<std::string>();
+            }
+        }
+        return std::string();
+    };
+    std::vector<F> every;
+    for (int flag = 0; flag < FLAG_MAX; ++flag) {
+        every.push_back(static_cast<F>(flag));
+    }
+    // Enters `values` into lock `room` and reports whether it opens; each opening is let run to its end.
+    std::set<std::pair<int, std::vector<int>>> entered;
+    const auto opens = [&](int room, const std::vector<int>& values, bool sequence, const std::function<void()>& settings) {
+        Start(room, every);
+        settings();
+        Lock(room).NumberReset();
+        for (const int tap : sequence ? values : WheelTaps(values)) {
+            TapSpot(tap);
+        }
+        const bool open = Lock(room).IsOpening();
+        runner->RunSeconds(1.2);
+        Scene()->ClickNG(false);
+        return open;
+    };
+    for (std::size_t column = 1; column < rows[0].size(); ++column) {
+        const std::string code = rows[0][column].get<std::string>();
+        SCOPED_TRACE(code);
+        const nlohmann::json glossary = test::Glossary(code);
+        if (!glossary.is_object()) {
+            ADD_FAILURE() << "no glossary";
+            continue;
+        }
+        const bool spaced = code != "JA" && code != "ZH1" && code != "ZH2" && code != "TH";
+        for (const Page& page : pages) {
+            const std::string text = cell(page.id, column);
+            std::vector<std::u32string> names;
+            if (page.letters) {
+                for (const char letter : std::string(page.letters)) {
+                    names.push_back(std::u32string(1, static_cast<char32_t>(letter)));
+                }
+            } else {
+                names = Names(glossary["pictures"][std::to_string(page.lock)]);
+            }
+            const std::vector<int> values = NamesIn(kel::DecodeUtf8(text), names, spaced);
+            if (entered.insert({page.lock, values}).second) {
+                EXPECT_TRUE(opens(page.lock, values, page.sequence, [] {})) << page.id << " does not open lock " << page.lock << ": " << text;
+            } else {
+                EXPECT_FALSE(values.empty()) << page.id << ": " << text;
+            }
+        }
+        // The settings lock, for story skip on, sound effects off, music on and 20 fps.
+        const nlohmann::json& words = glossary["pictures"]["72"];
+        const std::u32string text = kel::DecodeUtf8(cell("ST_ANSWER2_024", column));
+        const std::map<std::string, std::pair<std::string, std::string>> kinds{
+            {"story", {"story", cell("ST_MENU027", column)}}, {"effects", {"effects", words["off"]}},
+            {"music", {"music", words["on"]}}, {"fps", {"fps", cell("ST_MENU017", column)}}};
+        std::vector<int> values(8, -1);
+        std::size_t from = text.find(U'\n');
+        while (from != std::u32string::npos) {
+            const std::size_t end = text.find(U'\n', from + 1);
+            const std::u32string line = text.substr(from + 1, end == std::u32string::npos ? end : end - from - 1);
+            from = end;
+            // The line's icon is the first one in it.
+            std::size_t icon = line.size();
+            std::string kind;
+            for (const auto& each : kinds) {
+                const std::size_t at = line.find(kel::DecodeUtf8(words["icons"][each.first].get<std::string>()));
+                if (at < icon) {
+                    icon = at;
+                    kind = each.first;
+                }
+            }
+            if (kind.empty()) {
+                continue;
+            }
+            const auto& [group, shown] = kinds.at(kind);
+            const std::vector<std::u32string> pictures = Names(words[group]);
+            int shows = -1;
+            for (std::size_t k = 0; k < pictures.size(); ++k) {
+                std::string pair = words["pair"].get<std::string>();
+                pair.replace(pair.find("{picture}"), 9, kel::EncodeUtf8(pictures[k]));
+                pair.replace(pair.find("{state}"), 7, shown);
+                shows = line.find(kel::DecodeUtf8(pair)) != std::u32string::npos ? static_cast<int>(k) : shows;
+            }
+            for (const char32_t c : line.substr(0, icon)) {
+                if (c >= U'1' && c <= U'8') {
+                    values[c - U'1'] = shows;
+                }
+            }
+        }
+        ASSERT_EQ(std::count(values.begin(), values.end(), -1), 0) << "every wheel's picture is named: " << kel::EncodeUtf8(text);
+        if (entered.insert({72, values}).second) {
+            EXPECT_TRUE(opens(72, values, false, [] {
+                GlobalData::SetScriptSkipFlag(true);
+                GlobalData::SetSE(false);
+                GlobalData::SetBGM(true);
+                GlobalData::SetFps(2);
+            })) << kel::EncodeUtf8(text);
+        }
+    }
 }
 
 TEST_F(RoomRulesTest, WheelsWrapAndKeepTheirValuesUntilThePlaySceneEnds) {

@@ -15,6 +15,7 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 
+#include "support/Glossary.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,19 @@ struct StoryWatch {
     std::set<std::string> firstLines;
     std::set<std::string> silentLines; // pages that began while no music played
 };
+
+// A window line without its rich-text tags.
+std::u32string Untagged(const std::u32string& line) {
+    std::u32string out;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        if (line[k] == U'<' && line.find(U'>', k) != std::u32string::npos) {
+            k = line.find(U'>', k);
+        } else {
+            out.push_back(line[k]);
+        }
+    }
+    return out;
+}
 
 struct StoryStageTest : PlaySceneTest {
     std::string FirstLine() {
@@ -212,9 +226,10 @@ std::set<int> ChoiceTexts(const std::string& story) {
 }
 
 // Every page of every story (and the demo's) fits the story window in every language, laid out
-// with that language's fonts as the game would, and every choice and speaker's name fits its
-// label on one line. An English page of the game's stories is broken by hand between words, so
-// the window never has to break one of its own (the demo shows its wrapping).
+// with that language's fonts as the game would, no line ending inside one of the language's words
+// of the game (its glossary's), and every choice and speaker's name fits its label on one line. An
+// English page of the game's stories is broken by hand between words, so the window never has to
+// break one of its own (the demo shows its wrapping).
 TEST_F(StoryStageTest, EveryPageChoiceAndNameFitsInEveryLanguage) {
     Enter(SaveWith({FLAG_ID_SCRIPT_001}, false));
     auto& window = *Component<KelText>(kStage + "Panel");
@@ -233,6 +248,7 @@ TEST_F(StoryStageTest, EveryPageChoiceAndNameFitsInEveryLanguage) {
         for (std::size_t column = 1; column < rows[0].size(); ++column) {
             const std::string code = rows[0][column].get<std::string>();
             fonts.SetLanguage(code);
+            const std::vector<std::u32string> words = GlossaryWords(code);
             for (std::size_t row = 1; row < rows.size(); ++row) {
                 const std::string id = rows[row][0].get<std::string>();
                 if (!rows[row][column].is_string()) {
@@ -247,6 +263,18 @@ TEST_F(StoryStageTest, EveryPageChoiceAndNameFitsInEveryLanguage) {
                 }
                 window.SetText(text);
                 EXPECT_LE(window.Lines().size(), 3u) << text;
+                // Where the window broke the text (not at a line feed of its own), no word may go on.
+                const std::u32string source = Untagged(kel::DecodeUtf8(text));
+                std::size_t at = 0;
+                for (const std::u32string& line : window.Lines()) {
+                    at += Untagged(line).size();
+                    if (at < source.size() && source[at] == U'\n') {
+                        ++at;
+                    } else {
+                        EXPECT_FALSE(BreaksAWordAt(source, at, words))
+                            << "a line ends inside one of the game's words: " << kel::EncodeUtf8(line);
+                    }
+                }
                 if (code == "EN" && story != "demo") {
                     EXPECT_EQ(window.Lines().size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') + 1));
                 }

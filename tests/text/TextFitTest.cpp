@@ -1,10 +1,17 @@
 // Every text of the main string table, in every language, laid out in the box the game draws it in.
+#include "frame/GlobalData.h"
+#include "frame/PurposeWindow.h"
+
+#include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/ReadingOrder.h"
 #include "engine/SceneFile.h"
 #include "engine/SceneNode.h"
 #include "engine/TextLayout.h"
+#include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/headless/HeadlessRunner.h"
+#include "support/Glossary.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -143,37 +150,44 @@ struct BuiltFile {
     }
 };
 
-// A line broken inside a word: a break before a character where the language's rules allow none.
-bool SplitsAWord(const kel::TextLayout& layout, const std::string& locale) {
+// A line broken inside one of the language's words of the game (its glossary's), between two
+// characters of a paragraph that stand on different lines.
+// The game's word that a line of the layout breaks inside ("" if none).
+std::string BrokenGameWord(const kel::TextLayout& layout, const std::vector<std::u32string>& words) {
     std::u32string paragraph;
     std::vector<float> baselines;
+    const std::u32string* broken = nullptr;
     auto check = [&] {
-        const std::vector<bool> allowed = kel::LineBreakOpportunities(paragraph, locale);
-        for (std::size_t k = 1; k < paragraph.size(); ++k) {
-            if (baselines[k] != baselines[k - 1] && !allowed[k]) {
-                return true;
+        for (std::size_t k = 1; k < paragraph.size() && !broken; ++k) {
+            if (baselines[k] != baselines[k - 1]) {
+                broken = test::WordBrokenAt(paragraph, k, words);
             }
         }
         paragraph.clear();
         baselines.clear();
-        return false;
+        return broken != nullptr;
     };
     for (const kel::PlacedChar& c : layout.chars) {
         if (c.code == U'\n' && !c.visible) {
             if (check()) {
-                return true;
+                break;
             }
         } else if (c.visible) {
             paragraph.push_back(c.code);
             baselines.push_back(c.y);
         }
     }
-    return check();
+    check();
+    return broken ? kel::EncodeUtf8(*broken) : std::string();
 }
 
-// How far the drawn glyphs reach outside a box centred on the layout's origin, in canvas units.
-float InkOutside(kel::FontLibrary& fonts, const kel::TextLayout& layout, kel::Vec2 box) {
-    float outside = 0.0f;
+struct Rect {
+    float left, bottom, right, top;
+};
+
+// The rectangle the drawn glyphs cover, from the layout's origin (the box's centre), in canvas units.
+Rect Ink(kel::FontLibrary& fonts, const kel::TextLayout& layout) {
+    Rect ink{1e9f, 1e9f, -1e9f, -1e9f};
     for (const kel::PlacedGlyph& glyph : layout.glyphs) {
         const kel::FontLibrary::GlyphImage& image = fonts.Glyph(glyph.font, glyph.glyph, glyph.italic);
         if (image.width == 0 || image.height == 0) {
@@ -181,16 +195,16 @@ float InkOutside(kel::FontLibrary& fonts, const kel::TextLayout& layout, kel::Ve
         }
         const float left = glyph.x + static_cast<float>(image.left);
         const float top = glyph.y + static_cast<float>(image.top);
-        outside = std::max({outside, -box.x * 0.5f - left, left + static_cast<float>(image.width) - box.x * 0.5f,
-                            top - box.y * 0.5f, -box.y * 0.5f - (top - static_cast<float>(image.height))});
+        ink = {std::min(ink.left, left), std::min(ink.bottom, top - static_cast<float>(image.height)),
+               std::max(ink.right, left + static_cast<float>(image.width)), std::max(ink.top, top)};
     }
-    return outside;
+    return ink;
 }
 
 // A text overflows when it takes more lines than the box holds (one at least, however tall the
 // font's lines), when a line is wider than the box, or when its glyphs reach out of the box further
 // than accents over a capital do (a quarter of the font size).
-std::string Overflow(kel::FontLibrary& fonts, const kel::TextLayout& layout, kel::Vec2 box, float fontSize) {
+std::string Overflow(const kel::TextLayout& layout, const Rect& ink, kel::Vec2 box, float fontSize) {
     const int lines = std::max(1, layout.lineCount);
     const float lineHeight = layout.height / static_cast<float>(lines);
     const int holds = std::max(1, static_cast<int>((box.y + 0.5f) / lineHeight));
@@ -200,10 +214,48 @@ std::string Overflow(kel::FontLibrary& fonts, const kel::TextLayout& layout, kel
     if (layout.width > box.x + 0.5f) {
         return "a line " + std::to_string(static_cast<int>(std::ceil(layout.width))) + " wide";
     }
-    if (const float outside = InkOutside(fonts, layout, box); outside > fontSize * 0.25f) {
+    const float outside = std::max({-box.x * 0.5f - ink.left, ink.right - box.x * 0.5f, ink.top - box.y * 0.5f,
+                                    -box.y * 0.5f - ink.bottom});
+    if (outside > fontSize * 0.25f) {
         return "glyphs " + std::to_string(static_cast<int>(std::ceil(outside))) + " outside";
     }
     return {};
+}
+
+// The picture or clipping area a text is seen in: its nearest ancestor that draws a picture or a
+// colour, or clips; the top of its file when none does (a scene's is the screen).
+kel::SceneNode* VisibleFrame(kel::SceneNode& text) {
+    kel::SceneNode* node = text.Parent();
+    for (; node && node->Parent(); node = node->Parent()) {
+        const auto* image = node->GetComponent<kel::UiImage>();
+        if ((image && (!image->Sprite().Empty() || image->GetColor().a > 0.0f)) || node->GetComponent<kel::RectMask>()) {
+            return node;
+        }
+    }
+    return node;
+}
+
+// Where a node's centre stands from its frame's, as the game places it in the language's reading
+// direction (the rows that follow it are mirrored where it reads from the right).
+kel::Vec2 PlaceInFrame(const kel::SceneNode& node, const kel::SceneNode& frame, bool rightToLeft) {
+    kel::Vec2 at{0.0f, 0.0f};
+    for (const kel::SceneNode* step = &node; step && step != &frame; step = step->Parent()) {
+        const kel::SceneNode* parent = step->Parent();
+        const auto* row = parent ? parent->GetComponent<kel::ReadingOrder>() : nullptr;
+        const bool mirrored = rightToLeft && row && row->Mirrors(*step);
+        at.x += mirrored ? -step->LocalPosition().x : step->LocalPosition().x;
+        at.y += step->LocalPosition().y;
+    }
+    return at;
+}
+
+// How far a text's glyphs reach out of its frame, in canvas units (0 or less: inside).
+float OutsideFrame(const Rect& ink, kel::Vec2 at, kel::Vec2 frame) {
+    if (frame.x <= 0.0f || frame.y <= 0.0f) {
+        frame = {static_cast<float>(STANDARD_WIDTH), static_cast<float>(STANDARD_HEIGHT)}; // a scene's top: the screen
+    }
+    return std::max({-frame.x * 0.5f - (at.x + ink.left), at.x + ink.right - frame.x * 0.5f, at.y + ink.top - frame.y * 0.5f,
+                     -frame.y * 0.5f - (at.y + ink.bottom)});
 }
 
 // A text box found in a file, with the ids shown in it.
@@ -211,6 +263,7 @@ struct TextBox {
     std::string where; // file and node path, for messages
     kel::UiText* text = nullptr;
     Ids ids;
+    PurposeWindow* window = nullptr; // the message window that sizes itself to the text
 };
 
 struct TextFit : ::testing::Test {
@@ -268,13 +321,19 @@ struct TextFit : ::testing::Test {
         }
     }
 
-    // A lock's labels name their ids beside the nodes, and a string label its own id.
+    // A lock's labels name their ids beside the nodes, and a string label (in a template or a scene)
+    // its own id.
     void AddTemplateLabels(std::vector<TextBox>& boxes) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(test::GameAssets() / "prefabs")) {
-            if (entry.path().extension() != ".json") {
-                continue;
+        std::vector<std::filesystem::path> paths;
+        for (const char* folder : {"prefabs", "scenes"}) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(test::GameAssets() / folder)) {
+                if (entry.path().extension() == ".json") {
+                    paths.push_back(entry.path());
+                }
             }
-            const std::string name = std::filesystem::relative(entry.path(), test::GameAssets()).generic_string();
+        }
+        for (const auto& path : paths) {
+            const std::string name = std::filesystem::relative(path, test::GameAssets()).generic_string();
             BuiltFile& file = File(name);
             for (const FoundComponent& lock : file.Components("LockRoom")) {
                 const auto labels = lock.component->value("m_labels", nlohmann::json::array());
@@ -293,7 +352,11 @@ struct TextFit : ::testing::Test {
     void AddBox(const BuiltFile& file, const std::string& name, const std::string& path, Ids ids, std::vector<TextBox>& boxes) {
         kel::SceneNode* node = file.Find(path);
         ASSERT_NE(node, nullptr) << name << ": " << path;
-        boxes.push_back({name + " " + path, node->GetComponent<kel::UiText>(), std::move(ids)});
+        PurposeWindow* window = nullptr;
+        for (kel::SceneNode* up = node; up && !window; up = up->Parent()) {
+            window = up->GetComponent<PurposeWindow>();
+        }
+        boxes.push_back({name + " " + path, node->GetComponent<kel::UiText>(), std::move(ids), window});
         ASSERT_NE(boxes.back().text, nullptr) << boxes.back().where << " has no text";
     }
 };
@@ -320,10 +383,13 @@ TEST_F(TextFit, EveryTextOfTheMainTableFitsItsBoxInEveryLanguage) {
 
     kel::FontLibrary& fonts = runner.GetEngine().Fonts();
     const auto& header = rows[0];
+    const std::set<std::string> questions{"ST_GAME001", "ST_GAME003", "ST_TITLE008", "ST_TITLE033", "ST_MENU002", "ST_MENU023"};
     int laidOut = 0;
     for (std::size_t column = 1; column < header.size(); ++column) {
         const std::string language = header[column].get<std::string>();
         fonts.SetLanguage(language);
+        const bool rightToLeft = fonts.RightToLeft();
+        const std::vector<std::u32string> words = test::GlossaryWords(language);
         std::map<std::string, std::string> cells;
         for (std::size_t r = 1; r < rows.size(); ++r) {
             if (rows[r][column].is_string()) {
@@ -331,18 +397,27 @@ TEST_F(TextFit, EveryTextOfTheMainTableFitsItsBoxInEveryLanguage) {
             }
         }
         for (const TextBox& box : boxes) {
+            kel::SceneNode& node = box.text->Node();
             for (const auto& id : box.ids) {
                 const auto cell = cells.find(id);
                 ASSERT_NE(cell, cells.end()) << id << " has no text in " << language;
                 box.text->SetText(cell->second);
+                if (box.window) {
+                    box.window->FitWindow(cell->second, questions.contains(id)); // it takes the size of its text
+                }
                 const kel::TextLayout layout = box.text->LayOut();
-                const kel::Vec2 size = box.text->Node().Size();
+                const Rect ink = Ink(fonts, layout);
+                const kel::Vec2 size = node.Size();
                 ++laidOut;
-                EXPECT_EQ(Overflow(fonts, layout, size, box.text->Settings().fontSize), "")
-                    << id << " in " << language << " overflows " << box.where << " (" << size.x << " x " << size.y
-                    << "): " << cell->second;
-                EXPECT_FALSE(SplitsAWord(layout, fonts.Locale()))
-                    << id << " in " << language << " breaks a word to fit " << box.where << ": " << cell->second;
+                const std::string what = id + " in " + language + " (" + cell->second + ") ";
+                EXPECT_EQ(Overflow(layout, ink, size, box.text->Settings().fontSize), "")
+                    << what << "overflows " << box.where << " (" << size.x << " x " << size.y << ")";
+                EXPECT_FALSE(layout.splitWord) << what << "breaks a word to fit " << box.where;
+                EXPECT_EQ(BrokenGameWord(layout, words), "") << what << "breaks one of the game's words in " << box.where;
+                const kel::SceneNode& frame = *VisibleFrame(node);
+                // A glyph's side may stand a unit or two past its pen, which no frame shows.
+                EXPECT_LE(OutsideFrame(ink, PlaceInFrame(node, frame, rightToLeft), frame.Size()), 2.0f)
+                    << what << "reaches " << OutsideFrame(ink, PlaceInFrame(node, frame, rightToLeft), frame.Size()) << " out of " << frame.Name() << ", which frames " << box.where;
             }
         }
     }

@@ -3,10 +3,13 @@
 #include "text/KelLanguage.h"
 
 #include "engine/Engine.h"
+#include "engine/SystemLocales.h"
 #include "engine/headless/HeadlessRunner.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -137,6 +140,48 @@ TEST_F(TextTest, TheDeviceLanguage) {
     KelLanguage::Reset();
     Start("ja", [] { return static_cast<int>(KelLanguage::KEL_LANGUAGE_KO); });
     EXPECT_EQ(KelLanguage::GetLanguageName(), "KO") << "the platform's answer comes first";
+    KelLanguage::g_platformLanguage = [] { return -1; };
+}
+
+// The desktop's plug-in reads the environment as gettext does, then SDL's list, and takes the first
+// locale with a column of its own; with none, the system language (SDL's first locale) decides.
+TEST_F(TextTest, TheDesktopsLanguages) {
+    struct Desktop {
+        std::map<std::string, std::string> environment;
+        std::vector<std::string> sdl;
+        const char* expected;
+    };
+    const Desktop desktops[] = {
+        {{{"LANG", "hi_IN.UTF-8"}}, {"hi_IN"}, "HI"},
+        {{{"LANGUAGE", "sw_KE:sw:de"}, {"LANG", "en_US.UTF-8"}}, {"en_US", "sw_KE", "sw", "de"}, "SW"},
+        {{{"LANGUAGE", "eu:am"}, {"LANG", "eu_ES.UTF-8"}}, {"eu_ES", "am"}, "AM"},
+        {{{"LANGUAGE", "he:de"}, {"LANG", "he_IL.UTF-8"}}, {"he_IL", "de"}, "DE"},
+        {{{"LC_ALL", "zu_ZA.UTF-8"}, {"LC_MESSAGES", "de_DE"}, {"LANG", "fr_FR"}}, {"fr_FR"}, "ZU"},
+        {{{"LC_MESSAGES", "ms_MY.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, {"de_DE"}, "MS"},
+        {{{"LANG", "sr_RS.UTF-8"}}, {"sr_RS"}, "SR"},
+        {{{"LANG", "sr_RS.UTF-8@latin"}}, {"sr_RS"}, "HR"},
+        {{{"LANGUAGE", "sr@latin"}, {"LANG", "sr_RS.UTF-8"}}, {"sr_RS", "sr"}, "HR"},
+        {{{"LANG", "fil_PH.UTF-8"}}, {"fil_PH"}, "EN"},
+        {{{"LANG", "zh_TW.UTF-8"}}, {"zh_TW"}, "ZH1"},
+        {{{"LANG", "nb_NO.UTF-8"}}, {"nb_NO"}, "NO"},
+        {{{"LC_ALL", "C"}, {"LANGUAGE", "de"}}, {"pt_BR"}, "PT"},
+        {{}, {"ko_KR"}, "KO"},
+        {{{"LANG", "C.UTF-8"}}, {}, "EN"},
+        {{{"LANG", "vi_VN.UTF-8"}}, {"vi_VN"}, "EN"},
+    };
+    for (const Desktop& desktop : desktops) {
+        std::vector<std::string> locales = kel::GettextLocales([&](const char* name) -> const char* {
+            const auto found = desktop.environment.find(name);
+            return found == desktop.environment.end() ? nullptr : found->second.c_str();
+        });
+        locales.insert(locales.end(), desktop.sdl.begin(), desktop.sdl.end());
+        KelLanguage::Reset();
+        Start(desktop.sdl.empty() ? "en" : desktop.sdl.front(), &KelLanguage::DesktopPlugIn);
+        runner->Platform().SetPreferredLocales(locales);
+        EXPECT_EQ(KelLanguage::GetLanguageName(), desktop.expected)
+            << (desktop.environment.empty() ? "no environment" : desktop.environment.begin()->second);
+        runner.reset();
+    }
     KelLanguage::g_platformLanguage = [] { return -1; };
 }
 

@@ -24,9 +24,12 @@ class Obj:
     active: bool = True
     alpha: float = 1.0
     # A text label instead of a picture: {"content": "7"} or {"id": "ST_..."} (a string-table text),
-    # with optional "size" (font size), "color" and "alignment".
+    # with optional "size" (font size), "min_size" (the smallest it shrinks to), "color", "alignment"
+    # and "wrap".
     text: dict = None
     children: list = field(default_factory=list)
+    # A row of pictures and labels: its children stand mirrored where the language reads from the right.
+    row: bool = False
 
 
 @dataclass

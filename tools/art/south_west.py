@@ -1075,28 +1075,40 @@ def lock72():
     art = s.lock_plate(s.chest_icon("B", 1), 72) + frames
     numbers = [text(f"order{i}", x - w / 2 - 22 + SIZE / 2 - 4, SIZE / 2 - y - h / 2 - 8, 20, 24, str(i + 1), 18, s.GOLD)
                for i, (x, y, w, h) in enumerate(spots)]
-    art += s.paper_panel(40, 50, 150, 108, 8) + s.paper_panel(350, 50, 150, 108, 8) + s.paper_panel(44, 426, 452, 72, 8)
     objects = []
 
-    def label(name, x, y, w, h, size, min_size, content=None, **options):
-        words = {"content": ""} if content is None else {"id": content}
-        objects.append(Obj(name, spot(x, y, w, h), text=dict(words, size=size, min_size=min_size, color=INK,
-                                                             alignment="MiddleLeft"), **options))
+    def legend(name, panel, rows):
+        """A paper panel of rows: each row its pictures (x, y, size, draw) and its label (name, x, y, w,
+        h, font size, smallest size, string-table id or None for the rules to fill, shown). Inside the
+        panel the rows follow the reading direction."""
+        px, py, pw, ph = panel
+        box = spot(*panel)
+        children = []
+        for pictures, (label, x, y, w, h, size, min_size, content, active) in rows:
+            children += [Obj(f"{label}_picture{k}", s.inside(box, px_, py_, side, side), draw(side, side))
+                         for k, (px_, py_, side, draw) in enumerate(pictures)]
+            words = {"content": ""} if content is None else {"id": content}
+            children.append(Obj(label, s.inside(box, x, y, w, h), active=active,
+                                text=dict(words, size=size, min_size=min_size, color=INK, alignment="MiddleLeft", wrap=False)))
+        paper = rect(0, 0, pw, ph, s.PAPER, 8) + stroke(f"M10 {ph - 10:g} H{pw - 10:g}", 3, s.PAPER_SHADE)
+        objects.append(Obj(name, box, paper, children=children, row=True))
+        return rect(px + 6, py + 6, pw, ph, INK, 8, outline=0, opacity=0.35)  # its shadow, on the plate
 
     # Top left: the story scenes shown and skipped, named by the rules' first two labels.
-    for k in range(2):
-        art += place(48, 56 + k * 50, 46, 46, SETTING_PICTURES["story"][k])
-        label(f"label{k}", 97, 56 + k * 50, 90, 46, 18, 12)
+    art += legend("legend0", (40, 50, 150, 108),
+                  [([(46, 56 + k * 50, 46, SETTING_PICTURES["story"][k])], (f"label{k}", 95, 56 + k * 50, 90, 46, 18, 12, None, True))
+                   for k in range(2)])
     # Top right: music and effects on and off, named as the menu names them.
-    for k, (kind, words) in enumerate((("music", "ST_MENU008"), ("effects", "ST_MENU009"))):
-        for value in (1, 0):
-            art += place(356 + (1 - value) * 36, 58 + k * 50, 34, 34, SETTING_PICTURES[kind][value])
-        label(f"name{kind}", 428, 58 + k * 50, 68, 34, 14, 8, words)
+    art += legend("legend1", (350, 50, 150, 108),
+                  [([(354 + (1 - value) * 36, 58 + k * 50, 34, SETTING_PICTURES[kind][value]) for value in (1, 0)],
+                    (f"name{kind}", 426, 58 + k * 50, 70, 34, 14, 8, words, True))
+                   for k, (kind, words) in enumerate((("music", "ST_MENU008"), ("effects", "ST_MENU009")))])
     # Below: the four frame rates, named by labels 2 to 5. The rules fill labels 6 to 9 with the same
     # four names; one legend is enough, so those stay hidden behind their twins.
+    fps = []
     for k in range(4):
         x, y = 52 + (k % 2) * 224, 430 + (k // 2) * 34
-        art += place(x, y, 32, 32, SETTING_PICTURES["fps"][k])
-        label(f"label{2 + k}", x + 36, y, 180, 32, 14, 9)
-        label(f"label{6 + k}", x + 36, y, 180, 32, 14, 9, active=False)
+        fps.append(([(x, y, 32, SETTING_PICTURES["fps"][k])], (f"label{2 + k}", x + 36, y, 180, 32, 14, 9, None, True)))
+        fps.append(([], (f"label{6 + k}", x + 36, y, 180, 32, 14, 9, None, False)))
+    art += legend("legend2", (44, 426, 452, 72), fps)
     return Room(art, spots, wheels + numbers + objects)

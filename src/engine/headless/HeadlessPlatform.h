@@ -23,6 +23,8 @@ public:
 
     std::string SystemLanguage() const override { return m_language; }
     void SetSystemLanguage(std::string language) { m_language = std::move(language); }
+    std::vector<std::string> PreferredLocales() const override { return m_preferredLocales; }
+    void SetPreferredLocales(std::vector<std::string> locales) { m_preferredLocales = std::move(locales); }
     void OpenUrl(const std::string& url) override;
     void Log(const std::string& line) override;
     std::filesystem::path DataFolder() const override { return m_dataFolder; }
@@ -48,6 +50,7 @@ private:
 
     std::filesystem::path m_dataFolder;
     std::string m_language;
+    std::vector<std::string> m_preferredLocales;
     bool m_echoLog = false;
     mutable std::mutex m_logMutex;
     std::vector<std::string> m_log;

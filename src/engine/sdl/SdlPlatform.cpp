@@ -1,9 +1,11 @@
-#include <atomic>
 #include "SdlPlatform.h"
+
+#include "../SystemLocales.h"
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace kel {
 
@@ -36,6 +38,20 @@ std::string SdlPlatform::SystemLanguage() const {
         SDL_free(locales);
     }
     return language;
+}
+
+std::vector<std::string> SdlPlatform::PreferredLocales() const {
+    if (!m_language.empty()) {
+        return {m_language};
+    }
+    std::vector<std::string> locales = GettextLocales([](const char* name) { return std::getenv(name); });
+    if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+        for (const SDL_Locale* locale = list; locale->language; ++locale) {
+            locales.push_back(std::string(locale->language) + (locale->country ? std::string("_") + locale->country : ""));
+        }
+        SDL_free(list);
+    }
+    return locales;
 }
 
 void SdlPlatform::OpenUrl(const std::string& url) {

@@ -21,7 +21,10 @@ public:
     static std::filesystem::path PreferenceFolder();
 
     std::string SystemLanguage() const override;
-    // Plays as if the system language were this one; empty asks the system.
+    // The gettext languages of the environment, then SDL's preferred locales; only the language
+    // given, when one was.
+    std::vector<std::string> PreferredLocales() const override;
+    // Plays as if this locale were the system's one language; empty asks the system.
     void SetLanguageOverride(std::string language) { m_language = std::move(language); }
     void OpenUrl(const std::string& url) override;
     void Log(const std::string& line) override;
