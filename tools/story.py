@@ -42,11 +42,8 @@ import pathlib
 import struct
 import sys
 
-from vocabulary import STORY_KINDS, STORY_RECORDS
+from vocabulary import LANGUAGES, STORY_KINDS, STORY_RECORDS
 
-LANGUAGES = ["JA", "AF", "AM", "IT", "ID_IN", "UK", "ET", "NL ", "CA", "EL", "HR", "SV", "ZU", "ES", "SK", "SL", "SW",
-             "SR", "TH", "CS", "DA", "DE", "TR", "NO", "HU", "HI", "FIL", "FI", "FR", "BG", "PL", "PT", "MS", "LV",
-             "LT", "RO", "RU", "EN", "KO", "ZH1", "ZH2", "AR"]
 FADES = {"black_out": 0, "black_in": 1, "white_out": 2, "white_in": 3}
 # Game functions whose first argument is a label they may jump to (the language and flag branches).
 BRANCH_FUNCTIONS = (17, 18)

@@ -9,6 +9,8 @@ side can name what the other lacks:
     src/frame/SoundDefine.h GLOBAL_SE_DEFINE: the effects, in the order of the host's effect clips
     src/script/StoryRecordKind.h ADV_DATA_KIND: the kinds of a compiled story's records, which
                            tools/story.py writes and reads
+    src/text/LanguageId.h  KEL_LANGUAGE: the languages, in the order of the string tables' columns,
+                           and the columns' codes, which tools/story.py writes its tables with
 
     tools/vocabulary.py            writes the headers
     tools/vocabulary.py --check    only says which differ (exit 1), as the tests do
@@ -45,6 +47,12 @@ SOUNDS = [
     "POYON", "WARAI", "BOMB", "MOJI", "KIRAN", "SHARARA", "FIRE", "END_LIGHT", "TORI", "NG",
     "PAKU",
 ]
+# The languages by the codes of their columns in the string tables, in column order ("NL " has its
+# space, as the tables have always had it).
+LANGUAGES = ["JA", "AF", "AM", "IT", "ID_IN", "UK", "ET", "NL ", "CA", "EL", "HR", "SV", "ZU", "ES", "SK", "SL", "SW",
+             "SR", "TH", "CS", "DA", "DE", "TR", "NO", "HU", "HI", "FIL", "FI", "FR", "BG", "PL", "PT", "MS", "LV",
+             "LT", "RO", "RU", "EN", "KO", "ZH1", "ZH2", "AR"]
+
 # The story records by kind, from 1: the enumerator, and for a record of fixed length the story
 # language's command and its operand count (a text, a fade and a call are written their own way).
 STORY_RECORDS = [
@@ -85,6 +93,15 @@ HEADERS = {
         "namespace KelScriptData {\n\n"
         "enum ADV_DATA_KIND {\n" + _enumerators("ADV_DATA_KIND_", [name for name, _, _ in STORY_RECORDS], 1) +
         "};\n\n} // namespace KelScriptData\n"),
+    "src/text/LanguageId.h": (
+        "#pragma once\n\n"
+        "// The languages, numbered in the order of the string tables' columns, and the columns' codes.\n"
+        "// Written by tools/vocabulary.py.\n"
+        "enum KEL_LANGUAGE {\n    KEL_LANGUAGE_NON = -1,\n" +
+        _enumerators("KEL_LANGUAGE_", [code.strip() for code in LANGUAGES], 0) +
+        f"    KEL_LANGUAGE_COUNT = {len(LANGUAGES)},\n}};\n\n"
+        "inline constexpr const char* KEL_LANGUAGE_COLUMNS[KEL_LANGUAGE_COUNT] = {\n" +
+        "".join(f"    \"{code}\",\n" for code in LANGUAGES) + "};\n"),
 }
 
 # The names as the tools look them up: NAME -> value.

@@ -7,11 +7,6 @@
 #include <algorithm>
 #include <cctype>
 
-const char* const KelLanguage::name[KEL_LANGUAGE_COUNT] = {
-    "JA", "AF", "AM", "IT", "ID_IN", "UK", "ET", "NL ", "CA", "EL", "HR", "SV", "ZU", "ES",
-    "SK", "SL", "SW", "SR", "TH", "CS", "DA", "DE", "TR", "NO", "HU", "HI", "FIL", "FI",
-    "FR", "BG", "PL", "PT", "MS", "LV", "LT", "RO", "RU", "EN", "KO", "ZH1", "ZH2", "AR"};
-
 int KelLanguage::g_lang = KelLanguage::KEL_LANGUAGE_EN;
 int KelLanguage::g_changeLang = KelLanguage::KEL_LANGUAGE_NON;
 bool KelLanguage::g_initialised = false;

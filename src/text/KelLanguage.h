@@ -1,60 +1,17 @@
 #pragma once
 
+#include "LanguageId.h"
+
 #include <string>
 #include <vector>
 
 // The languages of the game and the codes that name their columns in the string tables.
 class KelLanguage {
 public:
-    enum KEL_LANGUAGE {
-        KEL_LANGUAGE_NON = -1,
-        KEL_LANGUAGE_JA = 0,
-        KEL_LANGUAGE_AF,
-        KEL_LANGUAGE_AM,
-        KEL_LANGUAGE_IT,
-        KEL_LANGUAGE_ID_IN,
-        KEL_LANGUAGE_UK,
-        KEL_LANGUAGE_ET,
-        KEL_LANGUAGE_NL,
-        KEL_LANGUAGE_CA,
-        KEL_LANGUAGE_EL,
-        KEL_LANGUAGE_HR,
-        KEL_LANGUAGE_SV,
-        KEL_LANGUAGE_ZU,
-        KEL_LANGUAGE_ES,
-        KEL_LANGUAGE_SK,
-        KEL_LANGUAGE_SL,
-        KEL_LANGUAGE_SW,
-        KEL_LANGUAGE_SR,
-        KEL_LANGUAGE_TH,
-        KEL_LANGUAGE_CS,
-        KEL_LANGUAGE_DA,
-        KEL_LANGUAGE_DE,
-        KEL_LANGUAGE_TR,
-        KEL_LANGUAGE_NO,
-        KEL_LANGUAGE_HU,
-        KEL_LANGUAGE_HI,
-        KEL_LANGUAGE_FIL,
-        KEL_LANGUAGE_FI,
-        KEL_LANGUAGE_FR,
-        KEL_LANGUAGE_BG,
-        KEL_LANGUAGE_PL,
-        KEL_LANGUAGE_PT,
-        KEL_LANGUAGE_MS,
-        KEL_LANGUAGE_LV,
-        KEL_LANGUAGE_LT,
-        KEL_LANGUAGE_RO,
-        KEL_LANGUAGE_RU,
-        KEL_LANGUAGE_EN,
-        KEL_LANGUAGE_KO,
-        KEL_LANGUAGE_ZH1,
-        KEL_LANGUAGE_ZH2,
-        KEL_LANGUAGE_AR,
-        KEL_LANGUAGE_COUNT
-    };
+    using enum KEL_LANGUAGE;
 
     // The column codes, indexed by language (note "NL " with its space).
-    static const char* const name[KEL_LANGUAGE_COUNT];
+    static constexpr const auto& name = KEL_LANGUAGE_COLUMNS;
 
     // The code of the current language: the choice if one is made, else the device's; "EN" for a
     // value outside the table.
