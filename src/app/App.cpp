@@ -104,6 +104,17 @@ struct LoopHooks {
     std::function<bool(kel::Engine&)> afterLastFrame;
 };
 
+// The look at the end of a run that saves its last frame when `file` is given.
+std::function<bool(kel::Engine&)> SaveLastFrame(const std::filesystem::path& file, std::function<bool(kel::Engine&)> save) {
+    return [file, save = std::move(save)](kel::Engine& engine) {
+        if (file.empty() || save(engine)) {
+            return true;
+        }
+        std::fprintf(stderr, "lantern: cannot write %s\n", file.c_str());
+        return false;
+    };
+}
+
 // Runs the game loop.
 int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hooks = {}) {
     const std::filesystem::path assets = options.assetFolder.empty() ? DefaultAssetFolder() : options.assetFolder;
@@ -196,20 +207,12 @@ int RunGame(const Options& options) {
         }
         LoopHooks hooks;
         hooks.setFrameTime = [&backend](float seconds) { backend.SetFrameTime(seconds); };
-        hooks.afterLastFrame = [&](kel::Engine& engine) {
-            if (options.screenshotFile.empty()) {
-                return true;
-            }
-            if (!backend.SaveScreenshot(engine, options.screenshotFile)) {
-                std::fprintf(stderr, "lantern: cannot write %s\n", options.screenshotFile.c_str());
-                return false;
-            }
-            return true;
-        };
+        hooks.afterLastFrame = SaveLastFrame(options.screenshotFile,
+                                             [&](kel::Engine& engine) { return backend.SaveScreenshot(engine, options.screenshotFile); });
         return RunLoop(backend, options, hooks);
     }
     std::string error;
-    kel::SdlBackend backend(options.dataFolder, {540.0f, 960.0f}, error);
+    kel::SdlBackend backend(options.dataFolder, {540.0f, 960.0f}, error, options.renderer);
     if (!backend.IsOpen()) {
         std::fprintf(stderr,
                      "lantern: cannot open a window (%s).\n"
@@ -223,5 +226,9 @@ int RunGame(const Options& options) {
     // A recorded session loads as a headless run does, each load on the frame after it was asked
     // for, so that its replay sees every load on the same frame.
     backend.SetDeterministicLoads(!options.recordFile.empty());
-    return RunLoop(backend, options);
+    backend.SetKeepShownFrames(!options.screenshotFile.empty());
+    LoopHooks hooks;
+    hooks.afterLastFrame = SaveLastFrame(options.screenshotFile,
+                                         [&](kel::Engine&) { return backend.SaveShownFrame(options.screenshotFile); });
+    return RunLoop(backend, options, hooks);
 }
