@@ -271,7 +271,7 @@ RULES = {
     49: {"nav": [nav(i, 76 + i) for i in range(3)],
          "story": {"spots": [0, 1, 2], "needs": [], "item": "KONA", "reset": 65, "story": 6, "done": "SCRIPT_006",
                    "info": 101, "half": 0},
-         "show": [show("cake", "drawn", ["SCRIPT_006"])]},
+         "show": [show(name, "drawn", ["SCRIPT_006"]) for name in ("fire", "trays", "cake")]},
     50: {"spots": 1, "show": [show("jin", "shown", unset=["CLEAR"])]},
     # The cup game (BG051): three cups; the fox statue at the shrine looks at the winning one.
     51: {"spots": 3},

@@ -170,7 +170,15 @@ def _names(objects, prefix=""):
 
 
 def component(no, drawn):
-    """The room's component: its class and its rule fields (neighbours are added by the caller)."""
+    """The room's component: its class and its rule fields (neighbours are added by the caller). A
+    room given a class of its own must end up with it, whatever else it is or lacks."""
+    out = _component(no, drawn)
+    if no in CLASSES and out["type"] != CLASSES[no]:
+        raise HouseError(f"room {no}: its class is {CLASSES[no]}, but its template would be {out['type']}")
+    return out
+
+
+def _component(no, drawn):
     r = Room(no, _names(drawn.objects))
     if no in LOCK_RULES:
         return _lock(r, no, [f"wheel{i}" for i in range(len(drawn.spots))])
@@ -184,7 +192,7 @@ def component(no, drawn):
                "m_card": [r.node(f"hikidashi{i}/hikidashiCard{i}") for i in range(len(rows))],
                "m_show": [_show(r, s) for s in _chest_marks(rows)]}
         return out
-    if not rules:
+    if not rules and no not in CLASSES:
         return {"type": "QuizBG"}
     out = {"type": CLASSES.get(no, "HouseRoom")}
     for key, field, convert in (("nav", "m_nav", _nav), ("items", "m_items", _use), ("refuse", "m_refuse", _refuse),

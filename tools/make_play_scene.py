@@ -16,7 +16,8 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from art import story as story_art, style  # noqa: E402
 from house_data import ROOM_COUNT  # noqa: E402
-from make_house import STALE, write as write_text  # noqa: E402
+from make_house import STALE, object_node, write as write_text  # noqa: E402
+import art as house_art  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENE = "GameMain"
@@ -179,6 +180,8 @@ def warp_panel():
 # The story backgrounds: id 100 + k is the k-th place, drawn as its room over the night sky.
 STORY_PLACES = [("Shrine", 50), ("Entrance", 1), ("Booths", 12), ("BackRoom", 31), ("SauceStall", 33),
                 ("Bakery", 47), ("Oven", 49)]
+# The rooms whose own animation a story plays on its backdrop ("call 24 3" and "call 24 4").
+ANIMATED_PLACES = [33, 49]
 STORY_ART = "art/story"
 STORY_ART_FOLDER = "assets/" + STORY_ART
 CAST = "StoryLayer/Cast"
@@ -205,9 +208,20 @@ def lantern_x(k):
     return -225 + 90 * k  # the string of lanterns across the sky over the entrance
 
 
+def stage_room(room):
+    """A room as a story's backdrop: its picture with its objects as they first stand (the back
+    room's padlocks, the shrine's fox), and for a room that a story sets going (the sauce stall's
+    barrels, the oven) its animation too, so the story shows what it says."""
+    components = [image(f"art/rooms/bg{room:03d}.svg", raycast=False)]
+    if room in ANIMATED_PLACES:
+        components.append({"type": "AnimController", "controller": f"anim/rooms/bg{room:03d}.json"})
+    children = [object_node(room, obj, {}) for obj in house_art.room(room).objects]
+    return node("Room", [0, ROOM_Y], [540, 540], components, children)
+
+
 def place(k, name, room):
     children = [node("Sky", size=[540, 960], components=[image(f"{STORY_ART}/night_sky.svg", raycast=False)]),
-                node("Room", [0, ROOM_Y], [540, 540], [image(f"art/rooms/bg{room:03d}.svg", raycast=False)])]
+                stage_room(room)]
     components = []
     if k == 1:  # the entrance: the lanterns the opening puts out and the second night lights again
         box = list(story_art.LANTERN_BOX)
@@ -266,9 +280,11 @@ STORY_FIELDS = {
     "m_script": "StoryLayer/Story", "m_scriptMaskBG": "StoryLayer/Story/MaskBG", "m_scriptMask": "StoryLayer/Story/Mask:UiImage",
     "m_chara": [f"{CAST}/Mio:KelScriptChara", f"{CAST}/Akari:CeapChara"],
     "m_scriptBg": [f"{CAST}/Bg{100 + k}" for k in range(len(STORY_PLACES))],
-    # 0: the story effects, 1: the fireworks, 2: the entrance's lanterns (started by function 26).
+    # 0: the story effects, 1: the fireworks, 2: the entrance's lanterns (started by function 26),
+    # 3 and 4: the sauce stall's and the oven's own animations on their backdrops.
     "m_scriptAnim": ["StoryLayer/Effects:AnimController", "StoryLayer/Fireworks:AnimController",
-                     f"{CAST}/Bg101:AnimController"],
+                     f"{CAST}/Bg101:AnimController"] +
+                    [f"{CAST}/Bg{100 + [r for _, r in STORY_PLACES].index(room)}/Room:AnimController" for room in ANIMATED_PLACES],
 }
 
 
@@ -288,7 +304,8 @@ def story_animations():
     out_.append(track("Dark", "alpha", (0, 0), (0.4, 0), (2.6, 1)))
     in_.append(track("Dark", "alpha", (0, 1), (0.3, 1), (2.3, 0)))
     bursts = []
-    for i, start in enumerate((0.0, 0.6, 1.2)):
+    starts = (0.0, 0.6, 1.2)
+    for i, start in enumerate(starts):
         name = f"Burst{i}"
         bursts += [track(name, "active", (0, False), (start, True), (start + 1.0, False)),
                    track(name, "scale", (start, 0.2), (start + 0.5, 1.0), (start + 1.0, 1.15)),
@@ -296,8 +313,17 @@ def story_animations():
     return {
         "anim/story_chara.json": style.controller({"Start1": (0.4, hop), "Start2": (0.4, shiver)}),
         "anim/story_entrance.json": style.controller({"Start1": (2.6, out_), "Start2": (2.3, in_)}),
-        "anim/story_fireworks.json": style.controller({"Start": (2.4, bursts)}),
+        "anim/story_fireworks.json": with_events(style.controller({"Start": (2.4, bursts)}), "Start",
+                                                 [{"time": t, "node": "../Effects", "handler": "BombSe"} for t in starts]),
     }
+
+
+def with_events(controller, state, events):
+    """The controller with `events` (each burst's bang) in its state `state`."""
+    for s in controller["layers"][0]["states"]:
+        if s["name"] == state:
+            s["events"] = events
+    return controller
 
 
 PALETTE = ["#000000", "#ffffff", "#c0392b", "#2471a3", "#1e8449", "#f1c40f", "#e67e22", "#7d3c98"]

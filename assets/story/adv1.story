@@ -24,6 +24,8 @@ call 15
 call 26 1
 call 25 2
 say 0 2
+# The festival's music has gone with its lights; a quiet tune comes in with Mio
+call 14 0
 chara 1 6 -300 60
 move 1 500 -110 60
 wait_moves

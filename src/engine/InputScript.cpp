@@ -43,6 +43,24 @@ bool ParseCount(const std::string& word, std::uint64_t& out) {
     return true;
 }
 
+constexpr std::uint64_t kLastFrame = 999'999'999'999;
+
+// A frame number, or +N: N frames after the line before (so a written replay can have lines put in
+// without renumbering the rest).
+bool ParseFrame(const std::string& word, std::uint64_t previous, std::uint64_t& out, std::string& error) {
+    const bool relative = !word.empty() && word[0] == '+';
+    std::uint64_t value = 0;
+    if (!ParseCount(relative ? word.substr(1) : word, value)) {
+        return false;
+    }
+    out = relative ? previous + value : value;
+    if (out > kLastFrame) {
+        error = "frame " + std::to_string(out) + " is past the last frame a replay may have";
+        return false;
+    }
+    return true;
+}
+
 bool ParseSeed(const std::string& word, std::uint32_t& out) {
     std::uint64_t value = 0;
     if (!ParseCount(word, value) || value > std::numeric_limits<std::uint32_t>::max()) {
@@ -134,6 +152,7 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
     out.clear();
     std::istringstream in{std::string(text)};
     int lineNumber = 0;
+    std::uint64_t previousFrame = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
         const auto first = line.find_first_not_of(" \t\r");
@@ -143,10 +162,12 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
         const auto words = SplitWords(line);
         InputCommand command;
         std::string problem = "expected FRAME tap ... or FRAME drag ...";
-        if (words.size() < 2 || !ParseCount(words[0], command.frame) || !ParseEvent(words, command, problem)) {
+        if (words.size() < 2 || !ParseFrame(words[0], previousFrame, command.frame, problem) ||
+            !ParseEvent(words, command, problem)) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
             return false;
         }
+        previousFrame = command.frame;
         out.push_back(std::move(command));
     }
     return true;
@@ -201,7 +222,9 @@ InputPlayer::InputPlayer(std::vector<InputCommand> commands) {
                 const float t = static_cast<float>(i) / static_cast<float>(c.frames);
                 add(c.frame + static_cast<std::uint64_t>(i), Step::Kind::Move, c.from + (c.to - c.from) * t);
             }
-            add(c.frame + static_cast<std::uint64_t>(c.frames), Step::Kind::Release, c.to);
+            // Lifted on the frame after the last move, so that whatever follows the pointer sees it
+            // arrive before it goes up, as a hand's drag does.
+            add(c.frame + static_cast<std::uint64_t>(c.frames) + 1, Step::Kind::Release, c.to);
             break;
         case InputCommand::Kind::Down: add(c.frame, Step::Kind::Press, c.from, c.pointer); break;
         case InputCommand::Kind::Move: add(c.frame, Step::Kind::Move, c.from, c.pointer); break;
@@ -231,10 +254,13 @@ void InputPlayer::BeforeFrame(Engine& engine) {
                                CanvasToScreen(engine, step.path.empty() ? step.canvas : m_nodeTapCanvas));
             break;
         case Step::Kind::PressNode:
-            if (const SceneNode* node = engine.Scenes().FindByPath(step.path)) {
+            // A node that is not shown (inactive, or scaled to nothing) cannot be tapped: the tap
+            // presses nowhere rather than on whatever lies under the node's place.
+            if (const SceneNode* node = engine.Scenes().FindByPath(step.path);
+                node && node->IsActiveInHierarchy() && node->WorldTransform().Determinant() != 0.0f) {
                 m_nodeTapCanvas = NodeCanvasPosition(*node);
             } else {
-                DevLog("Replay: no node at " + step.path);
+                DevLog(std::string(node ? "Replay: node not shown at " : "Replay: no node at ") + step.path);
                 m_nodeTapCanvas = {-10000.0f, -10000.0f};
             }
             input.QueuePress(step.pointer, CanvasToScreen(engine, m_nodeTapCanvas));

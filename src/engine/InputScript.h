@@ -18,7 +18,7 @@ class SceneNode;
 // A recorded or written play session, one event a line:
 //   FRAME tap X Y                press at FRAME, release on the next frame
 //   FRAME tap NODE/PATH          the same at the centre of that node
-//   FRAME drag X1 Y1 X2 Y2 N     press, move in a straight line over N frames, release
+//   FRAME drag X1 Y1 X2 Y2 N     press, move in a straight line over N frames, release a frame later
 //   FRAME down X Y [POINTER]     a pointer goes down at FRAME
 //   FRAME move X Y [POINTER]     it moves there at FRAME
 //   FRAME up X Y [POINTER]       it is lifted there at FRAME
@@ -26,8 +26,9 @@ class SceneNode;
 //   FRAME seed N                 the platform's random draws start again from seed N (0 to 2^32 - 1)
 //   FRAME end                    the session ended after FRAME frames
 // Positions are canvas units from the bottom-left corner of the 540 × 960 reference canvas; frames
-// count from 0. POINTER is -1 for the left mouse button (the default), 0 and up for fingers. Lines
-// starting with # are comments.
+// count from 0; a frame written +N is N frames after the line before. POINTER is -1 for the left
+// mouse button (the default), 0 and up for fingers. A tap on a node that is not shown (inactive or
+// scaled to nothing) presses nowhere. Lines starting with # are comments.
 struct InputCommand {
     enum class Kind { TapAt, TapNode, Drag, Down, Move, Up, FrameTime, Seed, End };
     std::uint64_t frame = 0;

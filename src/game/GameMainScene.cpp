@@ -230,8 +230,7 @@ void GameMainScene::Update() {
     case GAME_PARENT_SCENE_SCRIPT_WAIT_PHASE: BeginScript(); break;
     case 601:
         if (m_script->IsScriptLoad()) {
-            SetLoadingVisible(false);
-            m_script->StartScript();
+            StartLoadedStory();
             m_phase = 602;
         }
         break;

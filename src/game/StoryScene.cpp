@@ -62,11 +62,7 @@ void StoryScene::Update() {
         break;
     case PHASE_LOAD:
         if (m_script->IsScriptLoad()) {
-            SetLoadingVisible(false);
-            if (!m_script->HasFadeIn()) {
-                BWIn(0.5f);
-            }
-            m_script->StartScript();
+            StartLoadedStory();
             m_phase = PHASE_PLAY;
         }
         break;

@@ -50,6 +50,14 @@ void StorySceneBase::SetStoryLayer(bool shown) {
     }
 }
 
+void StorySceneBase::StartLoadedStory() {
+    SetLoadingVisible(false);
+    if (!m_script->HasFadeIn()) {
+        BWIn(0.5f);
+    }
+    m_script->StartScript();
+}
+
 void StorySceneBase::RegisterSceneFunctions() {
     constexpr int kContinue = KelScript::ADV_FUNCTION_RETURN_CONTINUE;
     constexpr int kStop = KelScript::ADV_FUNCTION_RETURN_STOP;

@@ -27,6 +27,10 @@ protected:
     void PrepareStage();
     // Shows or hides the story layer.
     void SetStoryLayer(bool shown);
+    // Starts the loaded story where the player can see it: a story that does not fade in by itself
+    // is faded in, as the fade overlay may still cover the view (and swallow every tap) from the
+    // scene's own start.
+    void StartLoadedStory();
     // Function 27: the game moves to room `room` behind the story.
     virtual void StoryChangeRoom(int room) = 0;
 

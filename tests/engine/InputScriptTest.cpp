@@ -64,6 +64,8 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber) {
         {"1 seed 4294967296", "line 1: seed N needs a whole number from 0 to 4294967295"},
         {"1 seed -1", "line 1: seed N needs a whole number from 0 to 4294967295"},
         {"1 seed 1.5", "line 1: seed N needs a whole number from 0 to 4294967295"},
+        {"+ tap 1 2", "line 1: expected FRAME tap ... or FRAME drag ..."},
+        {"999999999999 tap 1 2\n+1 tap 1 2", "line 2: frame 1000000000000 is past the last frame a replay may have"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<kel::InputCommand> commands;
@@ -197,6 +199,37 @@ TEST(InputScript, RecordThenReplayGivesTheSameEvents) {
     });
     EXPECT_EQ(replayed, played);
     EXPECT_EQ(recordedAgain, recording);
+}
+
+// A written replay may count a line's frame from the line before; a tap on a node that is not shown
+// presses nowhere, so it cannot reach whatever lies under that node's place.
+TEST(InputScript, FramesCountFromTheLineBeforeAndHiddenNodesAreNotTapped) {
+    std::vector<kel::InputCommand> commands;
+    std::string error;
+    ASSERT_TRUE(kel::ParseInputScript("3 tap Pad/Hidden\n+2 tap Pad/Collapsed\n# a comment between\n+4 tap Pad/Knob\n+4 end\n",
+                                      commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[2].frame, 9u);
+    EXPECT_EQ(commands[3].frame, 13u);
+
+    test::TempFolder assets;
+    assets.Write("scenes/Pad.json", R"({"nodes": [{"name": "Pad", "size": [540, 960],
+        "components": [{"type": "UiImage"}, {"type": "EventTrace"}],
+        "children": [{"name": "Hidden", "active": false, "position": [0, 0], "size": [40, 40]},
+                     {"name": "Collapsed", "scale": [0, 0, 1], "position": [0, 0], "size": [40, 40]},
+                     {"name": "Knob", "position": [-100, 200], "size": [20, 20]}]}]})");
+    test::TempFolder data;
+    g_events.clear();
+    kel::HeadlessRunner runner(assets.Path(), data.Path());
+    runner.LoadScene("Pad");
+    kel::InputPlayer player(commands);
+    while (!player.Finished()) {
+        player.BeforeFrame(runner.GetEngine());
+        runner.RunFrames(1);
+    }
+    ASSERT_FALSE(g_events.empty()) << "the shown node was tapped";
+    EXPECT_EQ(g_events.front().substr(0, g_events.front().find(' ')), "9") << "nothing before the shown node's tap";
 }
 
 } // namespace

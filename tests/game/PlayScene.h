@@ -75,20 +75,28 @@ struct PlaySceneTest : GameHostTest {
         runner->TapAt(Node("MemoPad/Panel/Page")->WorldPosition() + kel::Vec2{270.0f, 480.0f});
         ASSERT_TRUE(Scene()->MemoPad()->IsPageChanged(page));
     }
-    // Taps through the running story as a player would, taking choice `choice` (0 or 1) whenever
+    // Taps through the running story as a player would, with real taps on the story window (so a
+    // story that something covers cannot be tapped on), taking choice `choice` (0 or 1) whenever
     // one is offered and running `each` every frame, until `done`; false after `frames` frames.
     bool TapThroughStory(int choice, const std::function<bool()>& done, int frames = 2000,
                          const std::function<void()>& each = [] {}) {
         const std::string button = "StoryLayer/Story/Choices/B" + std::to_string(choice);
+        const std::string window = "StoryLayer/Story/Tap";
         auto& script = *Component<KelScript>("StoryLayer/Story");
+        bool pressed = false;
         return runner->RunUntil([&] {
             each();
-            if (script.IsSelectWait()) {
+            const kel::Vec2 at = kel::Vec2{270.0f, 480.0f}; // the middle of the window, which covers the screen
+            if (pressed) {
+                runner->Release(at);
+                pressed = false;
+            } else if (script.IsSelectWait()) {
                 if (Shown(button)) {
                     runner->Tap(button);
                 }
-            } else {
-                script.TouchFunc();
+            } else if (Shown(window)) {
+                runner->Press(at);
+                pressed = true;
             }
             return done();
         }, frames);

@@ -1,7 +1,8 @@
-// The whole game as a player plays it: the replay tests/playthrough/whole-game.replay taps its way
-// from a new game through both nights to the end of the last card's story, and after each step of
-// a night's path (the answer pages' steps, marked "# step N" and "# night 2 step N" in the file)
-// that step's flag must be set.
+// The whole game as a player plays it: the replays of tests/playthrough (written by
+// tools/playthrough.py) tap their way from a first start through both nights to the end of the last
+// card's story, one with the stories shown and tapped through, one with them skipped; after each
+// step of a night's path (the answer pages' steps, marked "# step N" and "# night 2 step N") and
+// each story (marked "# story N") its flag must be set.
 #include "game/PlayScene.h"
 #include "game/QuizData.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <numeric>
@@ -64,15 +66,32 @@ F Step(int step) {
 }
 constexpr int STEP_COUNT = FIRST_NIGHT_STEP_COUNT + CARD_COUNT;
 
-// A replay with its step marks: the step checked just before the first event after its mark (or at
-// the end, for a mark after the last event).
+// The flag a story sets when it has played (or been skipped).
+F StoryFlag(int story) {
+    static const F kFlags[] = {GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_SCRIPT_002, GlobalData::FLAG_ID_SCRIPT_003,
+                               GlobalData::FLAG_ID_SCRIPT_004, GlobalData::FLAG_ID_SCRIPT_005, GlobalData::FLAG_ID_SCRIPT_006,
+                               GlobalData::FLAG_ID_CLEAR,      GlobalData::FLAG_ID_SCRIPT_SP_001, GlobalData::FLAG_ID_SCRIPT_SP_002};
+    return kFlags[story - 1];
+}
+constexpr int STORY_COUNT = 9;
+
+// A mark of the replay: a step of the path (`step` from 0) or a story (`story` from 1) that must be
+// done by the first event after the mark (or by the end, for a mark after the last event).
+struct Mark {
+    int step = -1;
+    int story = 0;
+    F Flag() const { return story > 0 ? StoryFlag(story) : Step(step); }
+    std::string Name() const { return story > 0 ? "story " + std::to_string(story) : "step " + std::to_string(step); }
+};
+
 struct Playthrough {
     std::vector<kel::InputCommand> commands;
-    std::multimap<std::uint64_t, int> checks;
+    std::multimap<std::uint64_t, Mark> checks;
     std::uint64_t lastFrame = 0;
 };
 
-::testing::AssertionResult ReadPlaythrough(const std::string& path, Playthrough& out) {
+::testing::AssertionResult ReadPlaythrough(const std::string& name, Playthrough& out) {
+    const std::string path = std::string(LANTERN_SOURCE_DIR) + "/tests/playthrough/" + name;
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -86,16 +105,18 @@ struct Playthrough {
         return first != std::string::npos && line[first] != '#';
     };
     std::istringstream lines(text.str());
-    std::vector<int> pending;
+    std::vector<Mark> pending;
     std::size_t next = 0;
     for (std::string line; std::getline(lines, line);) {
-        int step = -1;
-        if (std::sscanf(line.c_str(), "# night 2 step %d", &step) == 1) {
-            pending.push_back(FIRST_NIGHT_STEP_COUNT + step);
-        } else if (std::sscanf(line.c_str(), "# step %d", &step) == 1) {
-            pending.push_back(step);
+        int number = -1;
+        if (std::sscanf(line.c_str(), "# night 2 step %d", &number) == 1) {
+            pending.push_back({FIRST_NIGHT_STEP_COUNT + number, 0});
+        } else if (std::sscanf(line.c_str(), "# step %d", &number) == 1) {
+            pending.push_back({number, 0});
+        } else if (std::sscanf(line.c_str(), "# story %d", &number) == 1) {
+            pending.push_back({-1, number});
         } else if (isEvent(line)) {
-            for (int done : pending) {
+            for (const Mark& done : pending) {
                 out.checks.emplace(out.commands[next].frame, done);
             }
             pending.clear();
@@ -104,7 +125,7 @@ struct Playthrough {
         }
     }
     out.lastFrame += 1;
-    for (int done : pending) {
+    for (const Mark& done : pending) {
         out.checks.emplace(out.lastFrame, done);
     }
     return ::testing::AssertionSuccess();
@@ -122,41 +143,61 @@ struct PlaythroughTest : test::PlaySceneTest {
         }
         return where;
     }
+
+    // Plays the replay from a first start (no save file), as the `lantern` program runs it
+    // headless, checking each mark's flag on its frame, then the final save.
+    void PlayWholeGame(const std::string& name, const std::vector<int>& storiesMarked) {
+        Playthrough play;
+        ASSERT_TRUE(ReadPlaythrough(name, play));
+        std::vector<int> steps, stories;
+        for (const auto& [frame, mark] : play.checks) {
+            (mark.story > 0 ? stories : steps).push_back(mark.story > 0 ? mark.story : mark.step);
+        }
+        std::vector<int> everyStep(STEP_COUNT);
+        std::iota(everyStep.begin(), everyStep.end(), 0);
+        ASSERT_EQ(steps, everyStep) << "the replay marks every step once, in the order of the path";
+        ASSERT_EQ(stories, storiesMarked) << "the stories the replay taps through, in the order they play";
+
+        runner = std::make_unique<kel::HeadlessRunner>(test::GameAssets(), data.Path());
+        runner->Platform().SetSystemLanguage("en");
+        runner->SetFrameTime(1.0f / 60.0f);
+        kel::Engine& engine = runner->GetEngine();
+        engine.Scenes().LoadSceneAsync("MainScene");
+        kel::InputPlayer player(play.commands);
+        auto check = play.checks.begin();
+        while (engine.FrameCount() <= play.lastFrame) {
+            for (; check != play.checks.end() && check->first <= engine.FrameCount(); ++check) {
+                ASSERT_TRUE(GlobalData::IsFlag(check->second.Flag()))
+                    << check->second.Name() << " is not done at frame " << engine.FrameCount() << ", " << Where();
+            }
+            player.BeforeFrame(engine);
+            engine.RunFrame();
+        }
+        const SaveData saved = SavedRecord();
+        for (int story = 1; story <= STORY_COUNT; ++story) {
+            EXPECT_TRUE(HasFlag(saved, StoryFlag(story))) << "story " << story << " has played or been skipped";
+        }
+        for (F card : kSecondNightSteps) {
+            EXPECT_TRUE(HasFlag(saved, card)) << "card flag " << card << " is saved";
+        }
+    }
 };
 
-TEST_F(PlaythroughTest, TheWholeGameIsPlayedFromANewGameToTheLastCardsStoryWithTapsAlone) {
-    Playthrough play;
-    ASSERT_TRUE(ReadPlaythrough(std::string(LANTERN_SOURCE_DIR) + "/tests/playthrough/whole-game.replay", play));
-    std::vector<int> checked;
-    for (const auto& [frame, step] : play.checks) {
-        checked.push_back(step);
-    }
-    std::vector<int> everyStep(STEP_COUNT);
-    std::iota(everyStep.begin(), everyStep.end(), 0);
-    ASSERT_EQ(checked, everyStep) << "the replay marks every step once, in the order of the path";
+TEST(PlaythroughReplays, AreWhatThePathGives) {
+    const std::string command = "python3 " + std::string(LANTERN_SOURCE_DIR) + "/tools/playthrough.py --check";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
 
-    // A first start: no save file, the game as the `lantern` program runs it headless.
-    runner = std::make_unique<kel::HeadlessRunner>(test::GameAssets(), data.Path());
-    runner->Platform().SetSystemLanguage("en");
-    runner->SetFrameTime(1.0f / 60.0f);
-    kel::Engine& engine = runner->GetEngine();
-    engine.Scenes().LoadSceneAsync("MainScene");
-    kel::InputPlayer player(play.commands);
-    auto check = play.checks.begin();
-    while (engine.FrameCount() <= play.lastFrame) {
-        for (; check != play.checks.end() && check->first <= engine.FrameCount(); ++check) {
-            ASSERT_TRUE(GlobalData::IsFlag(Step(check->second)))
-                << "step " << check->second << " is not done at frame " << engine.FrameCount() << ", " << Where();
-        }
-        player.BeforeFrame(engine);
-        engine.RunFrame();
-    }
-    const SaveData saved = SavedRecord();
-    EXPECT_TRUE(HasFlag(saved, GlobalData::FLAG_ID_CLEAR));
-    EXPECT_TRUE(HasFlag(saved, GlobalData::FLAG_ID_SCRIPT_SP_002)) << "the last card's story has played";
-    for (F card : kSecondNightSteps) {
-        EXPECT_TRUE(HasFlag(saved, card)) << "card flag " << card << " is saved";
-    }
+// A new player: the stories are shown, and each is tapped through as it plays.
+TEST_F(PlaythroughTest, TheWholeGameWithItsStoriesIsPlayedFromANewGameToTheLastStoryWithTapsAlone) {
+    PlayWholeGame("whole-game.replay", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_FALSE(SavedRecord().scriptSkip) << "the stories stayed on";
+}
+
+// A player who turns the stories off in the menu first.
+TEST_F(PlaythroughTest, TheWholeGameWithTheStoriesSkippedIsPlayedToTheEnd) {
+    PlayWholeGame("stories-skipped.replay", {});
+    EXPECT_TRUE(SavedRecord().scriptSkip);
 }
 
 } // namespace

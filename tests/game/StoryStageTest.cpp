@@ -3,6 +3,7 @@
 // choice reach the end, and the scene base's condition test compares as condition files ask.
 #include "PlayScene.h"
 
+#include "frame/BOMatScript.h"
 #include "frame/MainSceneClass.h"
 #include "game/GameMainScene.h"
 #include "script/KelScript.h"
@@ -34,8 +35,11 @@ const std::string kEntrance = kStage + "Bgs/Bg101/";
 struct StoryWatch {
     float akariMost = 0.0f;
     bool burst = false, mask = false, fireworksWaited = true, lanternsWaited = true;
+    bool bang = false;                          // a firework's sound
+    bool barrelsOut = false, ovenAlight = false; // the backdrops' own objects, as the stories say
     std::size_t mostLines = 0;
     std::set<std::string> firstLines;
+    std::set<std::string> silentLines; // pages that began while no music played
 };
 
 struct StoryStageTest : PlaySceneTest {
@@ -57,7 +61,7 @@ struct StoryStageTest : PlaySceneTest {
             return phase == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE || phase == GameMainScene::GAME_PARENT_SCENE_END_BO_WAIT_PHASE;
         };
         const bool played = TapThroughStory(choice, ended, 2000, [&] {
-            if (Shown(declineReview)) {
+            if (Scene()->ReviewCheck() == -1 && Shown(declineReview)) {
                 runner->Tap(declineReview);
             }
             if (!Shown(kStage + "Panel")) {
@@ -65,6 +69,9 @@ struct StoryStageTest : PlaySceneTest {
             }
             const std::string line = FirstLine();
             if (watch.firstLines.insert(line).second) {
+                if (host->GetBgmNo() < 0 && !line.empty()) {
+                    watch.silentLines.insert(line);
+                }
                 // A text after a wait for an animation comes once the animation is over.
                 if (line.rfind("Look! The light", 0) == 0) {
                     watch.fireworksWaited = watch.burst && fireworks->CurrentState(0).normalizedTime >= 1.0f;
@@ -78,9 +85,21 @@ struct StoryStageTest : PlaySceneTest {
                 watch.akariMost = std::max(watch.akariMost, Alpha(kCharas + "Akari/Body/Picture"));
             }
             watch.burst = watch.burst || Shown("StoryLayer/Fireworks/Burst0");
+            watch.bang = watch.bang || Playing("se_bomb");
+            const std::string stall = kStage + "Bgs/Bg104/Room/";
+            watch.barrelsOut = watch.barrelsOut || (Shown(stall + "img1_0") && Alpha(stall + "img1_0") > 0.9f &&
+                                                    Shown(stall + "img1_1") && !Shown(stall + "img2_0"));
+            const std::string oven = kStage + "Bgs/Bg106/Room/";
+            watch.ovenAlight = watch.ovenAlight || (Alpha(oven + "fire") > 0.9f && Shown(oven + "trays"));
             watch.mask = watch.mask || (Component<kel::UiImage>(kStage + "Mask")->IsEnabled() && Shown(kStage + "MaskBG"));
         });
         EXPECT_TRUE(played) << "story " << no;
+        // The opening leaves the help pages open; a player reads them before playing on.
+        for (int page = 0; page < 4; ++page) {
+            if (const std::string help = "Menu/Help" + std::to_string(page); Shown(help)) {
+                runner->Tap(help);
+            }
+        }
         return watch;
     }
 };
@@ -91,10 +110,11 @@ TEST_F(StoryStageTest, EveryStoryMovesItsCastAnimationsMaskAndMusic) {
         int story;
         bool fireworks, mask;
         int music; // -1: the story leaves the music as it was
+        bool barrels = false, oven = false;
     };
     const Case cases[] = {
         {1, false, false, ParentScene::BGM_NIGHT1}, {2, false, false, -1}, {3, false, false, -1},
-        {4, false, false, -1}, {5, false, false, -1}, {6, false, false, -1},
+        {4, false, false, -1, true}, {5, false, false, -1}, {6, false, false, -1, false, true},
         {8, false, true, ParentScene::BGM_NIGHT2}, {9, true, false, ParentScene::BGM_ENDING},
         {7, true, false, ParentScene::BGM_ENDING},
     };
@@ -106,6 +126,10 @@ TEST_F(StoryStageTest, EveryStoryMovesItsCastAnimationsMaskAndMusic) {
         EXPECT_GT(watch.akariMost, 0.9f);
         EXPECT_LT(Alpha(kCharas + "Akari/Body/Picture"), watch.akariMost);
         EXPECT_EQ(watch.burst, c.fireworks);
+        EXPECT_EQ(watch.bang, c.fireworks) << "fireworks go off with their sound";
+        EXPECT_EQ(watch.barrelsOut, c.barrels) << "the marked barrels come out on the sauce stall's backdrop";
+        EXPECT_EQ(watch.ovenAlight, c.oven) << "the oven catches fire on its backdrop, and its trays come out";
+        EXPECT_LE(watch.silentLines.size(), 1u) << "pages begin without music";
         EXPECT_TRUE(watch.fireworksWaited);
         EXPECT_TRUE(watch.lanternsWaited);
         EXPECT_EQ(watch.mask, c.mask);
@@ -119,6 +143,32 @@ TEST_F(StoryStageTest, EveryStoryMovesItsCastAnimationsMaskAndMusic) {
         }
     }
     EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR)) << "the ending's effect";
+}
+
+// The stories the play scene starts by itself as it opens, with the stories shown as a new player
+// has them: the view comes out from under the fade whether or not the story fades in by itself, so
+// the player sees it and taps through it.
+struct OpeningStoryTest : StoryStageTest {
+    void PlayOpening(std::initializer_list<int> saved, int choice, GlobalData::FLAG_ID played) {
+        Enter(SaveWith(saved, false), false);
+        ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 200));
+        auto& fade = *runner->GetEngine().FindActiveNode("BOMat")->GetComponent<BOMatScript>();
+        EXPECT_TRUE(runner->RunUntil([&] { return fade.Level() <= 0.0f; }, 60)) << "the story is not under the fade";
+        EXPECT_TRUE(TapThroughStory(choice, [&] { return GlobalData::IsFlag(played); }))
+            << "the story was tapped through to its end";
+        EXPECT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE &&
+                                                  fade.Level() <= 0.0f; }, 120))
+            << "play goes on in the open";
+    }
+};
+
+TEST_F(OpeningStoryTest, TheFirstNightsOpeningIsSeenAndTappedThrough) {
+    PlayOpening({}, 0, GlobalData::FLAG_ID_SCRIPT_001);
+}
+
+// This story has no fade of its own.
+TEST_F(OpeningStoryTest, TheSecondNightsOpeningIsSeenAndTappedThrough) {
+    PlayOpening({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR}, 1, GlobalData::FLAG_ID_SCRIPT_SP_001);
 }
 
 TEST_F(StoryStageTest, BothBranchesOfEachChoiceReachTheEndOfTheStory) {

@@ -3,6 +3,7 @@
 #include "game/PlayScene.h"
 #include "memo/Memo.h"
 
+#include "engine/InputScript.h"
 #include "engine/Texture.h"
 #include "engine/UiButton.h"
 #include "engine/UiImage.h"
@@ -221,6 +222,34 @@ TEST_F(MemoPad, AStrokeFollowsItsPointerAndASecondPointerIsIgnored) {
     runner->Release(OnPage(100, 100), kel::kMouseRight);
     runner->RunFrames(1);
     EXPECT_EQ(memo->UndoNum(), 1);
+}
+
+// A replay's drag line and the harness's drag both lift the pointer after its last move, so the
+// stroke reaches the drag's end point.
+TEST_F(MemoPad, ADragPaintsToItsLastPoint) {
+    memo->SetPen(0);
+    const kel::Vec2 from = OnPage(40, 60);
+    const kel::Vec2 to = OnPage(70, 60);
+    std::vector<kel::InputCommand> commands;
+    std::string error;
+    ASSERT_TRUE(kel::ParseInputScript("+1 drag " + std::to_string(from.x) + " " + std::to_string(from.y) + " " +
+                                          std::to_string(to.x) + " " + std::to_string(to.y) + " 3\n",
+                                      commands, error))
+        << error;
+    commands[0].frame += runner->GetEngine().FrameCount();
+    kel::InputPlayer player(commands);
+    while (!player.Finished()) {
+        player.BeforeFrame(runner->GetEngine());
+        runner->RunFrames(1);
+    }
+    runner->RunFrames(1);
+    EXPECT_FALSE(memo->IsStroking());
+    EXPECT_TRUE(Painted().count({70, 60})) << "the replayed drag's last segment is painted";
+
+    ClearPage();
+    runner->Drag(OnPage(40, 100), OnPage(70, 100), 3);
+    runner->RunFrames(1);
+    EXPECT_TRUE(Painted().count({70, 100})) << "the harness's drag's last segment is painted";
 }
 
 TEST_F(MemoPad, TheUndoRingKeepsNineStepsOnceFullAndEveryUndoCanBeRedone) {

@@ -31,6 +31,12 @@ struct GameHostTest : ::testing::Test {
         KelFile::WaitForAllJobs();
         runner.reset();
     }
+    // Ends the game that runs, so that a test can start another one afresh.
+    void EndGame() {
+        TearDown();
+        host = nullptr;
+        GameState::Reset();
+    }
     void LoadHost() {
         kel::Scene* scene = runner->LoadScene("MainScene");
         ASSERT_NE(scene, nullptr);

@@ -20,7 +20,6 @@ public:
         Reset();
     }
 
-private:
     static void Reset() {
         GlobalData::ResetForTests();
         KelFile::ResetForTests();

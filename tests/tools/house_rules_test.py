@@ -57,6 +57,10 @@ CASES = [
     ("a lock's gate flag the game lacks", "LOCK_RULES", _lock(57, "gate", ["BG099_CLEAR"]), "room 57: no flag FLAG_ID_BG099_CLEAR"),
     ("a lock returning to a room the house lacks", "LOCK_RULES", _lock(57, "to", 99), "room 57: no room 99"),
     ("a drawer's lock that is no lock", "CHESTS", _drawer_lock(28, 4, 21), "room 28: room 21 is not a lock"),
+    ("a class the lock's template would not have", "CLASSES", {57: "BG057"},
+     "room 57: its class is BG057, but its template would be LockRoom"),
+    ("a class the chest's template would not have", "CLASSES", {28: "BG028"},
+     "room 28: its class is BG028, but its template would be ChestRoom"),
 ]
 
 

@@ -81,7 +81,7 @@ NAMES = {
     45: ["menuBg"],
     47: ["cake"],
     48: ["cake0", "cake1", "cake2"],
-    49: ["cake"],
+    49: ["fire", "trays", "cake"],
     50: ["jin", "randomJin0", "randomJin1", "randomJin2"],
     51: ["tama0", "tama1", "tama2", "card0", "card1", "card2"],
     52: _wheels(5, text=True),

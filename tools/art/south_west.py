@@ -887,15 +887,20 @@ def oven():
         art += line(40, 100 + k * 40, 340, 100 + k * 40, 2, "#6b3a2a")
     art += path("M90 450 V280 Q190 170 290 280 V450 Z", "#180c0c") + s.glow(190, 380, 90, s.LANTERN_ORANGE, 0.25)
     art += "".join(path(f"M{x} 450 q12 -50 0 -70 q22 30 16 70 Z", s.LANTERN_ORANGE, 2) for x in (140, 180, 220))
-    # The tray rack beside it, the trays in order.
+    # The tray rack beside it, empty until the oven is lit; then the trays stand in it in order.
     art += rect(370, 80, 130, 370, s.WOOD_DARK, 4)
-    for k in range(3):
-        art += tray(382, 110 + k * 110, 106, 60) + tag(435, 186 + k * 110, k + 1)
+    rack = (376, 100, 118, 320)
+
+    def trays(w, h):
+        return "".join(tray(6, 10 + k * 110, 106, 60) + tag(59, 86 + k * 110, k + 1) for k in range(3))
 
     def flare(w, h):
         return s.glow(w / 2, h / 2, w / 2, s.LANTERN_GLOW, 0.35)
-    objects = [s.obj("fire", 90, 200, 200, 250, flare, alpha=0), s.obj("cake", 130, 330, 120, 110, cake_picture(0), active=False)]
-    anim = s.controller({"Start": (1.6, [s.track("fire", "alpha", (0, 0), (0.6, 1), (1.6, 0))] +
+    objects = [s.obj("fire", 90, 200, 200, 250, flare, alpha=0), s.obj("trays", *rack, trays, active=False),
+               s.obj("cake", 130, 330, 120, 110, cake_picture(0), active=False)]
+    # The oven catches fire and stays alight; the trays and the cake come out.
+    anim = s.controller({"Start": (1.6, [s.track("fire", "alpha", (0, 0), (0.6, 1))] +
+                                   s.appear("trays", spot(*rack)[1], 20, 1.0) +
                                    s.appear("cake", spot(130, 330, 120, 110)[1], 20, 1.2))})
     return Room(art, [spot(376, 100, 118, 90), spot(376, 210, 118, 90), spot(376, 320, 118, 90)], objects, anim)
 

@@ -76,11 +76,11 @@ void HeadlessRunner::Drag(Vec2 from, Vec2 to, int frames, int pointerId) {
     for (int i = 1; i <= frames; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(frames);
         Move(from + (to - from) * t, pointerId);
-        if (i == frames) {
-            Release(to, pointerId);
-        }
         RunFrames(1);
     }
+    // Lifted a frame after the last move, as a replay's drag is.
+    Release(to, pointerId);
+    RunFrames(1);
 }
 
 } // namespace kel

@@ -12,6 +12,7 @@ void EffectSe::Reflect(kel::TypeBuilder& type) {
     type.Handler("KiranSe", &EffectSe::KiranSe);
     type.Handler("ShararaSe", &EffectSe::ShararaSe);
     type.Handler("FireSe", &EffectSe::FireSe);
+    type.Handler("BombSe", &EffectSe::BombSe);
     type.Handler("BG033Anim", &EffectSe::BG033Anim);
     type.Handler("BG049Anim", &EffectSe::BG049Anim);
 }
@@ -26,6 +27,7 @@ void EffectSe::MojiSe() { Play(GLOBAL_SE_MOJI_NO); }
 void EffectSe::KiranSe() { Play(GLOBAL_SE_KIRAN_NO); }
 void EffectSe::ShararaSe() { Play(GLOBAL_SE_SHARARA_NO); }
 void EffectSe::FireSe() { Play(GLOBAL_SE_FIRE_NO); }
+void EffectSe::BombSe() { Play(GLOBAL_SE_BOMB_NO); }
 
 void EffectSe::BG033Anim() {
     if (m_bg033) {

@@ -14,6 +14,8 @@ public:
     void KiranSe();
     void ShararaSe();
     void FireSe();
+    // A firework's bang.
+    void BombSe();
     void BG033Anim();
     void BG049Anim();
 
