@@ -20,6 +20,8 @@ constexpr int kAnswerMilliseconds = 3000;
 
 // In the child: the name of the GL of a hidden window's context, "" without one.
 std::string ReadGlRenderer() {
+    // Mesa's software GL would start a drawing thread for every core only to say its name.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return {};
     }
@@ -62,26 +64,27 @@ void GlProbe::Start() {
     }
     m_child = child;
     m_pipe = fds[0];
+    m_deadline = SDL_GetTicks64() + kAnswerMilliseconds;
 }
 
-std::string GlProbe::Answer() {
-    std::string name;
-    const auto deadline = SDL_GetTicks64() + kAnswerMilliseconds;
+bool GlProbe::Answered(std::string& name) {
     while (m_pipe >= 0) {
-        const auto now = SDL_GetTicks64();
         pollfd readable{m_pipe, POLLIN, 0};
-        if (now >= deadline || poll(&readable, 1, static_cast<int>(deadline - now)) <= 0) {
-            break; // no answer in time (or a failed poll): no GL to rely on
+        const int ready = poll(&readable, 1, 0);
+        if (ready == 0 && SDL_GetTicks64() < m_deadline) {
+            return false;
         }
         char buffer[256];
-        const ssize_t count = read(m_pipe, buffer, sizeof buffer);
+        const ssize_t count = ready > 0 ? read(m_pipe, buffer, sizeof buffer) : 0;
         if (count <= 0) {
-            break; // the child has said all it will
+            // The child has said all it will, or took too long: what it said is the answer.
+            Reap();
+            break;
         }
-        name.append(buffer, static_cast<std::size_t>(count));
+        m_name.append(buffer, static_cast<std::size_t>(count));
     }
-    Reap();
-    return name;
+    name = m_name;
+    return true;
 }
 
 void GlProbe::Reap() {

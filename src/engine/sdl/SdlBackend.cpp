@@ -48,7 +48,8 @@ SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 windowSize, std::s
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return;
     }
-    if (!CreateRenderer()) {
+    // Without a choice made for it the renderer waits for the probe's answer (see RendererReady).
+    if (m_forced && !CreateRenderer("")) {
         error = SDL_GetError();
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
@@ -56,9 +57,6 @@ SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 windowSize, std::s
         return;
     }
     m_audio = std::make_unique<SdlAudio>();
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(m_renderer, &info);
-    m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     m_lastCounter = SDL_GetPerformanceCounter();
     m_deadline = m_lastCounter;
 }
@@ -77,8 +75,24 @@ void SdlBackend::StartRendererChoice(const std::string& request) {
     }
 }
 
-bool SdlBackend::CreateRenderer() {
-    RenderChoice choice = ChooseRenderPath(m_forced, m_forcedBy, m_probe.Started() ? m_probe.Answer() : "");
+bool SdlBackend::RendererReady() {
+    if (m_renderer) {
+        return true;
+    }
+    std::string gl;
+    if (!m_probe.Answered(gl)) {
+        return false;
+    }
+    if (!CreateRenderer(gl)) {
+        DevLog(std::string("Renderer error: ") + SDL_GetError());
+        m_platform.Quit(1);
+        return false;
+    }
+    return true;
+}
+
+bool SdlBackend::CreateRenderer(const std::string& gl) {
+    RenderChoice choice = ChooseRenderPath(m_forced, m_forcedBy, gl);
     if (choice.path == RenderPath::Accelerated) {
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!m_renderer) {
@@ -102,6 +116,9 @@ bool SdlBackend::CreateRenderer() {
     }
     m_path = choice.path;
     DevLog(RenderChoiceLine(choice));
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m_renderer, &info);
+    m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     return true;
 }
 
@@ -120,7 +137,11 @@ SdlBackend::~SdlBackend() {
 Vec2 SdlBackend::ScreenSize() const {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    if (m_renderer) {
+        SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    } else {
+        SDL_GetWindowSizeInPixels(m_window, &width, &height);
+    }
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
@@ -229,6 +250,11 @@ float SdlBackend::BeginFrame(Input& input) {
 }
 
 void SdlBackend::Render(Engine& engine) {
+    // Until the renderer is made the boot's frames run unshown.
+    if (!RendererReady()) {
+        m_drew = false;
+        return;
+    }
     if (!m_drawer) {
         m_drawer = std::make_unique<Renderer>(m_renderer, engine,
                                               m_path == RenderPath::Software ? Renderer::Screen::Kept : Renderer::Screen::Swapped);

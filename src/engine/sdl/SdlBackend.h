@@ -51,7 +51,9 @@ public:
 private:
     // Before SDL's video starts: what the caller or the environment asks for, else the probe of the GL.
     void StartRendererChoice(const std::string& request);
-    bool CreateRenderer();
+    // The renderer, made once the machine's GL is known (false before, or when it cannot be made).
+    bool RendererReady();
+    bool CreateRenderer(const std::string& gl);
     void Present();
     int FingerPointer(std::int64_t fingerId, bool allocate);
     Vec2 WindowToScreen(int x, int y) const;
