@@ -266,13 +266,16 @@ RULES = {
     45: {},
     47: {"nav": [nav(0, 49, ["BG065_CLEAR"]), nav(1, 48, ["BG067_CLEAR"], blocked2=["BG075_CLEAR"])],
          "show": [show("cake", "shown", ["SCRIPT_006"])]},
-    # Each cake shows its candles when tapped on the second night (BG048).
-    48: {"spots": 3, "show": [show(f"cake{i}", "alpha0") for i in range(3)]},
-    49: {"nav": [nav(i, 76 + i) for i in range(3)],
-         "story": {"spots": [0, 1, 2], "needs": [], "item": "KONA", "reset": 65, "story": 6, "done": "SCRIPT_006",
+    # Each cake shows its candles when tapped on the second night (BG048); the jars of lock 67's clue
+    # are the first night's only.
+    48: {"spots": 3, "show": [show(f"cake{i}", "alpha0") for i in range(3)] + [show("jars", "shown", unset=["CLEAR"])]},
+    # The three trays (0 to 2) and the oven's mouth (3) all take the flour.
+    49: {"spots": 4, "nav": [nav(i, 76 + i) for i in range(3)],
+         "story": {"spots": [0, 1, 2, 3], "needs": [], "item": "KONA", "reset": 65, "story": 6, "done": "SCRIPT_006",
                    "info": 101, "half": 0},
          "show": [show(name, "drawn", ["SCRIPT_006"]) for name in ("fire", "trays", "cake")]},
-    50: {"spots": 1, "show": [show("jin", "shown", unset=["CLEAR"])]},
+    # The fox statue stays at the shrine once the cup game's card is taken, looking at no cup.
+    50: {"spots": 1, "show": [show("jin", "shown", unset=["CLEAR"]), show("fox", "shown", ["CLEAR", "BG051_ITEM"])]},
     # The cup game (BG051): three cups; the fox statue at the shrine looks at the winning one.
     51: {"spots": 3},
 }

@@ -15,7 +15,8 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from art import story as story_art, style  # noqa: E402
-from house_data import ROOM_COUNT  # noqa: E402
+from house_data import ROOM_COUNT, RULES  # noqa: E402
+from house_rules import FLAGS  # noqa: E402
 from make_house import STALE, object_node, write as write_text  # noqa: E402
 import art as house_art  # noqa: E402
 
@@ -26,6 +27,7 @@ ROOM_Y = 120  # the room view's centre; it spans 540 x 540 under the top bar
 ITEM_COUNT = 13
 ANSWER_PAGES = {1: 16, 2: 11}
 WARP_ROOMS = [1, 11, 30, 43, 21, 23]
+WARP_THUMB, WARP_GAP = 136, 16  # the warp list's square thumbnails and the space between them
 
 
 def node(name, position=None, size=None, components=None, children=None, active=True):
@@ -79,29 +81,26 @@ def button(*calls, **fields):
 
 
 def labelled_button(name, position, size, sprite, handler, label_size=24, arg=None, content=None, active=True,
-                    min_size=None):
-    return node(name, position, size, [image(sprite), button(call(handler, arg))],
+                    min_size=None, **button_fields):
+    return node(name, position, size, [image(sprite), button(call(handler, arg), **button_fields)],
                 [node("Label", [0, 0], [size[0] - 12, size[1] - 8], [text(label_size, content=content, min_size=min_size)])],
                 active)
 
 
 def top_bar():
-    digits = node("Digits", active=False, children=[
-        node(str(d), size=[20, 35], components=[image(f"art/digits/{d}.svg")]) for d in range(10)])
-    # The counter fits between the warp and memo buttons: icon, two digits from the left, "/ 11".
+    # The counter fits between the warp and memo buttons: the card, the count and "/ 11", the count in
+    # the lettering of "/ 11" and ending a space before it.
     card = node("Card", [65, 0], [180, 70], children=[
         node("Icon", [-48, 0], [36, 50], [image("art/game/card.svg", raycast=False)]),
-        digits,
-        node("Number", [-12, 0], [60, 40], [{"type": "KelNumberImage", "m_numberPrefab": f"{SCENE}/Top/Card/Digits",
-                                             "m_maxDigits": 2, "m_Align": 0, "m_space": 2}]),
-        node("Count", [16, 0], [60, 40], [text(24, "#f5d76e", "MiddleLeft")], active=False),
+        node("Count", [3, 0], [50, 40], [text(22, "#f5d76e", "MiddleRight")]),
         node("Of", [64, 0], [60, 40], [text(22, "#f5d76e", "MiddleLeft", "/ 11")]),
     ])
     return node("Top", [0, 440], [540, 80], [image("art/game/top.svg", raycast=False)], [
         labelled_button("MenuBtn", [-205, 0], [120, 56], "art/game/button.svg", "MenuButtonClick", 22, min_size=16),
         labelled_button("WarpBtn", [-80, 0], [110, 56], "art/game/button.svg", "OnWarpButton", 22, min_size=16),
         card,
-        labelled_button("MemoBtn", [210, 0], [110, 56], "art/game/button.svg", "MemoButtonClick", 22, min_size=16),
+        labelled_button("MemoBtn", [210, 0], [110, 56], "art/game/button.svg", "MemoButtonClick", 22, min_size=16,
+                        keys=["M"]),
         labelled_button("HintBtn", [115, 0], [56, 56], "art/game/button.svg", "OnClickHintButton", 28, content="?",
                         active=False),
     ])
@@ -109,7 +108,8 @@ def top_bar():
 
 def item_bar():
     slots = [node(f"Slot{i}", [-165 + 110 * i, 0], [104, 104],
-                  [image("art/game/slot.svg"), button(call("OnListClick", i, "../..:ItemList"))]) for i in range(4)]
+                  [image("art/game/slot.svg"), button(call("OnListClick", i, "../..:ItemList"), keys=[str(i + 1)])])
+             for i in range(4)]
     items = []
     for no in range(1, ITEM_COUNT):
         name = f"Item{no:03d}"
@@ -120,7 +120,8 @@ def item_bar():
         elif no == 10:
             items.append(node(name, size=[90, 90], components=[image("art/items/010.svg", raycast=False),
                                                                 {"type": "ColkList", "m_text": "./Count:UiText"}],
-                              children=[node("Count", [28, -32], [50, 30], [text(22, "#1b2631", "MiddleRight")])]))
+                              # The count sits in the slot's lower right corner, inside its frame.
+                              children=[node("Count", [18, -29], [44, 26], [text(20, "#1b2631", "MiddleRight")])]))
         else:
             items.append(node(name, size=[90, 90], components=[image(f"art/items/{no:03d}.svg", raycast=False),
                                                                 {"type": "ItemListObject"}]))
@@ -152,28 +153,48 @@ def detail_window():
                 [{"type": "DetailWindow", "m_itemParent": f"{window}/Panel/Items"},
                  {"type": "AnimController", "controller": "anim/detail_window.json"}],
                 [node("Panel", children=[
-                    node("Shade", size=[540, 540], components=[image(color="#00000099"), button(call("CloseDetailWindow", 1))]),
+                    node("Shade", size=[540, 540], components=[image(color="#00000099"),
+                                                               button(call("CloseDetailWindow", 1), focusable=False)]),
                     node("Frame", size=[460, 460], components=[image("art/game/window.svg", raycast=False)]),
                     node("Items", children=objects),
-                    node("Close", [195, 195], [60, 60], [image("art/game/close.svg"), button(call("CloseDetailWindow", 1))]),
+                    node("Close", [195, 195], [60, 60], [image("art/game/close.svg"),
+                                                        button(call("CloseDetailWindow", 1), keys=["Escape"])]),
                 ])])
 
 
+def warp_shade(room):
+    """A dark view's thumbnail: the view's own shadow over it, shown until the flag that lights the
+    view is set (the view's display rule for its shadow), so the list promises no light the view
+    does not have."""
+    rows = [row for row in RULES.get(room, {}).get("show", []) if row["node"] == "kage"]
+    if not rows:
+        return [], []
+    (lit,) = rows[0]["when"]["unset"]
+    return ([{"type": "WarpShade", "m_shade": "./Shade", "m_litBy": FLAGS[lit]}],
+            [node("Shade", size=[WARP_THUMB, WARP_THUMB], components=[image(f"art/rooms/bg{room:03d}/kage.svg", raycast=False)])])
+
+
 def warp_panel():
+    """The warp list: its title, square thumbnails of the rooms in three columns, and a close
+    button like the menu's."""
     buttons = []
     for index, room in enumerate(WARP_ROOMS):
-        x, y = -105 + 210 * (index % 2), 110 - 110 * (index // 2)
-        buttons.append(node(f"Warp{room:03d}", [x, y], [190, 100],
+        x, y = (index % 3 - 1) * (WARP_THUMB + WARP_GAP), ((WARP_THUMB + WARP_GAP) / 2) * (1 - 2 * (index // 3))
+        shade, dark = warp_shade(room)
+        buttons.append(node(f"Warp{room:03d}", [x, y], [WARP_THUMB, WARP_THUMB],
                             [image(f"art/rooms/bg{room:03d}.svg"), {"type": "WarpButton", "onClick": [call("OnWarp", room)]},
-                             {"type": "WarpButtonEvent"}]))
+                             {"type": "WarpButtonEvent"}] + shade, dark))
     scroll = f"Warp/Panel/Scroll"
+    close = node("Close", [0, -236], [280, 72], [image("art/title/button_wide.svg"), button(call("OnWarpOffButton"), keys=["Escape"])],
+                 [node("Label", [0, 0], [264, 62], [text(26), {"type": "StringLabel", "m_textId": "ST_MAIN009"}])])
     return node("Warp", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 12}], active=False, children=[
         node("Shade", size=[2000, 4000], components=[image(color="#000000b0")]),
         node("Panel", [0, 60], [480, 640], [image("art/game/panel.svg")], [
-            node("Scroll", [0, 20], [440, 400], [{"type": "RectMask"}, image(color="#00000001"),
+            node("Title", [0, 262], [420, 56], [text(34, "#f5d76e", min_size=22), {"type": "StringLabel", "m_textId": "ST_MENU024"}]),
+            node("Scroll", [0, 16], [440, 340], [{"type": "RectMask"}, image(color="#00000001"),
                                                 {"type": "ScrollView", "content": f"{scroll}/Content"}, {"type": "WarpScroll"}], [
                 node("Content", [0, 0], [440, 340], children=[node("Group0", children=buttons)])]),
-            labelled_button("Close", [0, -260], [220, 64], "art/game/button.svg", "OnWarpOffButton", 24, content="×"),
+            close,
         ])])
 
 
@@ -333,7 +354,9 @@ TOOLS = ["pen", "colour", "clear", "save", "close", "capture", "pages", "undo", 
 def memo_pad():
     pad = "MemoPad:Memo"
     panel = "MemoPad/Panel"
-    tools = [node(f"Tool{i}", [-232 + 58 * i, 420], [56, 56], [image(f"art/memo/{name}.svg"), button(call("OnButtonPush", i, pad))])
+    # Escape closes the pad as its close button (tool 4) does.
+    tools = [node(f"Tool{i}", [-232 + 58 * i, 420], [56, 56], [image(f"art/memo/{name}.svg"),
+                                                               button(call("OnButtonPush", i, pad), **({"keys": ["Escape"]} if i == 4 else {}))])
              for i, name in enumerate(TOOLS)]
     pens = [node(f"Pen{i}", [-120 + 120 * i, 0], [100, 100], [image("art/game/slot.svg"), button(call("OnSelectPen", i, pad))],
                  [node("Dot", size=[side, side], components=[image(color="#1b2631", raycast=False)])])
@@ -351,7 +374,7 @@ def memo_pad():
         "m_colorSelectImage": [f"{panel}/ColourSelect/Swatch{i}" for i in range(len(PALETTE))],
         "m_scene": CONTROLLER, "m_renderCamera": "MemoPad/CaptureCamera", "m_renderSize": [360, 360],
         "m_undoButton": f"{panel}/Tool7", "m_redoButton": f"{panel}/Tool8", "m_alphaText": f"{panel}/Alpha/Label",
-        "m_fileButton": [f"{panel}/PageSelect/Page{i}" for i in range(10)],
+        "m_fileButton": [f"{panel}/PageSelect/Page{i}" for i in range(10)], "m_pageText": f"{panel}/PageNumber",
     }
     return node("MemoPad", size=[540, 960], components=[{"type": "Canvas", "sortOrder": 18}, memo,
                                                          {"type": "AnimController", "controller": "anim/memo.json"}], children=[
@@ -360,14 +383,16 @@ def memo_pad():
         node("Panel", active=False, children=[
             node("Shade", size=[2000, 4000], components=[image(color="#120c1cb0")]),
             *tools,
-            node("Page", [0, 60], [360, 480], [image("art/memo/page.png"), {"type": "MemoEvent"}]),
+            # The page starts see-through, as the pad's translucency label first says.
+            node("Page", [0, 60], [360, 480], [image("art/memo/page.png", color=f"#ffffff{169:02x}"), {"type": "MemoEvent"}]),
+            node("PageNumber", [0, 325], [200, 40], [text(24, content="1 / 10")]),
             node("Hint", [0, 60], [360, 480], [image("art/memo/hint.png", raycast=False)], active=False),
             node("Colour", [-200, -260], [64, 64], [image(color="#000000ff", raycast=False)]),
             node("PenPreview", [-110, -260], [64, 64], [image("art/game/slot.svg", raycast=False)],
                  [node("Dot", size=[10, 10], components=[image(color="#1b2631", raycast=False)])]),
             node("Alpha", [110, -260], [220, 64], [image("art/game/button.svg"), button(call("OnAlphaChange", None, pad))],
                  [node("Label", size=[208, 56], components=[text(22)])]),
-            node("SelectShade", size=[2000, 4000], components=[image(color="#00000080"), button(call("SelectOff", None, pad))],
+            node("SelectShade", size=[2000, 4000], components=[image(color="#00000080"), button(call("SelectOff", None, pad), keys=["Escape"], focusable=False)],
                  active=False),
             popup("PenSelect", [420, 180], pens),
             popup("ColourSelect", [460, 260], swatches),
@@ -392,7 +417,7 @@ def play_scene():
         "m_clickNgObject": f"{SCENE}/ClickNG",
         "m_infoText": f"{SCENE}/Info/Text",
         "m_card": f"{SCENE}/Top/Card",
-        "m_cardNumImage": f"{SCENE}/Top/Card/Number",
+        "m_cardNumText": f"{SCENE}/Top/Card/Count",
         "m_answer": "Menu/AnswerBG/Content",
         "m_hintButton": f"{SCENE}/Top/HintBtn",
         "m_warpBG": "Warp",
@@ -408,9 +433,9 @@ def play_scene():
         node("Info", [0, -185], [520, 56], [image("art/game/info.svg", raycast=False)],
              [node("Text", [0, 0], [500, 50], [text(22, min_size=18)])]),
         item_bar(),
-        node("Left", [-200, -425], [100, 70], [image("art/game/arrow_left.svg"), button(call("OnLRButtonClick", 1))]),
-        node("Back", [0, -425], [100, 70], [image("art/game/arrow_back.svg"), button(call("OnBackButtonClick"))]),
-        node("Right", [200, -425], [100, 70], [image("art/game/arrow_right.svg"), button(call("OnLRButtonClick", 0))]),
+        node("Left", [-200, -425], [100, 70], [image("art/game/arrow_left.svg"), button(call("OnLRButtonClick", 1), keys=["Left"])]),
+        node("Back", [0, -425], [100, 70], [image("art/game/arrow_back.svg"), button(call("OnBackButtonClick"), keys=["Escape"])]),
+        node("Right", [200, -425], [100, 70], [image("art/game/arrow_right.svg"), button(call("OnLRButtonClick", 0), keys=["Right"])]),
         detail_window(),
         node("ClickNG", size=[2000, 4000], components=[image(color="#00000000")]),
     ])

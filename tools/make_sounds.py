@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects as small WAV files (mono, 22050 Hz, 16 bit).
+"""Synthesises the game's sound effects as small WAV files (mono, 48 kHz, 16 bit); the music is
+rendered from its scores by tools/make_music.py.
 
 Run from the repository root: tools/make_sounds.py [OUTPUT_FOLDER]. The output is deterministic, so
 the files in assets/audio can be made again at any time.
@@ -10,7 +11,12 @@ import sys
 import wave
 from pathlib import Path
 
-RATE = 22050
+RATE = 48000
+TAIL = 0.005  # every effect fades to silence over its last 5 ms, so that it ends without a tick
+# Each effect is scaled so that its loudest 50 ms sit at this level (dBFS RMS), well over the music
+# (about -20 dBFS, less 2 dB in the mixer), and its peak stays under -1 dBFS.
+LEVEL = -12.0
+PEAK = 10 ** (-1 / 20)
 
 
 def tone(frequencies, seconds, decay=6.0, volume=0.5):
@@ -25,7 +31,18 @@ def tone(frequencies, seconds, decay=6.0, volume=0.5):
     return samples
 
 
-def write(path, samples):
+def loudest(samples, seconds=0.05):
+    """The RMS of the loudest window of `seconds` (windows a quarter apart)."""
+    size = min(len(samples), int(RATE * seconds))
+    return max(math.sqrt(sum(v * v for v in samples[i:i + size]) / size)
+               for i in range(0, len(samples) - size + 1, max(1, size // 4)))
+
+
+def write(path, samples, level=LEVEL):
+    fade = int(RATE * TAIL)
+    samples = samples[:-fade] + [v * (fade - 1 - i) / (fade - 1) for i, v in enumerate(samples[-fade:])]
+    scale = min(10 ** (level / 20) / loudest(samples), PEAK / max(abs(v) for v in samples))
+    samples = [v * scale for v in samples]
     with wave.open(str(path), "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
@@ -79,101 +96,6 @@ def mix(*parts):
     return [sum(p[i] for p in parts if i < len(p)) for i in range(length)]
 
 
-def title_loop():
-    """Twelve seconds of a festival tune: a pentatonic flute line over a soft taiko beat."""
-    scale = [392.0, 440.0, 523.3, 587.3, 659.3, 784.0, 880.0]
-    melody = [3, 4, 5, 4, 3, 2, 1, 2, 3, 3, 2, 0, 1, 2, 3, -1, 5, 6, 5, 4, 3, 4, 3, 2, 1, 2, 1, 0, 1, -1, 0, -1]
-    beat = 12.0 / len(melody)
-    line = sequence([scale[n] if n >= 0 else 0 for n in melody], beat, length=beat * 1.6, decay=2.5, volume=0.32)
-    drums = [0.0] * int(RATE * 12.0)
-    for k in range(16):
-        hit = sweep(120.0, 55.0, 0.35, decay=9.0, volume=0.55 if k % 4 == 0 else 0.3)
-        start = int(RATE * 0.75 * k)
-        for i, v in enumerate(hit):
-            if start + i < len(drums):
-                drums[start + i] += v
-    song = mix(line[: len(drums)], drums)
-    # Fade the last few milliseconds so the loop joins without a click.
-    for i in range(200):
-        song[-1 - i] *= i / 200.0
-    return song
-
-
-def flute(f, seconds, volume=0.22):
-    """A breathy held note: slow attack and release, a little vibrato."""
-    samples = []
-    phase = 0.0
-    count = int(RATE * seconds)
-    for i in range(count):
-        t = i / RATE
-        phase += 2 * math.pi * f * (1.0 + 0.004 * math.sin(2 * math.pi * 5.0 * t)) / RATE
-        envelope = min(1.0, t / 0.08) * min(1.0, (seconds - t) / 0.15)
-        samples.append(volume * envelope * (math.sin(phase) + 0.2 * math.sin(2 * phase)))
-    return samples
-
-
-def add(out, samples, at):
-    start = int(RATE * at)
-    for i, v in enumerate(samples[: max(0, len(out) - start)]):
-        out[start + i] += v
-
-
-def song(bpm, chords, melody, drums, pluck_decay=3.0):
-    """A loop of len(chords) bars of four beats: a plucked arpeggio of each bar's chord (Hz), a flute
-    line (one entry a half beat: Hz, 0 for a rest, None to hold the last note) and a soft drum on
-    the beats of `drums` (volume per beat of a bar). The last notes ring into the loop's start."""
-    beat = 60.0 / bpm
-    out = [0.0] * int(RATE * beat * 4 * len(chords))
-    for bar, chord in enumerate(chords):
-        for step in range(8):
-            f = chord[[0, 1, 2, 1, 3, 1, 2, 1][step] % len(chord)]
-            add(out, tone([f, f * 2.0], beat * 1.5, decay=pluck_decay, volume=0.16), (bar * 8 + step) * beat / 2)
-        for k, strength in enumerate(drums):
-            if strength:
-                add(out, sweep(110.0, 55.0, 0.3, decay=10.0, volume=strength), (bar * 4 + k) * beat)
-    k = 0
-    while k < len(melody):
-        length = 1
-        while k + length < len(melody) and melody[k + length] is None:
-            length += 1
-        if melody[k]:
-            add(out, flute(melody[k], length * beat / 2), k * beat / 2)
-        k += length
-    for i in range(400):  # join the loop without a click
-        out[-1 - i] *= i / 400.0
-    return out
-
-
-D4, F4, G4, A4, C5, D5, E5, F5, G5, A5 = 293.7, 349.2, 392.0, 440.0, 523.3, 587.3, 659.3, 698.5, 784.0, 880.0
-B4, E4, B3, G3, A3, D3, C4 = 493.9, 329.6, 246.9, 196.0, 220.0, 146.8, 261.6
-A2, BB2, C3, E3, F3, BB3, FS4 = 110.0, 116.5, 130.8, 164.8, 174.6, 233.1, 370.0
-_ = None  # holds the note before it
-
-
-def first_night():
-    """The first night: a quiet minor festival, koto plucks under a slow flute."""
-    chords = [[D3, A3, D4, F4], [C3, G3, C4, E4], [BB2, F3, BB3, D4], [A2, E3, A3, C4]] * 2
-    melody = [A4, _, _, G4, F4, _, D4, _, C5, _, _, A4, G4, _, _, _, F4, _, G4, _, A4, _, D5, _, C5, _, A4, _, _, _, 0, 0,
-              D5, _, _, C5, A4, _, G4, _, F4, _, G4, _, A4, _, _, _, G4, _, F4, _, D4, _, F4, _, E4, _, _, _, D4, _, _, _]
-    return song(76, chords, melody, [0.32, 0, 0.14, 0])
-
-
-def second_night():
-    """The second night: the festival awake, a brighter major tune with a drum on every beat."""
-    chords = [[G3, D4, G4, B4], [E3, B3, E4, G4], [C4, G4, C5, E5], [D4, A4, D5, FS4]] * 2
-    melody = [D5, _, E5, _, G5, _, E5, D5, B4, _, D5, _, E5, _, _, _, G4, _, A4, _, B4, _, D5, _, A4, _, _, _, 0, 0, 0, 0,
-              D5, _, E5, _, G5, _, A5, G5, E5, _, D5, _, B4, _, _, _, A4, _, B4, _, D5, _, B4, A4, G4, _, _, _, _, _, 0, 0]
-    return song(100, chords, melody, [0.34, 0.12, 0.22, 0.12], pluck_decay=4.0)
-
-
-def ending():
-    """The ending: slow, warm and bright, bells held long under the flute."""
-    chords = [[C4, G4, C5, E5], [A3, E4, A4, C5], [F3, C4, F4, A4], [G3, D4, G4, B4]] * 2
-    melody = [E5, _, _, _, D5, _, C5, _, A4, _, _, _, C5, _, _, _, A4, _, G4, _, F4, _, A4, _, G4, _, _, _, _, _, 0, 0,
-              E5, _, _, _, G5, _, E5, _, D5, _, C5, _, A4, _, _, _, C5, _, D5, _, E5, _, D5, _, C5, _, _, _, _, _, _, _]
-    return song(68, chords, melody, [0.2, 0, 0, 0], pluck_decay=1.8)
-
-
 SOUNDS = {
     # A soft wind chime: the sample scene's button.
     "chime.wav": lambda: tone([880.0, 1318.5, 1760.0], 0.9, decay=4.0),
@@ -194,23 +116,20 @@ SOUNDS = {
     "se_sharara.wav": lambda: sequence([2093.0, 1760.0, 1568.0, 1318.5, 1174.7, 1046.5], 0.05, length=0.4, decay=8.0, volume=0.25),
     "se_fire.wav": lambda: noise(0.7, decay=3.0, volume=0.35, smooth=0.7),
     "se_end_light.wav": lambda: sweep(330.0, 990.0, 1.2, decay=1.5, volume=0.35),
-    "se_tori.wav": lambda: mix(sweep(2400.0, 3200.0, 0.08, decay=25.0, volume=0.3), [0.0] * 2600 + sweep(2600.0, 3400.0, 0.08, decay=25.0, volume=0.3)),
+    "se_tori.wav": lambda: mix(sweep(2400.0, 3200.0, 0.08, decay=25.0, volume=0.3), [0.0] * int(RATE * 0.118) + sweep(2600.0, 3400.0, 0.08, decay=25.0, volume=0.3)),
     "se_ng.wav": lambda: mix(tone([110.0, 116.5], 0.35, decay=5.0, volume=0.5)),
     "se_paku.wav": lambda: mix(noise(0.05, decay=60.0, volume=0.4), sweep(300.0, 150.0, 0.06, decay=40.0)),
-    # The title music, looped by its channel.
-    "bgm_title.wav": title_loop,
-    # The play scene's music: the first night, the second night and the ending.
-    "bgm_night1.wav": first_night,
-    "bgm_night2.wav": second_night,
-    "bgm_ending.wav": ending,
 }
+
+# Softer than the rest: the tick of every navigation tap, and a story's page turn.
+LEVELS = {"se_cursor.wav": -14.0, "se_page.wav": -14.0}
 
 
 def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path("assets/audio")
     folder.mkdir(parents=True, exist_ok=True)
     for name, make in SOUNDS.items():
-        write(folder / name, make())
+        write(folder / name, make(), LEVELS.get(name, LEVEL))
 
 
 if __name__ == "__main__":

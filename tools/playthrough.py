@@ -44,7 +44,7 @@ WINDOW = "StoryLayer/Story/Tap"
 CHOICE = "StoryLayer/Story/Choices/B{}"
 DECLINE = "HostCanvas/PurposeWindow/Button2Node/Button2_1"
 # The memo page's rows over the hidden picture of the mask stall, in canvas units.
-MEMO_ROWS = range(600, 515, -15)
+MEMO_ROWS = range(600, 490, -15)
 
 
 class Path:

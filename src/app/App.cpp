@@ -13,7 +13,9 @@
 #include "text/KelLanguage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -24,6 +26,22 @@
 namespace {
 
 int g_optionLanguage = KelLanguage::KEL_LANGUAGE_NON;
+
+// SIGINT, SIGTERM and SIGHUP close the game as its window's close button does, saving first; a
+// second one ends it at once.
+volatile std::sig_atomic_t g_closeSignal = 0;
+
+void OnCloseSignal(int signal) { g_closeSignal = signal; }
+
+void InstallCloseSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnCloseSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
 
 // A column code ("HI", "SR", "ZH1") is answered as the phone's language plug-in answers, so that
 // every language can be played on the desktop; false for a system locale ("ja", "zh_TW").
@@ -36,13 +54,22 @@ bool AnswerAsPlugIn(const std::string& code) {
     return true;
 }
 
+// The assets beside the executable (in a build), or where an install puts them under its prefix
+// (bin/lantern and share/lantern/), wherever the prefix is.
 std::filesystem::path DefaultAssetFolder() {
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        return executable.parent_path() / "assets";
+    const auto folder = error ? std::filesystem::current_path() : executable.parent_path();
+    const auto installed = folder.parent_path() / "share" / "lantern";
+    if (!std::filesystem::exists(folder / "assets" / "manifest.json", error) &&
+        std::filesystem::exists(installed / "manifest.json", error)) {
+        return installed;
     }
-    return std::filesystem::current_path() / "assets";
+    return folder / "assets";
+}
+
+std::filesystem::path AssetFolder(const Options& options) {
+    return options.assetFolder.empty() ? DefaultAssetFolder() : options.assetFolder;
 }
 
 // Turns the pointer changes the engine applies into replayable commands.
@@ -56,6 +83,7 @@ void StartRecording(kel::Engine& engine, kel::InputRecorder& recorder) {
         case kel::Input::PointerChange::Release: recorder.OnRelease(frame, pointer, canvas); break;
         }
     });
+    engine.GetInput().SetKeyObserver([&engine, &recorder](kel::KeyCode key) { recorder.OnKey(engine.FrameCount(), key); });
 }
 
 // A recording draws at random as the run does: from a seed of its own, written at its start, and
@@ -97,11 +125,33 @@ bool RequestStory(kel::Engine& engine, const Options& options) {
     return true;
 }
 
-// What a backend adds to the game loop: the frame times of a replay (headless runs keep them), and
-// a look at the engine once the run is over, before it goes away (false fails the run).
+// What a backend adds to the game loop: the frame times of a replay (headless runs keep them), a
+// look at the engine once the run is over, before it goes away (false fails the run), and the
+// engine while it lives (null once it is about to go).
 struct LoopHooks {
     std::function<void(float)> setFrameTime;
     std::function<bool(kel::Engine&)> afterLastFrame;
+    std::function<void(kel::Engine*)> watchEngine;
+};
+
+// Tells the hooks when the engine comes and goes, however the loop is left.
+class EngineWatch {
+public:
+    EngineWatch(const LoopHooks& hooks, kel::Engine& engine) : m_hooks(hooks) {
+        if (m_hooks.watchEngine) {
+            m_hooks.watchEngine(&engine);
+        }
+    }
+    ~EngineWatch() {
+        if (m_hooks.watchEngine) {
+            m_hooks.watchEngine(nullptr);
+        }
+    }
+    EngineWatch(const EngineWatch&) = delete;
+    EngineWatch& operator=(const EngineWatch&) = delete;
+
+private:
+    const LoopHooks& m_hooks;
 };
 
 // The look at the end of a run that saves its last frame when `file` is given.
@@ -117,8 +167,8 @@ std::function<bool(kel::Engine&)> SaveLastFrame(const std::filesystem::path& fil
 
 // Runs the game loop.
 int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hooks = {}) {
-    const std::filesystem::path assets = options.assetFolder.empty() ? DefaultAssetFolder() : options.assetFolder;
-    kel::Engine engine(backend, kel::EngineSettings{assets});
+    kel::Engine engine(backend, kel::EngineSettings{AssetFolder(options)});
+    const EngineWatch watch(hooks, engine);
 
     std::unique_ptr<kel::InputPlayer> player;
     if (!options.replayFile.empty()) {
@@ -153,6 +203,10 @@ int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hook
     });
 
     while (!engine.GetPlatform().QuitRequested()) {
+        if (g_closeSignal != 0) {
+            kel::DevLog("Closing on signal " + std::to_string(g_closeSignal));
+            break;
+        }
         if (options.frames && engine.FrameCount() >= *options.frames) {
             break;
         }
@@ -172,6 +226,8 @@ int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hook
         }
     }
 
+    // However the run ends, what the player has is kept before anything goes, as a phone's pause would.
+    engine.NotifyQuit();
     if (hooks.afterLastFrame && !hooks.afterLastFrame(engine)) {
         return 1;
     }
@@ -195,6 +251,7 @@ int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hook
 } // namespace
 
 int RunGame(const Options& options) {
+    InstallCloseSignals();
     MyBanner::SetServer(options.bannerServer);
     if (options.headless) {
         kel::HeadlessBackend backend(options.dataFolder.empty() ? std::filesystem::temp_directory_path() / "lantern-headless"
@@ -220,6 +277,7 @@ int RunGame(const Options& options) {
                      error.c_str());
         return 1;
     }
+    backend.SetWindowIcon(AssetFolder(options) / "art" / "icon.svg");
     if (!options.language.empty() && !AnswerAsPlugIn(options.language)) {
         backend.Sdl().SetLanguageOverride(options.language);
     }
@@ -228,6 +286,18 @@ int RunGame(const Options& options) {
     backend.SetDeterministicLoads(!options.recordFile.empty());
     backend.SetKeepShownFrames(!options.screenshotFile.empty());
     LoopHooks hooks;
+    hooks.watchEngine = [&backend](kel::Engine* engine) {
+        if (!engine) {
+            backend.SetDisplayLostHandler(nullptr);
+            return;
+        }
+        // The session ended under the game: it closes as from its close button, then the process ends.
+        backend.SetDisplayLostHandler([engine, &backend] {
+            engine->NotifyQuit();
+            engine->GetPlatform().WaitForBackgroundJobs();
+            backend.KeepPlacement();
+        });
+    };
     hooks.afterLastFrame = SaveLastFrame(options.screenshotFile,
                                          [&](kel::Engine&) { return backend.SaveShownFrame(options.screenshotFile); });
     return RunLoop(backend, options, hooks);

@@ -32,6 +32,8 @@ public:
     virtual void Render(Engine& engine) = 0;
     // Presents the frame and waits for the next one, as `pacing` allows.
     virtual void EndFrame(const FramePacing& pacing) = 0;
+    // Between a window and the whole screen (F11, Alt+Enter); nothing without a window.
+    virtual void ToggleFullscreen() {}
     // Frame pacing: the display waits this many vertical blanks per frame (1 to 4).
     virtual void SetVBlankWait(int vblanks) = 0;
     // When true, asset loads requested on a frame always complete on the next frame, so that runs

@@ -27,6 +27,8 @@ enum ComponentTrait : unsigned {
 //  - Update: every frame while the node is active in the hierarchy and the component enabled.
 //  - LateUpdate: after every Update of the frame; the animation controllers and volume ramps run
 //    here so that a trigger set in an Update shows on the next frame.
+//  - OnApplicationQuit: once, when the run ends normally (a window closed, a signal, the session's
+//    end), before anything is destroyed: the place to keep what the player has.
 //  - OnDestroy: once, when the node or the component is destroyed. Destruction is deferred to the
 //    end of the frame, so a pointer to a component stays valid for the rest of the frame in which
 //    it was destroyed (IsDestroyed tells).
@@ -54,6 +56,7 @@ public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}
 
     // Engine side: marks the component destroyed and calls OnDestroy once.

@@ -108,6 +108,7 @@ void Engine::RunFrame() {
     if (m_input.HasPointerActivity()) {
         m_events.Process(m_input, CollectDrawOrder(), View());
     }
+    RunKeys();
 
     // The list does not change during the frame; its entries may be deactivated or destroyed, which
     // IsLive sees.
@@ -122,6 +123,7 @@ void Engine::RunFrame() {
             component->Update();
         }
     }
+    ChooseHighlight();
     for (Component* component : m_frameComponents) {
         if (component->m_started && IsLive(*component)) {
             component->LateUpdate();
@@ -135,6 +137,72 @@ void Engine::RunFrame() {
     m_time += static_cast<double>(m_deltaTime);
     ++m_frame;
     m_backend.EndFrame({m_mainThread.HasPending(), m_unpaced});
+}
+
+void Engine::RunKeys() {
+    m_keyboard.BeginFrame();
+    for (int pointer : m_input.ActivePointerIds()) {
+        if (m_input.WasPressedThisFrame(pointer)) {
+            m_keyboard.ClearFocus(); // a pointer is in use: the keyboard's focus steps back
+        }
+    }
+    for (KeyCode key : m_input.KeysPressed()) {
+        if (key == KeyCode::F11) {
+            m_backend.ToggleFullscreen();
+        } else {
+            m_keyboard.Process(key, m_events, CollectDrawOrder(), View());
+        }
+    }
+}
+
+void Engine::ChooseHighlight() {
+    m_highlight = {};
+    if (!m_keyboard.MayHighlight(m_input, m_events)) {
+        return; // nothing to show, and no drawing order to collect for it
+    }
+    const DrawOrder& order = CollectDrawOrder();
+    const Keyboard::Highlight chosen = m_keyboard.Choose(m_input, m_events, order, View(), m_deltaTime);
+    if (!chosen.node) {
+        return;
+    }
+    for (const DrawOrder::Entry& entry : order.Entries()) {
+        if (entry.node != chosen.node) {
+            continue;
+        }
+        Vec2 low{1e9f, 1e9f};
+        Vec2 high{-1e9f, -1e9f};
+        const Vec2 half = entry.node->Size() * 0.5f;
+        for (const Vec2 corner : {Vec2{-half.x, -half.y}, Vec2{half.x, -half.y}, Vec2{half.x, half.y}, Vec2{-half.x, half.y}}) {
+            const Vec2 p = entry.world.Apply(corner);
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        // A row of a scrolled list shows only the part its list shows.
+        for (int mask = entry.mask; mask >= 0; mask = order.Masks()[static_cast<std::size_t>(mask)].parent) {
+            const DrawOrder::Mask& clip = order.Masks()[static_cast<std::size_t>(mask)];
+            const Vec2 centre = clip.world.Apply({0.0f, 0.0f});
+            const Vec2 extent = clip.size * 0.5f;
+            low = {std::max(low.x, centre.x - extent.x), std::max(low.y, centre.y - extent.y)};
+            high = {std::min(high.x, centre.x + extent.x), std::min(high.y, centre.y + extent.y)};
+        }
+        if (low.x < high.x && low.y < high.y) {
+            m_highlight = {true, chosen.pressed, low, high};
+        }
+        return;
+    }
+}
+
+void Engine::NotifyQuit() {
+    if (m_quitNotified) {
+        return;
+    }
+    m_quitNotified = true;
+    SnapshotComponents();
+    for (Component* component : m_frameComponents) {
+        if (component->m_started && IsLive(*component)) {
+            component->OnApplicationQuit();
+        }
+    }
 }
 
 bool Engine::IsLive(const Component& component) const {

@@ -6,6 +6,7 @@
 #include "EventSystem.h"
 #include "Fonts.h"
 #include "Input.h"
+#include "Keyboard.h"
 #include "SceneManager.h"
 #include "Tasks.h"
 
@@ -33,9 +34,9 @@ struct EngineSettings {
 // code reaches it through Engine::Get(), as it would reach a phone engine's services.
 //
 // Each frame runs, in this fixed order:
-//   input → main-thread callbacks (scene unloads, asset and scene loads) → pointer events →
-//   Start of new components → Update → LateUpdate (animation, volume ramps) → render →
-//   end of frame (deferred destruction) → pacing.
+//   input → main-thread callbacks (scene unloads, asset and scene loads) → pointer events → keys →
+//   Start of new components → Update → the highlight → LateUpdate (animation, volume ramps) →
+//   render → end of frame (deferred destruction) → pacing.
 // Nothing in the game may rely on the order of Update between components, but the order is fixed
 // (depth first, scenes in load order) so that runs with the same input repeat exactly.
 class Engine {
@@ -54,6 +55,16 @@ public:
     AssetLoader& Assets() { return m_assets; }
     SceneManager& Scenes() { return m_scenes; }
     EventSystem& Events() { return m_events; }
+    Keyboard& Keys() { return m_keyboard; }
+    // What shows that a press would do something: the box of the pressed, focused or hovered
+    // button in world units (clipped to its masks), chosen each frame after Update.
+    struct HighlightBox {
+        bool shown = false;
+        bool pressed = false;
+        Vec2 min;
+        Vec2 max;
+    };
+    const HighlightBox& Highlight() const { return m_highlight; }
     MainThreadQueue& MainThread() { return m_mainThread; }
     FontLibrary& Fonts() { return m_fonts; }
     AudioDevice& Audio();
@@ -66,6 +77,9 @@ public:
     std::uint64_t FrameCount() const { return m_frame; }
 
     void RunFrame();
+    // The run is ending (the window closed, a signal, the session's end): every live component is
+    // told once (Component::OnApplicationQuit), so that what the player has is kept.
+    void NotifyQuit();
     // Unpaced frames follow each other at once, whatever the frame rate, and a window draws them
     // only until it first shows something: the frames of the boot, which show only the loading screen.
     void SetUnpaced(bool unpaced) { m_unpaced = unpaced; }
@@ -99,6 +113,8 @@ private:
     void SnapshotComponents();
     void CollectActive(SceneNode& node);
     void FitCameras();
+    void RunKeys();
+    void ChooseHighlight();
     void ProcessDestroyed();
     bool IsLive(const Component& component) const;
 
@@ -109,6 +125,9 @@ private:
     SceneManager m_scenes;
     Input m_input;
     EventSystem m_events;
+    Keyboard m_keyboard;
+    HighlightBox m_highlight;
+    bool m_quitNotified = false;
     FontLibrary m_fonts;
     DrawOrder m_drawOrder;
     std::vector<Component*> m_frameComponents;

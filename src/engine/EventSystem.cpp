@@ -113,7 +113,7 @@ void EventSystem::Process(const Input& input, const DrawOrder& drawOrder, const 
     for (int pointerId : input.ActivePointerIds()) {
         const Vec2 position = input.PointerPosition(pointerId);
         if (input.WasPressedThisFrame(pointerId)) {
-            Press(pointerId, position, drawOrder, view);
+            Press(m_pointers[pointerId], pointerId, position, drawOrder, view);
             continue;
         }
         auto it = m_pointers.find(pointerId);
@@ -138,9 +138,37 @@ void EventSystem::Process(const Input& input, const DrawOrder& drawOrder, const 
     }
 }
 
-void EventSystem::Press(int pointerId, Vec2 position, const DrawOrder& drawOrder,
+void EventSystem::TapAt(Vec2 screen, const DrawOrder& drawOrder, const ViewTransform& view) {
+    PointerEvent event;
+    Press(event, kMouseLeft, screen, drawOrder, view);
+    Release(event, screen, drawOrder, view);
+}
+
+SceneNode* EventSystem::PressedNode() const {
+    for (const auto& [pointer, event] : m_pointers) {
+        if (SceneNode* node = event.eligibleForClick && !event.dragging ? event.pointerPress.Get() : nullptr) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+bool EventSystem::IsFocusable(const SceneNode& node) {
+    for (const auto& component : node.Components()) {
+        if (auto* receiver = LiveReceiver(*component, PointerEventKind::Click); receiver && receiver->TakesFocus()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SceneNode* EventSystem::PressableAt(Vec2 screen, const DrawOrder& drawOrder, const ViewTransform& view) const {
+    SceneNode* node = FindReceiverNode(Raycast(screen, drawOrder, view), PointerEventKind::Click);
+    return node && IsFocusable(*node) ? node : nullptr;
+}
+
+void EventSystem::Press(PointerEvent& event, int pointerId, Vec2 position, const DrawOrder& drawOrder,
                         const ViewTransform& view) {
-    PointerEvent& event = m_pointers[pointerId];
     event = PointerEvent{};
     event.pointerId = pointerId;
     event.position = position;

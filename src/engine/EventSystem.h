@@ -26,14 +26,24 @@ public:
     SceneNode* Raycast(Vec2 screen, const DrawOrder& drawOrder, const ViewTransform& view) const;
     // Forgets every pointer (for example when the window loses focus).
     void Reset() { m_pointers.clear(); }
+    // A press and release at once at this screen position, with all that a tap there does: what a
+    // key that stands for a tap calls.
+    void TapAt(Vec2 screen, const DrawOrder& drawOrder, const ViewTransform& view);
+    // The node a held pointer pressed and still could click, or null.
+    SceneNode* PressedNode() const;
+    // The nearest node from the one under this screen position up that takes a click and focus
+    // (TakesFocus), or null: what a tap there would press.
+    SceneNode* PressableAt(Vec2 screen, const DrawOrder& drawOrder, const ViewTransform& view) const;
 
     // The nearest node from `start` up through its parents with a live receiver of `kind`.
     static SceneNode* FindReceiverNode(SceneNode* start, PointerEventKind kind);
+    // Whether the node has a live receiver of clicks that takes focus now.
+    static bool IsFocusable(const SceneNode& node);
     // Sends the event to every live receiver of `kind` on the node; false if there was none.
     static bool Send(SceneNode* node, PointerEventKind kind, PointerEvent& event);
 
 private:
-    void Press(int pointerId, Vec2 position, const DrawOrder& drawOrder, const ViewTransform& view);
+    void Press(PointerEvent& event, int pointerId, Vec2 position, const DrawOrder& drawOrder, const ViewTransform& view);
     void Move(PointerEvent& event, Vec2 position);
     void Release(PointerEvent& event, Vec2 position, const DrawOrder& drawOrder,
                  const ViewTransform& view);

@@ -4,6 +4,22 @@
 
 namespace kel {
 
+namespace {
+constexpr const char* kKeyNames[kKeyCount] = {"Escape", "Enter", "Space", "Tab", "ShiftTab", "Left", "Right", "Up",
+                                              "Down",   "1",     "2",     "3",   "4",        "M",    "F11"};
+} // namespace
+
+const char* KeyName(KeyCode key) { return kKeyNames[static_cast<int>(key)]; }
+
+std::optional<KeyCode> KeyFromName(std::string_view name) {
+    for (int i = 0; i < kKeyCount; ++i) {
+        if (name == kKeyNames[i]) {
+            return static_cast<KeyCode>(i);
+        }
+    }
+    return std::nullopt;
+}
+
 void Input::QueuePress(int pointerId, Vec2 position) { m_queued.push_back({EventKind::Press, pointerId, position, {}}); }
 void Input::QueueMove(int pointerId, Vec2 position) { m_queued.push_back({EventKind::Move, pointerId, position, {}}); }
 void Input::QueueRelease(int pointerId, Vec2 position) {
@@ -14,6 +30,10 @@ void Input::QueueScroll(Vec2 position, Vec2 delta) {
     m_queued.push_back({EventKind::Scroll, kMouseLeft, position, delta});
 }
 
+void Input::QueueKey(KeyCode key) { m_queued.push_back({EventKind::Key, kMouseLeft, {}, {}, key}); }
+
+void Input::QueueMouseLeave() { m_queued.push_back({EventKind::MouseLeave, kMouseLeft, {}, {}}); }
+
 void Input::BeginFrame() {
     std::erase_if(m_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& touch : m_touches) {
@@ -23,6 +43,8 @@ void Input::BeginFrame() {
     std::fill(std::begin(m_mouseDown), std::end(m_mouseDown), false);
     std::fill(std::begin(m_mouseUp), std::end(m_mouseUp), false);
     m_scrollDelta = {};
+    m_keys.clear();
+    m_mouseMoved = false;
 
     // Apply events in order; a release of a pointer pressed in this same batch waits for the next frame.
     std::vector<Event> events = std::move(m_queued);
@@ -40,6 +62,9 @@ void Input::BeginFrame() {
             pressedNow.push_back(event.pointerId);
         }
         Apply(event);
+        if (event.kind == EventKind::Key && m_keyObserver) {
+            m_keyObserver(event.key);
+        }
         if (m_observer && event.kind <= EventKind::Release) {
             m_observer(static_cast<PointerChange>(event.kind), event.pointerId, event.position);
         }
@@ -48,8 +73,17 @@ void Input::BeginFrame() {
 
 void Input::Apply(const Event& event) {
     switch (event.kind) {
+    case EventKind::Key:
+        m_keys.push_back(event.key);
+        return;
     case EventKind::MouseMove:
+        m_mouseMoved = m_mouseMoved || event.position != m_mousePosition || !m_mouseInside;
         m_mousePosition = event.position;
+        m_mouseInside = true;
+        return;
+    case EventKind::MouseLeave:
+        m_mouseMoved = m_mouseMoved || m_mouseInside;
+        m_mouseInside = false;
         return;
     case EventKind::Scroll:
         m_mousePosition = event.position;

@@ -3,6 +3,8 @@
 #include "Math.h"
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kel {
@@ -16,6 +18,14 @@ inline bool IsMousePointer(int pointerId) { return pointerId < 0; }
 inline int MouseButtonOf(int pointerId) { return -pointerId - 1; }
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// The keys the game answers. Backends map their keyboards onto these: Backspace is Escape (the
+// phone's back key), Shift+Tab is ShiftTab, Alt+Enter is F11, the keypad's keys are the same keys.
+enum class KeyCode { Escape, Enter, Space, Tab, ShiftTab, Left, Right, Up, Down, Digit1, Digit2, Digit3, Digit4, M, F11 };
+inline constexpr int kKeyCount = static_cast<int>(KeyCode::F11) + 1;
+// "Escape", "Enter", "1", "M", ...: the names recordings and scene files use.
+const char* KeyName(KeyCode key);
+std::optional<KeyCode> KeyFromName(std::string_view name);
 
 struct Touch {
     int fingerId = 0;
@@ -36,6 +46,9 @@ public:
     void QueueRelease(int pointerId, Vec2 position);
     void QueueMouseMove(Vec2 position);
     void QueueScroll(Vec2 position, Vec2 delta);
+    void QueueKey(KeyCode key);
+    // The mouse left the window (it is back with its next move).
+    void QueueMouseLeave();
 
     // Engine side: ends the previous frame's transitions and applies the queued events.
     void BeginFrame();
@@ -44,6 +57,8 @@ public:
     enum class PointerChange { Press, Move, Release };
     using Observer = std::function<void(PointerChange, int pointerId, Vec2 position)>;
     void SetObserver(Observer observer) { m_observer = std::move(observer); }
+    // Told of every key press as it takes effect.
+    void SetKeyObserver(std::function<void(KeyCode)> observer) { m_keyObserver = std::move(observer); }
 
     // Mouse, button 0 left, 1 right, 2 middle.
     bool GetMouseButton(int button) const;
@@ -51,6 +66,13 @@ public:
     bool GetMouseButtonUp(int button) const;
     Vec2 MousePosition() const { return m_mousePosition; }
     Vec2 ScrollDelta() const { return m_scrollDelta; }
+    // Whether the mouse moved this frame (with or without a button held).
+    bool MouseMoved() const { return m_mouseMoved; }
+    // Whether a real mouse is over the window: it moved there and has not left. Recorded presses
+    // and touches bring no mouse, so nothing shows under a pointer that is not there.
+    bool MouseInside() const { return m_mouseInside; }
+    // The keys pressed this frame, in order.
+    const std::vector<KeyCode>& KeysPressed() const { return m_keys; }
 
     // Touches present this frame, including those that ended this frame (phase Ended).
     const std::vector<Touch>& Touches() const { return m_touches; }
@@ -67,16 +89,21 @@ public:
     std::vector<int> ActivePointerIds() const;
 
 private:
-    enum class EventKind { Press, Move, Release, MouseMove, Scroll };
+    enum class EventKind { Press, Move, Release, MouseMove, Scroll, Key, MouseLeave };
     struct Event {
         EventKind kind;
         int pointerId;
         Vec2 position;
         Vec2 delta;
+        KeyCode key = KeyCode::Escape;
     };
     void Apply(const Event& event);
 
     Observer m_observer;
+    std::function<void(KeyCode)> m_keyObserver;
+    std::vector<KeyCode> m_keys;
+    bool m_mouseMoved = false;
+    bool m_mouseInside = false;
     std::vector<Event> m_queued;
     std::vector<Touch> m_touches;
     bool m_mouseHeld[3] = {};

@@ -116,6 +116,14 @@ bool ParseEvent(const std::vector<std::string>& words, InputCommand& command, st
             error = event + " X Y [POINTER] needs two numbers and a pointer from -3 to 255";
             return false;
         }
+    } else if (event == "key" && values == 1) {
+        command.kind = InputCommand::Kind::KeyPress;
+        const auto key = KeyFromName(words[2]);
+        if (!key) {
+            error = "key NAME needs a key: Escape, Enter, Space, Tab, ShiftTab, Left, Right, Up, Down, 1 to 4, M or F11";
+            return false;
+        }
+        command.key = *key;
     } else if (event == "dt" && values == 1) {
         command.kind = InputCommand::Kind::FrameTime;
         if (!ParseFloat(words[2], command.seconds) || command.seconds < 0.0f || command.seconds > 1.0f) {
@@ -175,7 +183,8 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
 
 std::string FormatInputScript(const std::vector<InputCommand>& commands) {
     std::string text =
-        "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | dt SECONDS | seed N | end\n";
+        "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | key NAME | dt SECONDS | seed N | "
+        "end\n";
     for (const InputCommand& c : commands) {
         text += std::to_string(c.frame);
         const std::string pointer = c.pointer == kMouseLeft ? "" : " " + std::to_string(c.pointer);
@@ -188,6 +197,7 @@ std::string FormatInputScript(const std::vector<InputCommand>& commands) {
         case InputCommand::Kind::Down: text += " down " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::Move: text += " move " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::Up: text += " up " + FormatPoint(c.from) + pointer; break;
+        case InputCommand::Kind::KeyPress: text += std::string(" key ") + KeyName(c.key); break;
         case InputCommand::Kind::FrameTime: text += " dt " + FormatNumber(c.seconds); break;
         case InputCommand::Kind::Seed: text += " seed " + std::to_string(c.seed); break;
         case InputCommand::Kind::End: text += " end"; break;
@@ -229,6 +239,7 @@ InputPlayer::InputPlayer(std::vector<InputCommand> commands) {
         case InputCommand::Kind::Down: add(c.frame, Step::Kind::Press, c.from, c.pointer); break;
         case InputCommand::Kind::Move: add(c.frame, Step::Kind::Move, c.from, c.pointer); break;
         case InputCommand::Kind::Up: add(c.frame, Step::Kind::Release, c.from, c.pointer); break;
+        case InputCommand::Kind::KeyPress: m_steps.emplace(c.frame, Step{Step::Kind::KeyPress, {}, {}, kMouseLeft, c.key}); break;
         case InputCommand::Kind::FrameTime: m_frameTimes[c.frame] = c.seconds; break;
         case InputCommand::Kind::Seed: m_seeds[c.frame] = c.seed; break;
         case InputCommand::Kind::End: m_end = std::max(m_end.value_or(0), c.frame); break;
@@ -265,6 +276,7 @@ void InputPlayer::BeforeFrame(Engine& engine) {
             }
             input.QueuePress(step.pointer, CanvasToScreen(engine, m_nodeTapCanvas));
             break;
+        case Step::Kind::KeyPress: input.QueueKey(step.key); break;
         }
     }
 }
@@ -314,6 +326,14 @@ void InputRecorder::OnRelease(std::uint64_t frame, int pointerId, Vec2 canvas) {
         m_commands.push_back(PointerCommand(frame, InputCommand::Kind::Up, canvas, pointerId));
     }
     m_held.erase(it);
+}
+
+void InputRecorder::OnKey(std::uint64_t frame, KeyCode key) {
+    InputCommand command;
+    command.frame = frame;
+    command.kind = InputCommand::Kind::KeyPress;
+    command.key = key;
+    m_commands.push_back(command);
 }
 
 void InputRecorder::OnFrameTime(std::uint64_t frame, float seconds) {

@@ -22,6 +22,8 @@ class SceneNode;
 //   FRAME down X Y [POINTER]     a pointer goes down at FRAME
 //   FRAME move X Y [POINTER]     it moves there at FRAME
 //   FRAME up X Y [POINTER]       it is lifted there at FRAME
+//   FRAME key NAME               a key is pressed at FRAME (Escape, Enter, Space, Tab, ShiftTab,
+//                                Left, Right, Up, Down, 1 to 4, M, F11)
 //   FRAME dt SECONDS             FRAME and the frames after it take SECONDS (0 to 1; headless runs)
 //   FRAME seed N                 the platform's random draws start again from seed N (0 to 2^32 - 1)
 //   FRAME end                    the session ended after FRAME frames
@@ -30,7 +32,7 @@ class SceneNode;
 // mouse button (the default), 0 and up for fingers. A tap on a node that is not shown (inactive or
 // scaled to nothing) presses nowhere. Lines starting with # are comments.
 struct InputCommand {
-    enum class Kind { TapAt, TapNode, Drag, Down, Move, Up, FrameTime, Seed, End };
+    enum class Kind { TapAt, TapNode, Drag, Down, Move, Up, KeyPress, FrameTime, Seed, End };
     std::uint64_t frame = 0;
     Kind kind = Kind::TapAt;
     Vec2 from;
@@ -40,6 +42,7 @@ struct InputCommand {
     int pointer = kMouseLeft;
     float seconds = 0.0f;
     std::uint32_t seed = 0;
+    KeyCode key = KeyCode::Escape;
 
     friend bool operator==(const InputCommand&, const InputCommand&) = default;
 };
@@ -70,10 +73,11 @@ public:
 
 private:
     struct Step {
-        enum class Kind { Press, Move, Release, PressNode } kind;
+        enum class Kind { Press, Move, Release, PressNode, KeyPress } kind;
         Vec2 canvas;
         std::string path;
         int pointer = kMouseLeft;
+        KeyCode key = KeyCode::Escape;
     };
     std::multimap<std::uint64_t, Step> m_steps;
     std::map<std::uint64_t, float> m_frameTimes;
@@ -92,6 +96,7 @@ public:
     void OnPress(std::uint64_t frame, int pointerId, Vec2 canvas);
     void OnMove(std::uint64_t frame, int pointerId, Vec2 canvas);
     void OnRelease(std::uint64_t frame, int pointerId, Vec2 canvas);
+    void OnKey(std::uint64_t frame, KeyCode key);
     // After each frame: the time it took.
     void OnFrameTime(std::uint64_t frame, float seconds);
     // When the platform's random draws are seeded.

@@ -69,6 +69,9 @@ public:
     virtual ~PointerReceiver() = default;
 
     bool Receives(PointerEventKind kind) const { return (m_kinds & PointerMask(kind)) != 0; }
+    // Whether a press here would do something now: the keyboard's focus and the highlight under the
+    // mouse come only to such receivers.
+    virtual bool TakesFocus() const { return Receives(PointerEventKind::Click); }
 
     virtual void OnPointerDown(PointerEvent&) {}
     virtual void OnPointerUp(PointerEvent&) {}

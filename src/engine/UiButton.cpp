@@ -1,7 +1,10 @@
 #include "UiButton.h"
 
 #include "Graphic.h"
+#include "Log.h"
 #include "SceneNode.h"
+
+#include <algorithm>
 
 namespace kel {
 
@@ -14,6 +17,9 @@ void UiButton::Reflect(TypeBuilder& type) {
     type.Field("onClick", &UiButton::m_onClick);
     type.Field("onDown", &UiButton::m_onDown);
     type.Field("onUp", &UiButton::m_onUp);
+    type.Field("keys", &UiButton::m_keys);
+    type.Field("onKey", &UiButton::m_onKey);
+    type.Field("focusable", &UiButton::m_focusable);
     type.Handler("Click", &UiButton::Click);
 }
 
@@ -24,6 +30,14 @@ Graphic* UiButton::TargetGraphic() {
         m_targetGraphic = Node().GetComponent<Graphic>();
     }
     return m_targetGraphic;
+}
+
+void UiButton::Awake() {
+    for (const std::string& key : m_keys) {
+        if (!KeyFromName(key)) {
+            DevLog("UiButton " + Node().Name() + ": no key \"" + key + "\"; it is not bound");
+        }
+    }
 }
 
 void UiButton::Start() { ApplyLook(); }
@@ -72,6 +86,20 @@ void UiButton::OnPointerClick(PointerEvent& event) {
         return;
     }
     Click();
+}
+
+bool UiButton::IsBoundTo(KeyCode key) const {
+    return std::find(m_keys.begin(), m_keys.end(), KeyName(key)) != m_keys.end();
+}
+
+bool UiButton::RunKeyHandlers() {
+    if (m_onKey.empty()) {
+        return false;
+    }
+    for (const HandlerCall& call : std::vector<HandlerCall>(m_onKey)) {
+        call.Invoke();
+    }
+    return true;
 }
 
 void UiButton::Click() {

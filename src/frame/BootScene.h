@@ -18,6 +18,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnApplicationQuit() override {}
     int Phase() const { return m_phase; }
 
     static void Reflect(kel::TypeBuilder& type);

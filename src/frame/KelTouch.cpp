@@ -91,7 +91,12 @@ void KelTouch::SetCameraData(float size, float scale, float developAspect, float
 }
 
 bool KelTouch::IsTouch() {
-    const kel::Input& input = kel::Engine::Get().GetInput();
+    kel::Engine& engine = kel::Engine::Get();
+    const kel::Input& input = engine.GetInput();
+    // Enter, Space or Escape that no button took is a tap anywhere, as a message closed by any tap expects.
+    if (engine.Keys().TappedAnywhere()) {
+        return true;
+    }
     if (input.Touches().empty()) {
         return input.GetMouseButtonDown(0);
     }

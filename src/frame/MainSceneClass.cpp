@@ -127,6 +127,7 @@ void MainSceneClass::UpdateBrokenAsset() {
 }
 
 void MainSceneClass::Update() {
+    UpdateMusicFade();
     UpdateBrokenAsset();
     TellWriteFailure();
     if (m_scene == m_nextScene) {
@@ -221,6 +222,7 @@ void MainSceneClass::BGMPlay(int no) {
 }
 
 void MainSceneClass::BGMPlay(const kel::AssetKey& clip) {
+    m_bgmNext.reset();
     if (!m_bgm) {
         return;
     }
@@ -231,6 +233,10 @@ void MainSceneClass::BGMPlay(const kel::AssetKey& clip) {
 }
 
 void MainSceneClass::BGMFadePlay(int no, float seconds) {
+    const kel::AssetKey* clip = no >= 0 ? BgmClip(no) : nullptr;
+    if (clip && FadeOutBeforeNext(*clip, no, seconds)) {
+        return;
+    }
     BGMPlay(no);
     if (m_bgm) {
         m_bgm->RampVolume(1.0f, seconds);
@@ -238,13 +244,39 @@ void MainSceneClass::BGMFadePlay(int no, float seconds) {
 }
 
 void MainSceneClass::BGMFadePlay(const kel::AssetKey& clip, float seconds) {
+    if (FadeOutBeforeNext(clip, 9999, seconds)) {
+        return;
+    }
     BGMPlay(clip);
     if (m_bgm) {
         m_bgm->RampVolume(1.0f, seconds);
     }
 }
 
+bool MainSceneClass::FadeOutBeforeNext(const kel::AssetKey& clip, int no, float seconds) {
+    // Cutting a track that is heard clicks: it fades out first, and the next starts once it is silent.
+    if (!m_bgm || seconds <= 0.0f || !m_bgm->IsPlaying() || m_bgm->Volume() <= 0.0f) {
+        return false;
+    }
+    if (!m_bgmNext) {
+        m_bgm->RampVolume(0.0f, seconds);
+    }
+    m_bgmNext = clip;
+    m_bgmNo = no;
+    return true;
+}
+
+void MainSceneClass::UpdateMusicFade() {
+    if (m_bgmNext && m_bgm && !m_bgm->IsRamping()) {
+        const kel::AssetKey clip = *m_bgmNext;
+        const int no = m_bgmNo;
+        BGMPlay(clip);
+        m_bgmNo = no;
+    }
+}
+
 void MainSceneClass::BGMStop() {
+    m_bgmNext.reset();
     if (m_bgm) {
         m_bgm->Stop();
     }
@@ -253,9 +285,10 @@ void MainSceneClass::BGMStop() {
 
 void MainSceneClass::BGMFadeStop(float seconds) {
     // The channel goes on playing silently; the next BGMPlay brings the volume back.
-    if (m_bgmNo >= 0 && m_bgm) {
+    if (m_bgmNo >= 0 && m_bgm && !m_bgmNext) {
         m_bgm->RampVolume(0.0f, seconds);
     }
+    m_bgmNext.reset();
     m_bgmNo = -1;
 }
 

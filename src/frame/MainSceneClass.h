@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Reflection.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ public:
 private:
     enum BROKEN_ASSET_PHASE { BROKEN_ASSET_NONE, BROKEN_ASSET_WINDOW_WAIT, BROKEN_ASSET_EXIT_BO_WAIT };
 
+    // Starts the old track's fade-out when music is heard, and keeps `clip` to start after it.
+    bool FadeOutBeforeNext(const kel::AssetKey& clip, int no, float seconds);
+    void UpdateMusicFade();
     void ShowBrokenAsset(const std::string& asset);
     void UpdateBrokenAsset();
     void TellWriteFailure();
@@ -97,6 +101,7 @@ private:
     std::vector<kel::AssetKey> m_bgmData;
     std::vector<kel::AssetKey> m_seData;
     int m_bgmNo = -1;
+    std::optional<kel::AssetKey> m_bgmNext; // the music to start once the old has faded out
     SoundList* m_soundList = nullptr;
     PurposeWindow* m_purposeWindow = nullptr;
     BOMatScript* m_bo = nullptr;

@@ -51,6 +51,10 @@ public:
     void OnDestroy() override;
     // Only the play scene runs this, from its own Update.
     void BaseUpdate();
+    // Closing the game (its window, a quit, a signal, the session's end) keeps the player's place as
+    // a phone's pause would: the save record is written. The boot, which has not read the save yet,
+    // and a story played by itself keep nothing.
+    void OnApplicationQuit() override { StartSaveData(); }
 
     // Fades.
     void BWIn(float seconds);

@@ -13,7 +13,6 @@
 #include "frame/KelMain.h"
 #include "memo/Memo.h"
 #include "script/KelScript.h"
-#include "ui/KelNumberImage.h"
 #include "ui/Menu.h"
 
 #include "engine/AssetLoader.h"
@@ -66,7 +65,6 @@ void GameMainScene::Reflect(kel::TypeBuilder& type) {
     type.Field("m_infoText", &GameMainScene::m_infoText);
     type.Field("m_card", &GameMainScene::m_card);
     type.Field("m_cardNumText", &GameMainScene::m_cardNumText);
-    type.Field("m_cardNumImage", &GameMainScene::m_cardNumImage);
     type.Field("m_answer", &GameMainScene::m_answer);
     type.Field("m_hintButton", &GameMainScene::m_hintButton);
     type.Field("m_warpBG", &GameMainScene::m_warpBG);
@@ -291,6 +289,15 @@ void GameMainScene::RunFileJobs() {
     }
 }
 
+void GameMainScene::OnApplicationQuit() {
+    StorySceneBase::OnApplicationQuit();
+    for (int slot = 0; m_memo && slot < Memo::MEMO_MAX; ++slot) {
+        if (m_memo->IsPageChanged(slot)) {
+            WriteMemoFile(slot);
+        }
+    }
+}
+
 void GameMainScene::StartMemoSave() {
     m_saveMemoData = true;
     m_memoSaveNo = 0;
@@ -378,9 +385,6 @@ void GameMainScene::RestoreItemsAndCards() {
 void GameMainScene::SetCardText() {
     if (m_cardNumText) {
         m_cardNumText->SetText(std::to_string(m_cardNum));
-    }
-    if (m_cardNumImage) {
-        m_cardNumImage->SetNumber(m_cardNum);
     }
 }
 

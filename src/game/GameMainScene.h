@@ -18,7 +18,6 @@ class Answer;
 class DetailWindow;
 class ItemList;
 class ItemListObject;
-class KelNumberImage;
 class Memo;
 class Menu;
 class QuizData;
@@ -46,6 +45,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Closing keeps the save record and every memo page drawn on since the house was entered.
+    void OnApplicationQuit() override;
 
     // Services for the rooms, the inventory and the close-up window.
     void ChangeBG(int no);
@@ -133,7 +134,6 @@ private:
     kel::UiText* m_infoText = nullptr;
     kel::SceneNode* m_card = nullptr;
     kel::UiText* m_cardNumText = nullptr;
-    KelNumberImage* m_cardNumImage = nullptr;
     Answer* m_answer = nullptr;
     kel::SceneNode* m_hintButton = nullptr;
     kel::SceneNode* m_warpBG = nullptr;

@@ -23,13 +23,28 @@ int ItemIdFromNodeName(const std::string& name) {
     return value;
 }
 
+namespace {
+
+// How far each part moves aside, in widths of its picture, when both are held.
+constexpr float PART_APART = 0.19f;
+
+void ShowPart(kel::SceneNode* part, bool held, float side) {
+    if (!part) {
+        return;
+    }
+    part->SetActive(held);
+    const kel::Vec3 at = part->LocalPosition();
+    part->SetLocalPosition(kel::Vec3{side * PART_APART * part->Size().x, at.y, at.z});
+}
+
+} // namespace
+
 void ShowSauceAndSaltParts(kel::SceneNode* tare, kel::SceneNode* solt) {
-    if (tare) {
-        tare->SetActive(GlobalData::IsFlag(GlobalData::FLAG_ID_BG029_ITEM_CENTER));
-    }
-    if (solt) {
-        solt->SetActive(GlobalData::IsFlag(GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN));
-    }
+    const bool sauce = GlobalData::IsFlag(GlobalData::FLAG_ID_BG029_ITEM_CENTER);
+    const bool salt = GlobalData::IsFlag(GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN);
+    const float apart = sauce && salt ? 1.0f : 0.0f;
+    ShowPart(tare, sauce, -apart);
+    ShowPart(solt, salt, apart);
 }
 
 void ItemObjectBase::Reflect(kel::TypeBuilder& type) {

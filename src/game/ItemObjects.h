@@ -8,7 +8,8 @@ class SceneNode;
 }
 class GameMainScene;
 
-// The sauce and the salt are one item of two parts: each picture shows once its part is found.
+// The sauce and the salt are one item of two parts: each picture shows once its part is found, in
+// the middle of the item while it is the only one, side by side with the other once both are.
 void ShowSauceAndSaltParts(kel::SceneNode* tare, kel::SceneNode* solt);
 
 // What every item object shares: the play scene, a view refresh, a tap, and the sounds that the

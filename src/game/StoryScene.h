@@ -23,6 +23,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnApplicationQuit() override {}
     bool HasEnded() const { return m_phase == PHASE_ENDED; }
     // The story could not be loaded, or looped without a wait.
     bool IsBroken() const;

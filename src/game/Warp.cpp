@@ -64,6 +64,14 @@ void WarpScroll::Update() {
     m_posReset = 0;
 }
 
+void WarpShade::Reflect(kel::TypeBuilder& type) {
+    type.Field("m_shade", &WarpShade::m_shade);
+    type.Field("m_litBy", &WarpShade::m_litBy);
+}
+
+void WarpShade::Update() { kel::SetActive(m_shade, !GlobalData::IsFlag(m_litBy)); }
+
 static const kel::ComponentRegistration<WarpButton> g_warpButton("WarpButton");
 static const kel::ComponentRegistration<WarpButtonEvent> g_warpButtonEvent("WarpButtonEvent");
 static const kel::ComponentRegistration<WarpScroll> g_warpScroll("WarpScroll");
+static const kel::ComponentRegistration<WarpShade> g_warpShade("WarpShade");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/GlobalData.h"
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/PointerEvent.h"
@@ -51,4 +53,17 @@ public:
 
 private:
     int m_posReset = 0;
+};
+
+// On the thumbnail of a view that can be dark: shows the view's shadow over it until the flag that
+// lights the view is set, so the list shows the view as it is.
+class WarpShade : public kel::Component {
+public:
+    void Update() override;
+
+    static void Reflect(kel::TypeBuilder& type);
+
+private:
+    kel::SceneNode* m_shade = nullptr;
+    int m_litBy = GlobalData::FLAG_ID_NON;
 };

@@ -73,6 +73,7 @@ void Memo::Reflect(kel::TypeBuilder& type) {
     type.Field("m_redoButton", &Memo::m_redoButton);
     type.Field("m_alphaText", &Memo::m_alphaText);
     type.Field("m_fileButton", &Memo::m_fileButton);
+    type.Field("m_pageText", &Memo::m_pageText);
     type.Handler("OnButtonPush", &Memo::OnButtonPush);
     type.Handler("OnSelectPen", &Memo::OnSelectPen);
     type.Handler("OnSetColor", &Memo::OnSetColor);
@@ -90,6 +91,7 @@ static const kel::ComponentRegistration<MemoEvent> g_memoEvent("MemoEvent");
 
 void Memo::Start() {
     ParentScene::SetText(m_alphaText, "ST_MENU028");
+    ShowPageNumber();
     SetInteractable(m_undoButton, false);
     SetInteractable(m_redoButton, false);
     if (m_event) {
@@ -529,6 +531,12 @@ void Memo::OnSetColor(int no) {
     SelectOff();
 }
 
+void Memo::ShowPageNumber() {
+    if (m_pageText) {
+        m_pageText->SetText(std::to_string(buffNo + 1) + " / " + std::to_string(MEMO_MAX));
+    }
+}
+
 void Memo::OnSaveFileNo(int no) {
     if (no < 0 || no >= MEMO_MAX) {
         return;
@@ -536,6 +544,7 @@ void Memo::OnSaveFileNo(int no) {
     m_undoNum = 0;
     m_undoMax = 0;
     buffNo = no;
+    ShowPageNumber();
     for (std::size_t i = 0; i < m_fileButton.size(); ++i) {
         SetInteractable(m_fileButton[i], static_cast<int>(i) != no);
     }

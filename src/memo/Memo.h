@@ -111,6 +111,7 @@ private:
     void DrawLine(int sx, int sy, int ex, int ey);
     void SetNextUndoClass();
     void ShowUndoButtons();
+    void ShowPageNumber();
     void RefreshTexture();
     kel::Vec2 ChangeImagePos(kel::Vec2 pos);
     kel::Vec2 PagePosition(int pointerId);
@@ -140,6 +141,7 @@ private:
     kel::UiButton* m_redoButton = nullptr;
     kel::UiText* m_alphaText = nullptr;
     std::vector<kel::UiButton*> m_fileButton;
+    kel::UiText* m_pageText = nullptr; // which of the pages is shown
 
     int m_renderMemo = 0;
     bool m_touchFlag = false;

@@ -28,6 +28,7 @@ void TitleScene::Reflect(kel::TypeBuilder& type) {
     type.Field("m_linkText", &TitleScene::m_linkText);
     type.Field("m_anim", &TitleScene::m_anim);
     type.Handler("ButtonClick", &TitleScene::ButtonClick);
+    type.Handler("OnQuitKey", &TitleScene::OnQuitKey);
     type.Handler("MenuButtonClick", &TitleScene::MenuButtonClick);
     type.Handler("OnChangeLangClick", &TitleScene::OnChangeLangClick);
     type.Handler("OnOtherGameButton", &TitleScene::OnOtherGameButton);
@@ -154,6 +155,16 @@ void TitleScene::Update() {
         default: break;
         }
         break;
+    case TITLE_SCENE_QUIT_CHECK_WAIT_PHASE:
+        switch (GetWindowSelectButton()) {
+        case 0:
+            BlackOut(0.5f);
+            m_phase = TITLE_SCENE_EXIT_BO_WAIT_PHASE;
+            break;
+        case 1: m_phase = TITLE_SCENE_BUTTON_WAIT_PHASE; break;
+        default: break;
+        }
+        break;
     default: break;
     }
 }
@@ -171,6 +182,16 @@ void TitleScene::ButtonClick(int buttonNo) {
     }
     BlackOut(0.5f);
     m_phase = TITLE_SCENE_EXIT_BO_WAIT_PHASE;
+}
+
+void TitleScene::OnQuitKey() {
+    if (!IsBWOIEnd() || m_phase != TITLE_SCENE_BUTTON_WAIT_PHASE) {
+        return;
+    }
+    KetteiSePlay();
+    m_btnNo = 4;
+    StartYNWindow(GlobalData::GetStringData("ST_TITLE033"));
+    m_phase = TITLE_SCENE_QUIT_CHECK_WAIT_PHASE;
 }
 
 void TitleScene::MenuButtonClick() {

@@ -20,12 +20,16 @@ public:
         TITLE_SCENE_BUTTON_WAIT_PHASE = 10,
         TITLE_SCENE_EXIT_BO_WAIT_PHASE = 100,
         TITLE_SCENE_RESET_CHECK_WAIT_PHASE = 200,
+        TITLE_SCENE_QUIT_CHECK_WAIT_PHASE = 210, // Escape asked whether to quit
     };
 
     void Start() override;
     void Update() override;
 
     void ButtonClick(int buttonNo);
+    // Escape on the title asks before quitting, as a desktop program does; "yes" quits as the quit
+    // button does.
+    void OnQuitKey();
     void MenuButtonClick();
     void OnChangeLangClick();
     void OnOtherGameButton();

@@ -36,7 +36,7 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// The title music with a chunk before its sound data that claims nearly 4 GiB.
+// A sound with a chunk before its sound data that claims nearly 4 GiB.
 void LieInTheWavChunks(const fs::path& file) {
     const auto bytes = test::ReadFileBytes(file);
     std::string wav(bytes.begin(), bytes.end());
@@ -132,8 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedAsset{"empty SVG", [](const fs::path& a) { Truncate(a / "art/title/sky.svg", 0); },
                      "Sprite error: art/title/sky.svg: empty file", ""},
-        DamagedAsset{"WAV with a huge chunk", [](const fs::path& a) { LieInTheWavChunks(a / "audio/bgm_title.wav"); },
-                     "Sound clip missing or unreadable: audio/bgm_title.wav", ""},
+        DamagedAsset{"WAV with a huge chunk", [](const fs::path& a) { LieInTheWavChunks(a / "audio/se_ok.wav"); },
+                     "Sound clip missing or unreadable: audio/se_ok.wav", "", true, "GameMain"},
+        DamagedAsset{"Ogg without its Vorbis header",
+                     [](const fs::path& a) { Replace(a / "audio/bgm_title.ogg", "\x01vorbis", "\x01vorbix"); },
+                     "Sound clip missing or unreadable: audio/bgm_title.ogg", ""},
         DamagedAsset{"missing scene", [](const fs::path& a) { fs::remove(a / "scenes/TitleScene.json"); },
                      "Scene load error: scenes/TitleScene.json: cannot be read", "scenes/TitleScene.json", false, ""},
         DamagedAsset{"missing template", [](const fs::path& a) { fs::remove(a / "prefabs/rooms/bg030.json"); },

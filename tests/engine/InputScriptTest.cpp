@@ -15,10 +15,10 @@ TEST(InputScript, ParsesEveryEventKindAndSkipsComments) {
     std::string error;
     ASSERT_TRUE(kel::ParseInputScript("# a session\n\n3 tap 10 20.5\n  7 tap Canvas/Start\n12 drag 1 2 3 4 5\r\n"
                                       "0 dt 0.0166666675\n20 down 5 6\n21 move 7.25 8 3\n22 up 9 10 -2\n30 dt 0.05\n40 end\n"
-                                      "0 seed 4294967295\n",
+                                      "0 seed 4294967295\n41 key Escape\n42 key 3\n",
                                       commands, error))
         << error;
-    ASSERT_EQ(commands.size(), 10u);
+    ASSERT_EQ(commands.size(), 12u);
     EXPECT_EQ(commands[0].kind, kel::InputCommand::Kind::TapAt);
     EXPECT_EQ(commands[0].frame, 3u);
     EXPECT_EQ(commands[0].from, (kel::Vec2{10.0f, 20.5f}));
@@ -37,6 +37,9 @@ TEST(InputScript, ParsesEveryEventKindAndSkipsComments) {
     EXPECT_EQ(commands[8].kind, kel::InputCommand::Kind::End);
     EXPECT_EQ(commands[9].kind, kel::InputCommand::Kind::Seed);
     EXPECT_EQ(commands[9].seed, 4294967295u);
+    EXPECT_EQ(commands[10].kind, kel::InputCommand::Kind::KeyPress);
+    EXPECT_EQ(commands[10].key, kel::KeyCode::Escape);
+    EXPECT_EQ(commands[11].key, kel::KeyCode::Digit3);
 
     std::vector<kel::InputCommand> again;
     ASSERT_TRUE(kel::ParseInputScript(kel::FormatInputScript(commands), again, error));
@@ -64,6 +67,8 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber) {
         {"1 seed 4294967296", "line 1: seed N needs a whole number from 0 to 4294967295"},
         {"1 seed -1", "line 1: seed N needs a whole number from 0 to 4294967295"},
         {"1 seed 1.5", "line 1: seed N needs a whole number from 0 to 4294967295"},
+        {"1 key Esc", "line 1: key NAME needs a key: Escape, Enter, Space, Tab, ShiftTab, Left, Right, Up, Down, 1 to 4, M or F11"},
+        {"1 key", "line 1: unknown event \"key\" or wrong number of values"},
         {"+ tap 1 2", "line 1: expected FRAME tap ... or FRAME drag ..."},
         {"999999999999 tap 1 2\n+1 tap 1 2", "line 2: frame 1000000000000 is past the last frame a replay may have"},
     };
@@ -116,10 +121,14 @@ TEST(InputScript, ARecorderWritesAQuickClickAsATapAndKeepsEverythingElseAsItCame
     recorder.OnRelease(9, 2, {1.0f, 2.0f});
     recorder.OnPress(10, kel::kMouseLeft, {5.0f, 5.0f}); // held two frames
     recorder.OnRelease(12, kel::kMouseLeft, {5.0f, 5.0f});
+    recorder.OnPress(14, kel::kMouseLeft, {7.0f, 7.0f});
+    recorder.OnKey(14, kel::KeyCode::Enter); // a key between press and release: the click stays in order
+    recorder.OnRelease(15, kel::kMouseLeft, {7.0f, 7.0f});
     recorder.OnEnd(20);
-    EXPECT_EQ(recorder.Text(), "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | dt SECONDS | "
-                               "seed N | end\n"
-                               "0 seed 99\n0 dt 0.02\n5 tap 10 20\n5 dt 0.03\n8 down 1 2 2\n9 up 1 2 2\n10 down 5 5\n12 up 5 5\n20 end\n");
+    EXPECT_EQ(recorder.Text(), "# FRAME tap X Y | tap NODE/PATH | drag X1 Y1 X2 Y2 N | down/move/up X Y [POINTER] | key NAME | "
+                               "dt SECONDS | seed N | end\n"
+                               "0 seed 99\n0 dt 0.02\n5 tap 10 20\n5 dt 0.03\n8 down 1 2 2\n9 up 1 2 2\n10 down 5 5\n12 up 5 5\n"
+                               "14 down 7 7\n14 key Enter\n15 up 7 7\n20 end\n");
 }
 
 std::vector<std::string> g_events;

@@ -81,8 +81,11 @@ TEST_F(ShippedAssets, EveryAnimationParses) {
 }
 
 TEST_F(ShippedAssets, EverySoundHasALength) {
-    const auto sounds = FilesUnder("audio", ".wav");
+    auto sounds = FilesUnder("audio", ".wav");
+    const auto music = FilesUnder("audio", ".ogg");
     EXPECT_FALSE(sounds.empty());
+    EXPECT_FALSE(music.empty());
+    sounds.insert(sounds.end(), music.begin(), music.end());
     for (const auto& file : sounds) {
         const auto clip = runner.GetEngine().Audio().LoadClip(runner.GetEngine().Assets(), Relative(file));
         ASSERT_NE(clip, nullptr) << Relative(file);

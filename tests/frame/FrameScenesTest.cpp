@@ -184,6 +184,44 @@ TEST_F(HostTest, EffectsTakeTheFirstIdleChannelAndMusicFadesAsTheSceneBaseAsks) 
     EXPECT_FLOAT_EQ(Decibels("SEVolume"), 0.0f);
 }
 
+// Cutting a track that is heard clicks: a change of music fades the old track out over the fade's
+// time, and the next starts from its beginning at full volume once the old is silent.
+TEST_F(HostTest, AChangeOfMusicFadesTheOldTrackOutBeforeTheNextStarts) {
+    StartHost();
+    runner->RunFrames(1);
+    ParentScene& scene = runner->GetEngine().Scenes().Scenes().back()->Root().CreateChild("Probe").AddComponent<ParentScene>();
+    runner->RunFrames(1);
+    kel::AudioChannel& music = *host->MusicChannel();
+    const auto clip = [&] { return music.Clip().key; };
+    scene.BGMFadePlay(ParentScene::BGM_TITLE);
+    EXPECT_EQ(clip(), "audio/bgm_title.ogg") << "nothing was heard: the track starts at once";
+    EXPECT_FLOAT_EQ(music.Volume(), 1.0f);
+    runner->RunFrames(3);
+
+    scene.BGMFadePlay(ParentScene::BGM_NIGHT1);
+    EXPECT_EQ(host->GetBgmNo(), ParentScene::BGM_NIGHT1) << "the new number counts at once";
+    runner->RunFrames(2); // 0.2 s of the 0.5 s fade
+    EXPECT_EQ(clip(), "audio/bgm_title.ogg");
+    EXPECT_NEAR(music.Volume(), 0.6f, 0.01f) << "the old track fades out";
+    scene.BGMFadePlay(ParentScene::BGM_NIGHT1);
+    EXPECT_NEAR(music.Volume(), 0.6f, 0.01f) << "asking again changes nothing";
+    runner->RunFrames(4);
+    EXPECT_EQ(clip(), "audio/bgm_night1.ogg");
+    EXPECT_FLOAT_EQ(music.Volume(), 1.0f);
+    EXPECT_TRUE(host->IsBGMPlay());
+
+    scene.BGMFadePlay(ParentScene::BGM_ENDING);
+    runner->RunFrames(2);
+    scene.BGMFadeStop();
+    runner->RunFrames(10);
+    EXPECT_EQ(clip(), "audio/bgm_night1.ogg") << "stopped while fading: nothing new starts";
+    EXPECT_FLOAT_EQ(music.Volume(), 0.0f);
+    EXPECT_EQ(host->GetBgmNo(), -1);
+    scene.BGMFadePlay(ParentScene::BGM_ENDING);
+    EXPECT_EQ(clip(), "audio/bgm_ending.ogg") << "the silent channel starts the next at once";
+    EXPECT_FLOAT_EQ(music.Volume(), 1.0f);
+}
+
 TEST_F(HostTest, TouchesConvertToTheReferenceCanvasOnANarrowScreen) {
     StartHost({1080.0f, 2340.0f});
     runner->RunFrames(1);

@@ -170,7 +170,7 @@ TEST_F(ClueViewsTest, TheMemoPadUncoversThePictureOnlyAtTheMaskStall) {
         runner->RunFrames(20);
         Scene()->MemoPad()->OnSaveFileNo(page);
         Scene()->MemoPad()->SetPen(2);
-        for (float y = 600.0f; y > 515.0f; y -= 15.0f) {
+        for (float y = 600.0f; y > 490.0f; y -= 15.0f) {
             runner->Drag({110.0f, y}, {430.0f, y}, 20);
         }
         runner->RunFrames(2);

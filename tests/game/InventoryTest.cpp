@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using test::PlaySceneTest;
@@ -142,21 +144,38 @@ TEST_F(Inventory, ItemObjectsPlayTheClipTheirTemplatesName) {
     }
 }
 
-TEST_F(Inventory, TheSauceAndSaltShowOnlyThePartsFound) {
-    GlobalData::SetFlag(GlobalData::FLAG_ID_BG029_ITEM_CENTER);
-    Scene()->SetItemList(ITEM_ID_SOURCE_SOLT);
+TEST_F(Inventory, TheSauceAndSaltShowThePartsFoundALonePartInTheMiddle) {
     const std::string bar = "GameMain/ItemBar/Slots/Slot0/Item009/";
-    EXPECT_TRUE(Shown(bar + "Tare"));
-    EXPECT_FALSE(Shown(bar + "Solt"));
-    Scene()->StartDetailWindow(ITEM_ID_SOURCE_SOLT);
-    runner->RunFrames(8);
-    EXPECT_TRUE(Shown("GameMain/DetailWindow/Panel/Items/Detail009/Tare"));
-    EXPECT_FALSE(Shown("GameMain/DetailWindow/Panel/Items/Detail009/Solt"));
+    const std::string window = "GameMain/DetailWindow/Panel/Items/Detail009/";
+    const auto x = [&](const std::string& path) { return Node(path)->LocalPosition().x; };
+    // Found in either order: the first part alone in the middle (of the bar and of the close-up),
+    // then both side by side.
+    const std::tuple<FLAG, std::string, std::string> orders[] = {
+        {GlobalData::FLAG_ID_BG029_ITEM_CENTER, "Tare", "Solt"}, {GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN, "Solt", "Tare"}};
+    for (const auto& [flag, first, other] : orders) {
+        SCOPED_TRACE(first + " first");
+        GlobalData::SetSaveData(test::SaveWith({}));
+        Scene()->UnsetItemList(ITEM_ID_SOURCE_SOLT);
+        GlobalData::SetFlag(flag);
+        Scene()->SetItemList(ITEM_ID_SOURCE_SOLT);
+        Scene()->StartDetailWindow(ITEM_ID_SOURCE_SOLT);
+        runner->RunFrames(8);
+        for (const std::string& item : {bar, window}) {
+            EXPECT_TRUE(Shown(item + first)) << item;
+            EXPECT_FALSE(Shown(item + other)) << item;
+            EXPECT_EQ(x(item + first), 0.0f) << item;
+        }
+        Scene()->CloseDetailWindow(false);
+        RunUntilStatus(DetailWindow::DETAIL_STATUS_NON);
 
-    GlobalData::SetFlag(GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN);
-    Scene()->SetItemList(ITEM_ID_SOURCE_SOLT);
-    EXPECT_TRUE(Shown(bar + "Tare"));
-    EXPECT_TRUE(Shown(bar + "Solt"));
+        GlobalData::SetFlag(GlobalData::FLAG_ID_BG029_ITEM_CENTER);
+        GlobalData::SetFlag(GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN);
+        Scene()->SetItemList(ITEM_ID_SOURCE_SOLT);
+        EXPECT_TRUE(Shown(bar + "Tare"));
+        EXPECT_TRUE(Shown(bar + "Solt"));
+        EXPECT_LT(x(bar + "Tare"), 0.0f) << "the sauce on the left";
+        EXPECT_EQ(x(bar + "Solt"), -x(bar + "Tare")) << "the salt as far on the right";
+    }
 }
 
 struct RestoreCase {

@@ -407,8 +407,39 @@ TEST_F(PlaySceneTest, TheCardCounterReadsBetweenTheWarpAndMemoButtons) {
     const float ofRight = left(of) + Component<kel::UiText>(of)->LayOut().width; // the text starts at the left
     EXPECT_GT(left("GameMain/Top/Card/Icon"), right("GameMain/Top/WarpBtn"));
     EXPECT_LT(ofRight, left("GameMain/Top/MemoBtn")) << "\"/ 11\" clear of the Memo button";
-    // The digits (20 wide, 2 apart) run from the number's centre.
-    EXPECT_GT(left(of), Node("GameMain/Top/Card/Number")->WorldPosition().x + 2 * 20 + 2) << "after two digits";
+    // The count is lettered as "/ 11" is and ends before it, by at least a space, however many cards.
+    const std::string count = "GameMain/Top/Card/Count";
+    auto* number = Component<kel::UiText>(count);
+    EXPECT_EQ(number->Settings().fontSize, Component<kel::UiText>(of)->Settings().fontSize);
+    EXPECT_TRUE(number->GetColor() == Component<kel::UiText>(of)->GetColor());
+    for (const int cards : {0, 1, 10, 11}) {
+        while (Scene()->GetCardNum() < cards) {
+            Scene()->AddCardNum();
+        }
+        EXPECT_EQ(number->GetText(), std::to_string(cards));
+        const float width = number->LayOut().width; // right-aligned: the text ends at the box's right
+        EXPECT_GT(right(count) - width, right("GameMain/Top/Card/Icon")) << cards << " cards";
+        EXPECT_GE(left(of) - right(count), 4.0f) << cards << " cards";
+    }
+}
+
+TEST_F(PlaySceneTest, TheWarpListShowsADarkViewDarkUntilItsBallLightsIt) {
+    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+    const std::pair<const char*, GlobalData::FLAG_ID> views[] = {{"Warp011", GlobalData::FLAG_ID_BG023_SET_ITEM1},
+                                                                 {"Warp030", GlobalData::FLAG_ID_BG023_SET_ITEM2},
+                                                                 {"Warp043", GlobalData::FLAG_ID_BG023_SET_ITEM3}};
+    const auto dark = [&](const char* view) { return Shown(std::string("Warp/Panel/Scroll/Content/Group0/") + view + "/Shade"); };
+    Scene()->OnWarpButton();
+    runner->RunFrames(1);
+    for (const auto& [view, ball] : views) {
+        EXPECT_TRUE(dark(view)) << view;
+    }
+    EXPECT_FALSE(Node("Warp/Panel/Scroll/Content/Group0/Warp001/Shade")) << "the entrance is never dark";
+    for (const auto& [view, ball] : views) {
+        GlobalData::SetFlag(ball);
+        runner->RunFrames(1);
+        EXPECT_FALSE(dark(view)) << view << " once its ball is on the altar";
+    }
 }
 
 TEST_F(PlaySceneTest, AWarpButtonWarpsUnlessTheListWasDraggedFortyUnits) {

@@ -106,6 +106,7 @@ TEST_F(RoomRulesTest, WaysLeadOnOrAreClosedWithoutASound) {
         {41, 1, {GlobalData::FLAG_ID_BG041_SET_ITEM1}, 41, 107},
         {41, 2, {GlobalData::FLAG_ID_BG041_SET_ITEM1, GlobalData::FLAG_ID_BG041_SET_ITEM2}, 42, 0},
         {49, 1, {}, 49, 101},
+        {49, 3, {}, 49, 101}, // the oven's mouth
         {49, 1, {GlobalData::FLAG_ID_SCRIPT_006}, 77, 0},
         {50, 0, {}, 50, 109},
     };
@@ -153,6 +154,14 @@ TEST_F(RoomRulesTest, APlacedItemRunsItsSequenceSetsItsFlagAndResetsItsLockAtThe
     EXPECT_EQ(Scene()->Items()->Items(), std::vector<int>{}) << "the mask has left the bar";
     EXPECT_TRUE(Shown("GameMain/Rooms/BG004/omen1"));
 
+    Start(10, {});
+    Select(ITEM_ID_EGG);
+    TapSpot(0);
+    ASSERT_TRUE(RunUntilFree());
+    EXPECT_TRUE(Shown("GameMain/Rooms/BG010/okonomi"));
+    EXPECT_TRUE(Shown("GameMain/Rooms/BG010/egg")) << "its shell";
+    EXPECT_FALSE(Shown("GameMain/Rooms/BG010/wholeEgg")) << "cracked into the batter";
+
     Start(4, {});
     Select(ITEM_ID_EGG);
     TapSpot(0);
@@ -184,6 +193,7 @@ TEST_F(RoomRulesTest, ABallOnTheAltarResetsItsLocksAtTheTapAndPlaysTheClearSound
 
 struct StoryRoomCase {
     int room;
+    int spot;
     std::vector<F> flags; // what the room needs before it takes the item
     ITEM_ID item;
     const char* sound;    // the story effect's sound
@@ -191,8 +201,8 @@ struct StoryRoomCase {
 
 TEST_F(RoomRulesTest, ThePlayedStoriesOfTheSauceStallAndTheOvenSetTheirRoomGoingWhileTheyRun) {
     const StoryRoomCase cases[] = {
-        {33, {GlobalData::FLAG_ID_BG029_ITEM_CENTER, GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN}, ITEM_ID_SOURCE_SOLT, "se_sharara"},
-        {49, {}, ITEM_ID_KONA, "se_fire"},
+        {33, 0, {GlobalData::FLAG_ID_BG029_ITEM_CENTER, GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN}, ITEM_ID_SOURCE_SOLT, "se_sharara"},
+        {49, 3, {}, ITEM_ID_KONA, "se_fire"}, // flour into the oven's mouth (the trays take it too)
     };
     auto& script = *Component<KelScript>("StoryLayer/Story");
     for (const StoryRoomCase& c : cases) {
@@ -200,7 +210,7 @@ TEST_F(RoomRulesTest, ThePlayedStoriesOfTheSauceStallAndTheOvenSetTheirRoomGoing
         Start(c.room, c.flags);
         GlobalData::SetScriptSkipFlag(false);
         Select(c.item);
-        TapSpot(0);
+        TapSpot(c.spot);
         const kel::AnimController& room = *Quiz().GetBG()->Node().GetComponent<kel::AnimController>();
         ASSERT_FALSE(room.CurrentState(0).IsName("Start"));
         bool heard = false;
@@ -254,6 +264,41 @@ TEST_F(RoomRulesTest, TheCardsOfTheOkonomiyakiStallAndTheGalleryAreTakenOnTheSec
     TapSpot(0);
     EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG042_ITEM));
     EXPECT_EQ(Scene()->GetCardNum(), 2);
+}
+
+TEST_F(RoomRulesTest, TheCannonsCardCanBeTakenTheMomentItLands) {
+    Start(42, {GlobalData::FLAG_ID_CLEAR});
+    Select(ITEM_ID_TAIHOU);
+    TapSpot(0);
+    const kel::AnimController& room = *Quiz().GetBG()->Node().GetComponent<kel::AnimController>();
+    int frame = 0;
+    int landed = -1; // the frame the card's fall ended
+    int free = -1;   // the first frame a tap is taken again
+    bool falling = false;
+    ASSERT_TRUE(runner->RunUntil([&] {
+        ++frame;
+        falling = falling || room.CurrentState(1).IsName("Fall");
+        if (landed < 0 && falling && !room.CurrentState(1).IsName("Fall")) {
+            landed = frame;
+        }
+        if (free < 0 && !Shown("GameMain/ClickNG") && !Quiz().GetBG()->IsUseItemRunning()) {
+            free = frame;
+        }
+        return landed >= 0 && free >= 0;
+    }, 200));
+    // The sequence sees its animation end a frame late and then waits just over half a second.
+    EXPECT_GE(free, landed) << "the card is down before the tap is taken";
+    EXPECT_LE(free - landed, 2) << "landed at frame " << landed << ", free at frame " << free;
+    runner->Tap("GameMain/Rooms/BG042/Spot0");
+    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG042_ITEM)) << "the first tap takes it";
+}
+
+TEST_F(RoomRulesTest, TheDrumLockHasItsDrumsWhereTheStageHasThem) {
+    const auto x = [&](const char* path) { return Node(path)->WorldPosition().x; };
+    Start(6, {GlobalData::FLAG_ID_CLEAR});
+    ASSERT_LT(x("GameMain/Rooms/BG006/bigDrum"), x("GameMain/Rooms/BG006/smallDrum"));
+    Start(68, {GlobalData::FLAG_ID_CLEAR});
+    EXPECT_LT(x("GameMain/Rooms/BG068/Spot1"), x("GameMain/Rooms/BG068/Spot0")) << "button 1, the big drum, on the left";
 }
 
 TEST_F(RoomRulesTest, TheCupGameHidesTheCardUnderTheCupTheFoxLooksAtAndMovesItOnAWrongGuess) {
@@ -452,7 +497,11 @@ TEST_F(RoomRulesTest, TheFlagsSayWhatARoomShows) {
         {41, "nashi", {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG042_SET_ITEM}, true},
         {42, "kanban", {GlobalData::FLAG_ID_CLEAR}, true},
         {43, "jin", {GlobalData::FLAG_ID_CLEAR}, false},
+        {48, "jars", {}, true},
+        {48, "jars", {GlobalData::FLAG_ID_CLEAR}, false}, // lock 75's cakes without lock 67's jars
         {50, "jin", {GlobalData::FLAG_ID_CLEAR}, false},
+        {50, "fox", {GlobalData::FLAG_ID_CLEAR}, false}, // looking at a cup instead
+        {50, "fox", {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG051_ITEM}, true},
         {43, "jin", {}, true},
     };
     for (const ShowCase& c : cases) {

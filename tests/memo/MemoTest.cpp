@@ -320,12 +320,18 @@ TEST_F(MemoPad, SwitchingPagesDropsTheUndoHistoryAndClosingSavesThePages) {
     memo->OnUndoButton();
     EXPECT_EQ(Page(), blank);
 
+    // The page starts see-through, as its label says; the button alternates the two.
+    const auto alpha = [&] { return Component<kel::UiImage>("MemoPad/Panel/Page")->GetColor().a; };
+    const auto label = [&] { return Component<kel::UiText>("MemoPad/Panel/Alpha/Label")->GetText(); };
+    EXPECT_FLOAT_EQ(alpha(), 169.0f / 255.0f);
+    EXPECT_EQ(label(), GlobalData::GetStringData("ST_MENU028"));
     memo->OnAlphaChange();
-    EXPECT_FLOAT_EQ(Component<kel::UiImage>("MemoPad/Panel/Page")->GetColor().a, 169.0f / 255.0f);
-    EXPECT_EQ(Component<kel::UiText>("MemoPad/Panel/Alpha/Label")->GetText(), GlobalData::GetStringData("ST_MENU028"));
+    EXPECT_FLOAT_EQ(alpha(), 1.0f);
+    EXPECT_EQ(label(), GlobalData::GetStringData("ST_MENU029"));
     memo->OnAlphaChange();
-    EXPECT_FLOAT_EQ(Component<kel::UiImage>("MemoPad/Panel/Page")->GetColor().a, 1.0f);
-    EXPECT_EQ(Component<kel::UiText>("MemoPad/Panel/Alpha/Label")->GetText(), GlobalData::GetStringData("ST_MENU029"));
+    EXPECT_FLOAT_EQ(alpha(), 169.0f / 255.0f);
+    EXPECT_EQ(label(), GlobalData::GetStringData("ST_MENU028"));
+    EXPECT_EQ(Component<kel::UiText>("MemoPad/Panel/PageNumber")->GetText(), "5 / 10") << "the page shown is numbered";
 
     memo->OnButtonPush(4);
     EXPECT_TRUE(Scene()->IsMemoSaving());

@@ -43,7 +43,7 @@ const std::vector<Box>& Boxes() {
         {"scenes/MainScene.json", "PurposeWindow", nullptr, "Window/WindowText",
          [](std::size_t) {
              return Ids{"ST_BOOT001", "ST_BOOT002", "ST_FILE001", "ST_ASSET001", "ST_GAME001", "ST_GAME003",
-                        "ST_TITLE008", "ST_MENU002", "ST_MENU023", "ST_HINT_"};
+                        "ST_TITLE008", "ST_TITLE033", "ST_MENU002", "ST_MENU023", "ST_HINT_"};
          }},
         {"scenes/MainScene.json", "PurposeWindow", nullptr, "Button2Node/Button2_0/Button2Text0",
          [](std::size_t) { return Ids{"ST_YES"}; }},

@@ -247,12 +247,20 @@ def _syrup(kind, cx, cy, r):
     ly = top + r * 1.32
     out += circle(cx, ly, r * 0.46, s.WHITE, 3)
     r *= 1.35  # the fruit marks fill the label
-    if kind == 0:  # strawberry
-        out += path(f"M{cx - r * 0.2:g} {ly - r * 0.1:g} Q{cx:g} {ly + r * 0.45:g} {cx + r * 0.2:g} {ly - r * 0.1:g} Z",
-                    colour, 2)
-    elif kind == 1:  # melon slice
-        out += path(f"M{cx - r * 0.24:g} {ly - r * 0.05:g} A{r * 0.24:g} {r * 0.24:g} 0 0 0 {cx + r * 0.24:g} {ly - r * 0.05:g} Z",
-                    colour, 2)
+    if kind == 0:  # strawberry: a round berry, pale seeds, a green crown of leaves
+        out += path(f"M{cx - r * 0.22:g} {ly - r * 0.1:g} Q{cx - r * 0.26:g} {ly + r * 0.12:g} {cx:g} {ly + r * 0.28:g} "
+                    f"Q{cx + r * 0.26:g} {ly + r * 0.12:g} {cx + r * 0.22:g} {ly - r * 0.1:g} "
+                    f"Q{cx:g} {ly - r * 0.2:g} {cx - r * 0.22:g} {ly - r * 0.1:g} Z", colour, 2)
+        out += "".join(circle(cx + dx * r, ly + dy * r, r * 0.03, "#fff3b0", 0)
+                       for dx, dy in ((-0.1, -0.02), (0.1, -0.02), (0, 0.06), (-0.07, 0.13), (0.07, 0.13)))
+        out += poly([(cx - r * 0.16, ly - r * 0.16), (cx - r * 0.05, ly - r * 0.1), (cx, ly - r * 0.2),
+                     (cx + r * 0.05, ly - r * 0.1), (cx + r * 0.16, ly - r * 0.16), (cx, ly - r * 0.06)], "#2f6b2c", 1.5)
+    elif kind == 1:  # melon slice: a half moon with its rind and a row of dark seeds
+        out += path(f"M{cx - r * 0.26:g} {ly - r * 0.08:g} A{r * 0.26:g} {r * 0.26:g} 0 0 0 {cx + r * 0.26:g} {ly - r * 0.08:g} Z",
+                    "#2f6b2c", 2)
+        out += path(f"M{cx - r * 0.2:g} {ly - r * 0.08:g} A{r * 0.2:g} {r * 0.2:g} 0 0 0 {cx + r * 0.2:g} {ly - r * 0.08:g} Z",
+                    "#b8e08a", 0)
+        out += "".join(circle(cx + dx * r, ly + r * 0.02, r * 0.025, INK, 0) for dx in (-0.1, -0.035, 0.035, 0.1))
     elif kind == 2:  # lemon
         out += ellipse(cx, ly, r * 0.24, r * 0.15, colour, 2)
     elif kind == 3:  # a wave of blue sea
@@ -340,7 +348,8 @@ ROOMS.update({
                             extra=_below_wheels(3, lambda k, cx, cy: s.position_mark(cx, cy, k, 3, 7))),
     62: _lock(62, s.chest_icon("B", 4), PRIZES, 4, _order_marks(4)),
     66: _lock(66, s.chest_icon("C", 2), PANEL_SIGNS, 4, _order_marks(4)),
-    68: lambda: s.button_lock(s.chest_icon("A", 2), DRUMS, seed=68),
+    # The big drum on the left and the small one on the right, as they stand on the stage.
+    68: lambda: s.button_lock(s.chest_icon("A", 2), DRUMS, seed=68, places=[1, 0]),
     69: _lock(69, s.chest_icon("A", 3), SAUCES, 6),
     70: _lock(70, s.chest_icon("A", 4), SYMBOLS, 4, _order_marks(4)),
     74: _lock(74, s.chest_icon("B", 4), SYRUPS, 5),
@@ -375,6 +384,18 @@ def egg(w, h):
         s.ellipse(w * 0.4, h * 0.32, w * 0.07, h * 0.12, s.WHITE, 0, 0.9)
 
 
+def egg_shells(w, h):
+    """The egg once it is used: the two halves of its shell, their broken edges up."""
+    out = ""
+    for cx, tilt in ((w * 0.3, -14), (w * 0.7, 12)):
+        r = w * 0.2
+        edge = " ".join(f"L{cx - r + k * r / 3:g} {h * 0.5 + (0 if k % 2 == 0 else -h * 0.08):g}" for k in range(1, 7))
+        out += (f'<g transform="rotate({tilt} {cx:g} {h * 0.6:g})">' +
+                path(f"M{cx - r:g} {h * 0.5:g} {edge} A{r:g} {h * 0.36:g} 0 0 1 {cx - r:g} {h * 0.5:g} Z", "#fdf2e9", 3) +
+                "</g>")
+    return out
+
+
 def okonomiyaki(w, h, slots=(0, 0, 1, 0, 1, 1, 0)):
     """The cooked okonomiyaki: a wide pancake with a row of topping slots (lock 56's clue)."""
     out = ellipse(w / 2, h / 2 + 6, w / 2 - 4, h / 2 - 8, "#7a4a22", 0, 0.5)
@@ -393,14 +414,28 @@ def _hook(x, y):
 
 # The north: the entrance and its stalls.
 
+# The left edges of the four masks on the entrance view's mask stall, hook by hook.
+ENTRANCE_MASKS = [37, 67, 97, 127]
+
+
+def _griddle_okonomiyaki(w, h):
+    """The okonomiyaki cooked on the entrance's stall, seen from afar: a pancake with steam."""
+    out = "".join(stroke(f"M{w * (0.36 + k * 0.14):g} {h * 0.55:g} q-6 {-h * 0.15:g} 0 {-h * 0.3:g} t0 {-h * 0.22:g}", 3,
+                         s.WHITE, 0.7) for k in range(3))
+    out += ellipse(w / 2, h * 0.78, w * 0.38, h * 0.16, "#c98a3e", 3)
+    return out + stroke(f"M{w * 0.22:g} {h * 0.76:g} Q{w / 2:g} {h * 0.66:g} {w * 0.78:g} {h * 0.76:g}", 3, "#5a2d16")
+
+
 def _room1():
     bg = _night(1, (450, 70, 30)) + s.ground(330, "#3a2c3c", "#4d3a4a")
     bg += poly([(230, 330), (310, 330), (420, 540), (120, 540)], "#5a4650", 0)
     bg += s.lantern_string(0, 150, 540, 150, 9, sag=30, size=0.7)
-    # Left: the mask stall, masks on show; middle: the drum stage beyond the gate; right: okonomiyaki.
+    # Left: the mask stall, its rack as the stall shows it (smiling masks on the outer hooks, the
+    # middle two waiting for the fox masks); middle: the drum stage beyond the gate; right: okonomiyaki.
     bg += s.stall(20, 190, 150, 210, s.LANTERN_RED)
-    for k in range(3):
-        bg += place(38 + k * 40, 245, 36, 40, MASKS[k % 2])
+    bg += line(36, 246, 154, 246, 4, s.WOOD_LIGHT)
+    for k in (0, 3):
+        bg += place(ENTRANCE_MASKS[k], 250, 28, 32, MASKS[0])
     bg += rect(226, 220, 88, 110, s.WOOD_DARK) + poly([(212, 222), (328, 222), (306, 192), (234, 192)], s.VERMILION)
     bg += place(236, 234, 68, 68, DRUMS[1]) + rect(222, 300, 96, 30, s.PAPER, 0) + rect(246, 300, 24, 30, s.VERMILION, 0, 0)
     bg += rect(294, 300, 24, 30, s.VERMILION, 0, 0) + rect(222, 300, 96, 30, "none")
@@ -415,9 +450,10 @@ def _room1():
         bg += rect(x - 12, 440, 24, 70, s.STONE) + rect(x - 30, 510, 60, 16, s.STONE_DARK, 3)
         bg += rect(x - 24, 408, 48, 34, s.STONE, 4) + rect(x - 12, 416, 24, 18, s.LANTERN_LIGHT, 2, 3)
         bg += poly([(x - 34, 410), (x + 34, 410), (x, 384)], s.STONE_DARK) + s.glow(x, 425, 40, s.LANTERN_GLOW, 0.15, 2)
-    objects = [s.obj("omen1", 178, 226, 46, 52, fox_mask, active=False),
-               s.obj("omen2", 316, 226, 46, 52, fox_mask, active=False),
-               s.obj("egg", 426, 338, 38, 46, egg, active=False)]
+    # Once the egg is used, the okonomiyaki it made sizzles on the stall's griddle.
+    objects = [s.obj("omen1", ENTRANCE_MASKS[1], 250, 28, 32, fox_mask, active=False),
+               s.obj("omen2", ENTRANCE_MASKS[2], 250, 28, 32, fox_mask, active=False),
+               s.obj("egg", 405, 226, 80, 50, _griddle_okonomiyaki, active=False)]
     return Room(bg, [spot(20, 190, 150, 210), spot(205, 160, 130, 200), spot(370, 190, 150, 210)], objects)
 
 
@@ -538,7 +574,7 @@ def _room9():
     bg += s.paper_panel(150, 180, 180, 70) + ellipse(240, 215, 60, 18, "#c98a3e") + line(290, 200, 320, 186, 6, s.STONE)
     bg += rect(470, 140, 16, 340, s.WOOD_DARK)
     objects = [s.obj("okonomi", 150, 250, 180, 60, okonomiyaki, active=False),
-               s.obj("egg", 350, 250, 44, 52, egg, active=False),
+               s.obj("egg", 340, 262, 60, 40, egg_shells, active=False),
                s.obj("card", 448, 190, 60, 84, s.lucky_card, active=False)]
     return Room(bg, [spot(80, 240, 320, 130), spot(440, 180, 80, 110)], objects)
 
@@ -554,12 +590,18 @@ def _room10():
     # The batter bowl and the cabbage wait for the egg.
     bg += ellipse(120, 470, 90, 40, s.WHITE) + ellipse(120, 456, 72, 20, "#e9d3a0", 3)
     bg += circle(420, 470, 46, "#9ccc65") + stroke("M392 462 q28 -20 56 0 M398 482 q22 -14 44 0", 3, s.LEAF)
+    # The egg drops onto the griddle and is cracked into the batter: its shell is left at the edge.
     okonomi = s.obj("okonomi", 40, 190, 460, 190, okonomiyaki, active=False)
-    cracked = s.obj("egg", 236, 110, 68, 80, egg, active=False)
-    anim = s.controller({"Start": (1.2, s.appear("egg", cracked.rect[1], 50, 0.4) +
-                                   [s.track("okonomi", "active", (0, False), (0.6, True)),
-                                    s.track("okonomi", "alpha", (0.6, 0), (1.2, 1))])})
-    return Room(bg, [spot(40, 100, 460, 360)], [okonomi, cracked], anim)
+    whole = s.obj("wholeEgg", 236, 110, 68, 80, egg, active=False)
+    shells = s.obj("egg", 250, 396, 100, 60, egg_shells, active=False)
+    y = whole.rect[1]
+    anim = s.controller({"Start": (1.2, [s.track("wholeEgg", "active", (0, True), (0.6, False)),
+                                         s.track("wholeEgg", "positionY", (0, y + 50), (0.4, y)),
+                                         s.track("wholeEgg", "alpha", (0, 0), (0.4, 1)),
+                                         s.track("egg", "active", (0, False), (0.6, True)),
+                                         s.track("okonomi", "active", (0, False), (0.6, True)),
+                                         s.track("okonomi", "alpha", (0.6, 0), (1.2, 1))])})
+    return Room(bg, [spot(40, 100, 460, 360)], [okonomi, whole, shells], anim)
 
 
 ROOMS.update({1: _room1, 2: _room2, 3: _room3, 4: _room4, 5: _room5, 6: _room6, 7: _room7, 8: _room8, 9: _room9,

@@ -9,6 +9,7 @@ wheels always match.
 """
 
 import math
+import pathlib
 
 from . import Obj, Room
 from . import style as s
@@ -268,77 +269,69 @@ APPLES = [apple(k) for k in range(2)]
 LOCK73 = [1, 0, 0, 1, 1, 0, 0, 1]
 
 
-def setting_icon(kind):
-    """Room 46 and lock 72: which setting of the menu a wheel is (story, effects, music, frame rate)."""
+MENU_ART = pathlib.Path(__file__).resolve().parents[2] / "assets/art/title"
+MENU_GOLD, MENU_GREY = "#f5d76e", "#7f8c8d"  # the menu's icons when a setting is on, and off
+
+
+def menu_icon(name):
+    """One of the menu's own icons (assets/art/title/NAME.svg, 48 x 48), so that the tower top and
+    the settings lock draw exactly what the menu shows."""
+    svg = (MENU_ART / f"{name}.svg").read_text(encoding="utf-8")
+    body = svg[svg.index(">") + 1:svg.rindex("</svg>")]
+    return lambda x, y, size: f'<g transform="translate({x:g} {y:g}) scale({size / 48:g})">{body}</g>'
+
+
+def menu_tile(w, h):
+    """The dark face of the menu's setting buttons, which every setting picture is drawn on."""
+    return f'<rect x="3" y="3" width="{w - 6:g}" height="{h - 6:g}" rx="{min(w, h) * 0.16:g}" fill="#2c3e50" ' \
+           f'stroke="#85c1e9" stroke-width="3"/>'
+
+
+def book(w, h, colour):
+    """The story setting: an open book of the given colour."""
+    cx, top, bottom = w / 2, h * 0.3, h * 0.72
+    out = ""
+    for side in (-1, 1):
+        out += poly([(cx, top + h * 0.04), (cx + side * w * 0.32, top - h * 0.02), (cx + side * w * 0.32, bottom - h * 0.04),
+                     (cx, bottom)], colour, 2)
+        out += "".join(line(cx + side * w * 0.08, top + h * (0.1 + 0.09 * k), cx + side * w * 0.25, top + h * (0.07 + 0.09 * k),
+                            2, "#2c3e50") for k in range(3))
+    return out
+
+
+def setting_picture(kind, value):
+    """A picture of one setting with one value, as the menu shows it: music and effects its note and
+    speaker (1 on, lit; 0 off, greyed and struck through), the frame rate as many lit bars as the
+    screen is fast (value 0, smooth, four bars; 3, low power, one), the story scenes a book (0 shown;
+    1 skipped, greyed with a skip mark over it)."""
     def draw(w, h):
-        cx, cy, r = w / 2, h / 2, min(w, h) / 2 - 4
-        out = circle(cx, cy, r, s.PAPER)
-        if kind == "story":
-            out += path(f"M{cx:g} {cy - r * 0.35:g} Q{cx - r * 0.35:g} {cy - r * 0.55:g} {cx - r * 0.65:g} {cy - r * 0.4:g} "
-                        f"V{cy + r * 0.45:g} Q{cx - r * 0.35:g} {cy + r * 0.3:g} {cx:g} {cy + r * 0.5:g} Z", s.VERMILION, 3)
-            out += path(f"M{cx:g} {cy - r * 0.35:g} Q{cx + r * 0.35:g} {cy - r * 0.55:g} {cx + r * 0.65:g} {cy - r * 0.4:g} "
-                        f"V{cy + r * 0.45:g} Q{cx + r * 0.35:g} {cy + r * 0.3:g} {cx:g} {cy + r * 0.5:g} Z", s.VERMILION, 3)
-        elif kind == "effects":
-            out += path(f"M{cx - r * 0.45:g} {cy + r * 0.3:g} Q{cx - r * 0.4:g} {cy - r * 0.6:g} {cx:g} {cy - r * 0.6:g} "
-                        f"Q{cx + r * 0.4:g} {cy - r * 0.6:g} {cx + r * 0.45:g} {cy + r * 0.3:g} Z", s.GOLD, 3)
-            out += rect(cx - r * 0.58, cy + r * 0.26, r * 1.16, r * 0.16, s.GOLD, 3, 3) + circle(cx, cy + r * 0.55, r * 0.13, INK, 0)
-        elif kind == "music":
-            out += ellipse(cx - r * 0.22, cy + r * 0.36, r * 0.24, r * 0.18, s.WATER, 3)
-            out += line(cx, cy + r * 0.34, cx, cy - r * 0.58, 5)
-            out += path(f"M{cx:g} {cy - r * 0.58:g} q{r * 0.4:g} {r * 0.1:g} {r * 0.45:g} {r * 0.5:g} "
-                        f"q-{r * 0.2:g} -{r * 0.2:g} -{r * 0.45:g} -{r * 0.2:g} Z", s.WATER, 3)
-        else:
-            out += rect(cx - r * 0.62, cy - r * 0.42, r * 1.24, r * 0.84, s.IRON, 4, 3)
-            for k in range(3):
-                out += rect(cx - r * 0.5 + k * r * 0.36, cy - r * 0.26, r * 0.28, r * 0.52, s.LANTERN_GLOW, 2, 0)
+        out = menu_tile(w, h)
+        size = min(w, h) * 0.7
+        x, y = (w - size) / 2, (h - size) / 2
+        if kind in ("music", "effects"):
+            name = {"music": "note", "effects": "speaker"}[kind]
+            return out + menu_icon(f"{name}_{'on' if value else 'off'}")(x, y, size)
+        if kind == "fps":
+            for k in range(4):
+                bh = h * (0.16 + 0.11 * k)
+                out += rect(w * (0.2 + k * 0.16), h * 0.76 - bh, w * 0.12, bh, MENU_GOLD if k < 4 - value else MENU_GREY, 2, 0)
+            return out
+        out += book(w, h, MENU_GREY if value else MENU_GOLD)
+        if value:
+            for k in range(2):
+                left = w * (0.3 + k * 0.2)
+                out += poly([(left, h * 0.36), (left + w * 0.2, h * 0.5), (left, h * 0.64)], s.LANTERN_RED, 2)
         return out
     return draw
 
 
-# Room 46's icons, in wheel order: story skip, effects, music, music, frame rate, music, frame rate, effects.
+# Room 46's icons, in wheel order: story skip, effects, music, music, frame rate, music, frame rate,
+# effects. Each is its setting's picture as the player first meets it in the menu: stories shown,
+# sound and music on, the smoothest frame rate's four bars.
 SETTINGS = ["story", "effects", "music", "music", "fps", "music", "fps", "effects"]
-SETTING_ICONS = {kind: setting_icon(kind) for kind in set(SETTINGS)}
-
-
-def switch(on):
-    """An on/off setting: a lit lamp with rays, or a dark lamp struck through."""
-    def draw(w, h):
-        cx, cy, r = w / 2, h / 2, min(w, h) * 0.3
-        if on:
-            out = "".join(line(cx + r * 1.15 * math.cos(a), cy + r * 1.15 * math.sin(a), cx + r * 1.5 * math.cos(a),
-                               cy + r * 1.5 * math.sin(a), 4, s.GOLD_DARK) for a in [math.pi * k / 4 for k in range(8)])
-            return out + circle(cx, cy, r, s.LANTERN_GLOW)
-        return circle(cx, cy, r, s.STONE_DARK) + line(cx - r * 1.2, cy + r * 1.2, cx + r * 1.2, cy - r * 1.2, 6)
-    return draw
-
-
-def story_choice(skip):
-    """The story setting: an eye (the stories are shown) or two arrows (they are skipped)."""
-    def draw(w, h):
-        cx, cy, r = w / 2, h / 2, min(w, h) * 0.36
-        if skip:
-            return poly([(cx - r, cy - r * 0.6), (cx, cy), (cx - r, cy + r * 0.6)], s.VERMILION) + \
-                poly([(cx, cy - r * 0.6), (cx + r, cy), (cx, cy + r * 0.6)], s.VERMILION)
-        return path(f"M{cx - r:g} {cy:g} Q{cx:g} {cy - r * 0.9:g} {cx + r:g} {cy:g} Q{cx:g} {cy + r * 0.9:g} {cx - r:g} {cy:g} Z",
-                    s.WHITE) + circle(cx, cy, r * 0.34, s.WATER, 3) + circle(cx, cy, r * 0.12, INK, 0)
-    return draw
-
-
-def speed(setting):
-    """A frame-rate setting (0 smoothest to 3 lowest power): as many bars as the display is fast."""
-    def draw(w, h):
-        bars = 4 - setting
-        out = rect(w * 0.12, h * 0.22, w * 0.76, h * 0.56, s.IRON, 6, 3)
-        for k in range(4):
-            bh = h * (0.12 + 0.08 * k)
-            out += rect(w * (0.2 + k * 0.16), h * 0.7 - bh, w * 0.12, bh, s.LANTERN_GLOW if k < bars else s.STONE_DARK, 1, 0)
-        return out
-    return draw
-
-
-# Wheel pictures of lock 72 by the setting a wheel stands for.
-SETTING_PICTURES = {"story": [story_choice(False), story_choice(True)], "effects": [switch(False), switch(True)],
-                    "music": [switch(False), switch(True)], "fps": [speed(k) for k in range(4)]}
+SETTING_ICONS = {kind: setting_picture(kind, {"story": 0, "fps": 0}.get(kind, 1)) for kind in set(SETTINGS)}
+# Wheel pictures of lock 72 by the setting a wheel stands for, value k is picture k.
+SETTING_PICTURES = {kind: [setting_picture(kind, v) for v in range(4 if kind == "fps" else 2)] for kind in set(SETTINGS)}
 
 
 def candles(count, cx, base, spacing=24, height=44, lit=True):
@@ -394,7 +387,8 @@ def stone_lantern(cx, base, scale=1.0, lit=True):
     out = rect(cx - 18 * k, base - 70 * k, 36 * k, 70 * k, s.STONE)
     out += rect(cx - 28 * k, base - 96 * k, 56 * k, 28 * k, s.STONE, 4 * k)
     if lit:
-        out += s.glow(cx, base - 82 * k, 40 * k, s.LANTERN_GLOW, 0.22) + rect(cx - 12 * k, base - 90 * k, 24 * k, 16 * k, s.LANTERN_LIGHT, 0, 3)
+        out += s.glow(cx, base - 82 * k, 40 * k, s.LANTERN_GLOW, 0.22)
+    out += rect(cx - 12 * k, base - 90 * k, 24 * k, 16 * k, s.LANTERN_LIGHT if lit else "#2a2433", 0, 3)
     return out + poly([(cx - 36 * k, base - 96 * k), (cx, base - 122 * k), (cx + 36 * k, base - 96 * k)], s.STONE_DARK)
 
 
@@ -410,7 +404,13 @@ def tower(x, y, w, h):
     out += "".join(line(x + w * 0.38, y + roof + 24 + k * 28, x + w * 0.62, y + roof + 24 + k * 28, 4, s.WOOD_LIGHT)
                    for k in range(int((h - roof - 30) / 28)))
     out += poly([(x - w * 0.15, y + roof + 6), (x + w / 2, y), (x + w * 1.15, y + roof + 6)], s.VERMILION_DARK)
-    return out + s.lantern_string(x, y + roof + 4, x + w, y + roof + 4, 4, (s.LANTERN_RED, s.GOLD), 12, w / 330)
+    return out + tower_lanterns(x, y, w, h)
+
+
+def tower_lanterns(x, y, w, h, lit=True):
+    """The string of lanterns under the roof of the tower drawn by `tower(x, y, w, h)`."""
+    top = y + h * 0.2 + 4
+    return s.lantern_string(x, top, x + w, top, 4, (s.LANTERN_RED, s.GOLD), 12, w / 330, lit)
 
 
 def tray(x, y, w, h):
@@ -735,19 +735,37 @@ def targets():
     kanban_y = spot(*kanban_box)[1]
     shot = spot(170, 380, 26, 26)
     fire = [s.track("cannon", "active", (0, True)), s.track("cannon", "alpha", (0, 0), (0.3, 1)),
-            s.track("shot", "active", (0.4, True), (1.0, False)),
-            s.track("shot", "position", (0.4, [shot[0], shot[1]]), (1.0, [0, kanban_y])),
-            s.track("kanban", "scaleY", (1.0, 1), (1.3, 0.1)), s.track("kanban", "positionY", (1.0, kanban_y), (1.3, kanban_y - 54)),
-            s.track("kanban", "active", (1.3, False))] + s.appear("card", spot(236, 330, 70, 90)[1], 140, 1.8)
-    anim = s.controller({"Start": (2.2, fire)})
-    anim["parameters"].append({"name": "StartLoop", "type": "trigger"})
+            s.track("shot", "active", (0, False), (0.4, True), (SHOT_HITS, False)),
+            s.track("shot", "position", (0.4, [shot[0], shot[1]]), (SHOT_HITS, [0, kanban_y])),
+            s.track("kanban", "scaleY", (SHOT_HITS, 1), (CANNON_SECONDS, 0.1)),
+            s.track("kanban", "positionY", (SHOT_HITS, kanban_y), (CANNON_SECONDS, kanban_y - 54)),
+            s.track("kanban", "active", (0, True), (CANNON_SECONDS, False))]
+    anim = s.controller({"Start": (CANNON_SECONDS, fire)})
+    anim["parameters"] += [{"name": "StartLoop", "type": "trigger"}, {"name": "Card", "type": "trigger"}]
     layer = anim["layers"][0]
     layer["states"].append({"name": "StartLoop", "duration": 4.2, "loop": True, "tracks": loop})
     layer["transitions"].append({"from": "Idle", "to": "StartLoop", "conditions": [{"parameter": "StartLoop", "mode": "trigger"}]})
+    # The shot knocks the card off the sign; it falls on a layer of its own, so that the room's
+    # sequence (which waits for the first layer, then half a second) ends as the card lands.
+    card = [s.track("card", "active", (0, True)), s.track("card", "alpha", (0, 0), (0.15, 1)),
+            s.track("card", "positionY", (0, kanban_y), (CARD_FALL_SECONDS, spot(236, 330, 70, 90)[1]))]
     for state in layer["states"]:
         if state["name"] == "Start":
-            state["events"] = [{"time": 1.0, "handler": "PoyonSe"}, {"time": 1.4, "handler": "PakuSe"}]
+            state["events"] = [{"time": SHOT_HITS, "handler": "PoyonSe"},
+                               {"time": SHOT_HITS, "handler": "FireTrigger", "arg": len(anim["parameters"]) - 1}]
+    anim["layers"].append({"name": "Card", "default": "Idle", "states": [
+        {"name": "Idle"},
+        {"name": "Fall", "duration": CARD_FALL_SECONDS, "tracks": card,
+         "events": [{"time": CARD_FALL_SECONDS, "handler": "PakuSe"}]}], "transitions": [
+        {"from": "Idle", "to": "Fall", "conditions": [{"parameter": "Card", "mode": "trigger"}]},
+        {"from": "Fall", "to": "Idle", "exitTime": 1}]})
     return Room(art, [spot(30, 60, 480, 300)], objects, anim)
+
+
+# The cannon's shot hits the sign at SHOT_HITS s; the sign has toppled at CANNON_SECONDS, and the card
+# it held lands CARD_FALL_SECONDS after the hit: with the sequence's half second, just as input is free.
+SHOT_HITS, CANNON_SECONDS = 1.0, 1.3
+CARD_FALL_SECONDS = CANNON_SECONDS + 0.5 - SHOT_HITS
 
 
 @drawing(43)
@@ -756,20 +774,30 @@ def shrine_approach():
     art += poly([(230, 360), (310, 360), (420, 540), (120, 540)], s.STONE_DARK, 0) + line(230, 360, 120, 540, 3) + line(310, 360, 420, 540, 3)
     # The shrine and its gate at the end of the approach: the landmark.
     art += rect(215, 250, 110, 110, s.WOOD_DARK) + poly([(195, 256), (270, 200), (345, 256)], "#3b2a3f")
-    art += s.glow(270, 300, 80, s.LANTERN_GLOW, 0.12) + rect(245, 290, 50, 70, s.GOLD_DARK)
     art += torii(270, 380, 250, 230)
-    art += stone_lantern(180, 430, 0.8) + stone_lantern(360, 430, 0.8)
     # The lantern tower on the left, the bakery tent on the right.
     art += tower(34, 70, 110, 310)
     art += poly([(400, 370), (470, 210), (540, 370)], s.PAPER) + poly([(400, 370), (470, 210), (436, 370)], s.PAPER_SHADE)
-    art += rect(445, 300, 50, 70, "#3a2418") + s.glow(470, 330, 40, s.LANTERN_GLOW, 0.2)
+    art += approach_lights(True)
 
     def rope(w, h):
         out = stroke(f"M6 12 Q{w / 2:g} 40 {w - 6:g} 12", 10, s.PAPER_SHADE)
         return out + "".join(path(f"M{x:g} {22 + (1 - abs(x / w - 0.5) * 2) * 12:g} l10 12 l-10 10 l10 12", "none", 3)
                              for x in (w * 0.25, w * 0.5, w * 0.75))
-    objects = [s.obj("jin", 150, 180, 240, 80, rope), s.obj("kage", 0, 0, SIZE, SIZE, dark(0.8, [(85, 150), (270, 300), (470, 330)]))]
+    # Until its ball is on the altar the approach is dark: every light of it out, the shrine's door too.
+    kage = s.obj("kage", 0, 0, SIZE, SIZE, lambda w, h: approach_lights(False) + dark(0.8)(w, h))
+    objects = [s.obj("jin", 150, 180, 240, 80, rope), kage]
     return Room(art, [spot(30, 70, 120, 310), spot(400, 210, 140, 170), spot(190, 150, 160, 230)], objects)
+
+
+def approach_lights(lit):
+    """What lights the shrine approach: the shrine's door, the stone lanterns, the tower's lanterns
+    and the bakery tent's doorway, lit or out."""
+    out = (s.glow(270, 300, 80, s.LANTERN_GLOW, 0.12) + rect(245, 290, 50, 70, s.GOLD_DARK)) if lit else \
+        rect(215, 250, 110, 110, s.WOOD_DARK) + rect(245, 290, 50, 70, "#2a1d24")
+    out += stone_lantern(180, 430, 0.8, lit) + stone_lantern(360, 430, 0.8, lit)
+    out += tower_lanterns(34, 70, 110, 310, lit)
+    return out + rect(445, 300, 50, 70, "#3a2418") + (s.glow(470, 330, 40, s.LANTERN_GLOW, 0.2) if lit else "")
 
 
 @drawing(44)
@@ -857,11 +885,12 @@ CAKE_BOXES = [(50, 230, 140, 130), (200, 230, 140, 130), (350, 230, 140, 130)]
 @drawing(48)
 def cake_table():
     art = s.closeup_frame("#f1e4f0", "#4a2a3c", 48)
-    # The tablecloth's border embroiders jars 4 to 6 of lock 67's clue.
-    art += rect(44, 380, 452, 116, "#c9d6ef", 0, 3)
-    for k, value in enumerate(LOCK67[3:]):
-        art += place(64 + k * 148, 392, 76, 90, JARS[value]) + tag(172 + k * 148, 437, k + 4)
-    art += rect(44, 380, 452, 10, s.VERMILION, 0, 0)
+    art += rect(44, 380, 452, 116, "#c9d6ef", 0, 3) + rect(44, 380, 452, 10, s.VERMILION, 0, 0)
+
+    def embroidery(w, h):
+        """On the first night the tablecloth's border embroiders jars 4 to 6 of lock 67's clue."""
+        return "".join(place(20 + k * 148, 22, 76, 90, JARS[value]) + tag(128 + k * 148, 67, k + 4)
+                       for k, value in enumerate(LOCK67[3:]))
     for k, (x, y, w, h) in enumerate(CAKE_BOXES):
         art += place(x, y, w, h, cake_picture(0)) + tag(x + w / 2, y + h + 4, k + 1)
     art += "".join(s.lantern(x, 110, 30, 38, s.LANTERN_RED) for x in (140, 270, 400))
@@ -870,7 +899,8 @@ def cake_table():
         def draw(w, h):
             return candles(LOCK75[k], w / 2, h * 0.98, min(20, w * 0.7 / LOCK75[k]), h * 0.5)
         return draw
-    objects = [s.obj(f"cake{k}", x, y - 40, w, 100, candles_of(k), alpha=0) for k, (x, y, w, h) in enumerate(CAKE_BOXES)]
+    objects = [s.obj("jars", 44, 370, 452, 126, embroidery)]
+    objects += [s.obj(f"cake{k}", x, y - 40, w, 100, candles_of(k), alpha=0) for k, (x, y, w, h) in enumerate(CAKE_BOXES)]
     anim = s.controller({f"Start{k + 1}": (0.5, [s.track(f"cake{k}", "alpha", (0, 0), (0.5, 1))]) for k in range(3)})
     return Room(art, [spot(*box) for box in CAKE_BOXES], objects, anim)
 
@@ -902,7 +932,8 @@ def oven():
     anim = s.controller({"Start": (1.6, [s.track("fire", "alpha", (0, 0), (0.6, 1))] +
                                    s.appear("trays", spot(*rack)[1], 20, 1.0) +
                                    s.appear("cake", spot(130, 330, 120, 110)[1], 20, 1.2))})
-    return Room(art, [spot(376, 100, 118, 90), spot(376, 210, 118, 90), spot(376, 320, 118, 90)], objects, anim)
+    tray_spots = [spot(376, 100, 118, 90), spot(376, 210, 118, 90), spot(376, 320, 118, 90)]
+    return Room(art, tray_spots + [spot(90, 200, 200, 250)], objects, anim)  # the trays, then the oven's mouth
 
 
 def tray_room(index):
@@ -945,7 +976,10 @@ def shrine():
 
     def light(w, h):
         return s.glow(w / 2, h / 2, w / 2, s.MOON, 0.3, 4)
-    objects = [s.obj("light", 60, 60, 300, 300, light, alpha=0), s.obj("jin", 404, 200, 120, 210, fox(None))]
+    # The fox statue: facing ahead on the first night (jin), looking at the winning cup on the second
+    # (randomJin), and facing ahead again once that cup's card is taken (fox).
+    objects = [s.obj("light", 60, 60, 300, 300, light, alpha=0), s.obj("jin", 404, 200, 120, 210, fox(None)),
+               s.obj("fox", 404, 200, 120, 210, fox(None), active=False)]
     objects += [s.obj(f"randomJin{k}", 0, 0, SIZE, SIZE, fox_looking(k), active=False) for k in range(3)]
     anim = s.controller({"Start": (2.0, [s.track("light", "alpha", (0, 0), (1.5, 1), (2.0, 1))])})
     return Room(art, [spot(20, 40, 380, 404)], objects, anim)
@@ -1035,23 +1069,33 @@ def grid_lock(icon, pictures, seed):
 
 @drawing(72)
 def lock72():
-    """The settings lock: a wheel per icon of the tower top, with legends naming the pictures."""
+    """The settings lock: a wheel per icon of the tower top, with a legend naming every picture."""
     frames, wheels, spots = grid_wheels([SETTING_PICTURES[kind] for kind in SETTINGS])
     art = s.lock_plate(s.chest_icon("B", 1), 72) + frames
-    art += s.wood_panel(40, 424, 460, 78, s.WOOD_DARK, 0, 10)
     numbers = [text(f"order{i}", x - w / 2 - 22 + SIZE / 2 - 4, SIZE / 2 - y - h / 2 - 8, 20, 24, str(i + 1), 18, s.GOLD)
                for i, (x, y, w, h) in enumerate(spots)]
-    # Legends: the story pictures beside the badge, the frame-rate pictures twice.
     art += s.paper_panel(40, 50, 150, 108, 8) + s.paper_panel(350, 50, 150, 108, 8) + s.paper_panel(44, 426, 452, 72, 8)
-    legend = [(48, 60, 46, story_choice(False)), (48, 106, 46, story_choice(True))]
-    legend += [(354, 52 + k * 26, 26, speed(k)) for k in range(4)]
-    legend += [(52 + (k % 2) * 224, 430 + (k // 2) * 34, 32, speed(k)) for k in range(4)]
-    # The rules fill the labels from the string table: Show, Skip, then the four frame rates twice.
     objects = []
-    for i, (x, y, size, draw) in enumerate(legend):
-        art += place(x, y, size, size, draw)
-        width = 100 if i < 2 else 116 if i < 6 else 184
-        objects.append(Obj(f"label{i}", spot(x + size + 3, y, width, size),
-                           text={"content": "", "size": 18 if i < 2 else 12, "min_size": 14 if i < 2 else 9, "color": INK,
-                                 "alignment": "MiddleLeft"}))
+
+    def label(name, x, y, w, h, size, min_size, content=None, **options):
+        words = {"content": ""} if content is None else {"id": content}
+        objects.append(Obj(name, spot(x, y, w, h), text=dict(words, size=size, min_size=min_size, color=INK,
+                                                             alignment="MiddleLeft"), **options))
+
+    # Top left: the story scenes shown and skipped, named by the rules' first two labels.
+    for k in range(2):
+        art += place(48, 56 + k * 50, 46, 46, SETTING_PICTURES["story"][k])
+        label(f"label{k}", 97, 56 + k * 50, 90, 46, 18, 12)
+    # Top right: music and effects on and off, named as the menu names them.
+    for k, (kind, words) in enumerate((("music", "ST_MENU008"), ("effects", "ST_MENU009"))):
+        for value in (1, 0):
+            art += place(356 + (1 - value) * 36, 58 + k * 50, 34, 34, SETTING_PICTURES[kind][value])
+        label(f"name{kind}", 428, 58 + k * 50, 68, 34, 14, 8, words)
+    # Below: the four frame rates, named by labels 2 to 5. The rules fill labels 6 to 9 with the same
+    # four names; one legend is enough, so those stay hidden behind their twins.
+    for k in range(4):
+        x, y = 52 + (k % 2) * 224, 430 + (k // 2) * 34
+        art += place(x, y, 32, 32, SETTING_PICTURES["fps"][k])
+        label(f"label{2 + k}", x + 36, y, 180, 32, 14, 9)
+        label(f"label{6 + k}", x + 36, y, 180, 32, 14, 9, active=False)
     return Room(art, spots, wheels + numbers + objects)

@@ -163,9 +163,16 @@ def moon(cx, cy, r=34):
 
 
 def glow(cx, cy, r, colour=LANTERN_GLOW, strength=0.18, rings=3):
-    """A soft light: translucent discs, largest and faintest outside."""
-    return "".join(circle(cx, cy, r * (1 - i / (rings + 1)), colour, outline=0, opacity=strength)
-                   for i in range(rings))
+    """A soft light fading out from its centre: as strong as `rings` translucent discs laid one on
+    another, but smooth, so that it shows no rings however large the screen draws it."""
+    stops = [(0.0, 1 - (1 - strength) ** rings)]
+    stops += [(1 - (i + 0.5) / (rings + 1), 1 - (1 - strength) ** (i + 1)) for i in reversed(range(rings))]
+    stops.append((1.0, 0.0))
+    name = f"glow{colour.lstrip('#')}{round(strength * 100)}{rings}"
+    gradient = "".join(f'<stop offset="{offset:.3f}" stop-color="{colour}" stop-opacity="{alpha:.3f}"/>'
+                       for offset, alpha in stops)
+    return (f'<defs><radialGradient id="{name}">{gradient}</radialGradient></defs>'
+            f'<circle cx="{cx:g}" cy="{cy:g}" r="{r:g}" fill="url(#{name})"/>')
 
 
 def ground(top, colour=NIGHT_GROUND, edge=None):
@@ -328,9 +335,10 @@ def text_lock(icon, count, first="0", seed=0, extra=""):
     return Room(background, [spot(*box) for box in boxes], objects)
 
 
-def button_lock(icon, faces, seed=0, extra=""):
+def button_lock(icon, faces, seed=0, extra="", places=None):
     """A lock of round push buttons, at most three to a row; `faces` are functions (w, h) -> SVG
-    drawn on each button."""
+    drawn on each button. Button k stands at place `places[k]` (left to right, row by row; its own
+    number when not given)."""
     count = len(faces)
     rows = (count + 2) // 3
     per_row = (count + rows - 1) // rows
@@ -339,6 +347,7 @@ def button_lock(icon, faces, seed=0, extra=""):
         in_row = min(per_row, count - row * per_row)
         top = 295 - rows * 62 + row * 124
         boxes += wheel_row(in_row, top=top, height=110, margin=90, gap=36)
+    boxes = [boxes[place] for place in places or range(count)]
     art = lock_plate(icon, seed) + extra
     for (x, y, w, h), face in zip(boxes, faces):
         r = min(w, h) / 2

@@ -436,8 +436,10 @@ const Renderer::CachedTexture* Renderer::PixelTextureFor(PixelTexture& pixels) {
         if (upload.texture.texture) {
             Keep(upload.texture);
             SDL_SetTextureBlendMode(upload.texture.texture, SDL_BLENDMODE_BLEND);
-            // Pixels stay pixels: a memo page is drawn with point filtering.
+            // A memo page drawn at its own size is copied pixel for pixel; drawn larger (a big
+            // window, a high-DPI screen) it is filtered, so that its strokes do not turn to blocks.
             SDL_SetTextureScaleMode(upload.texture.texture, SDL_ScaleModeNearest);
+            upload.texture.smooth = true;
         }
         pixels.Apply();
     }

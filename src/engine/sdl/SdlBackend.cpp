@@ -1,18 +1,22 @@
 #include "SdlBackend.h"
 
 #include "../Engine.h"
-#include "../Log.h"
 #include "../Input.h"
+#include "../Log.h"
+#include "../Storage.h"
 #include "../render/Renderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <iterator>
+#include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace kel {
 
@@ -22,12 +26,14 @@ constexpr std::pair<int, int> kMouseButtons[] = {
     {SDL_BUTTON_LEFT, kMouseLeft}, {SDL_BUTTON_RIGHT, kMouseRight}, {SDL_BUTTON_MIDDLE, kMouseMiddle}};
 } // namespace
 
-SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 windowSize, std::string& error, const std::string& renderer)
+SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 canvasSize, std::string& error, const std::string& renderer)
     : m_platform(std::move(dataFolder)) {
     StartRendererChoice(renderer);
     // Touches arrive as touches; SDL must not also turn them into mouse clicks (and back).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SIGINT and SIGTERM are the game's to answer: it saves before it goes (src/app).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return;
@@ -40,11 +46,7 @@ SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 windowSize, std::s
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return;
     }
-    m_window = SDL_CreateWindow("Lantern Night", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                static_cast<int>(windowSize.x), static_cast<int>(windowSize.y),
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!m_window) {
-        error = SDL_GetError();
+    if (!OpenWindow(canvasSize, error)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return;
     }
@@ -119,12 +121,24 @@ bool SdlBackend::CreateRenderer(const std::string& gl) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m_renderer, &info);
     m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // Only now: a GL renderer may have made the window anew.
+    m_x11.Install(m_window, [this] {
+        if (m_displayLost) {
+            m_displayLost();
+        }
+    });
     return true;
 }
 
 SdlBackend::~SdlBackend() {
+    if (m_window) {
+        KeepPlacement();
+    }
     m_drawer.reset();
     m_audio.reset();
+    if (m_x11.WindowLost()) {
+        return; // its X window is gone: taking SDL's side of it down would only meet X errors
+    }
     if (m_renderer) {
         SDL_DestroyRenderer(m_renderer);
     }
@@ -171,17 +185,158 @@ int SdlBackend::FingerPointer(std::int64_t fingerId, bool allocate) {
     return id;
 }
 
+bool SdlBackend::OpenWindow(Vec2 canvasSize, std::string& error) {
+    m_aspect = canvasSize.x / canvasSize.y;
+    std::vector<WindowRect> usable;
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayUsableBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+            usable.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+        }
+    }
+    std::optional<WindowPlacement> kept;
+    if (const FileRead read = ReadWholeFile(m_platform.DataFolder() / kWindowPlacementFile); read.data) {
+        kept = ParseWindowPlacement(std::string_view(reinterpret_cast<const char*>(read.data->data()), read.data->size()));
+    }
+    const WindowRect rect = ChooseWindowRect(kept, usable, m_aspect);
+    const bool restored = kept && rect == kept->rect;
+    m_placement = {rect, restored && kept->maximized, restored && kept->fullscreen};
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= m_placement.maximized ? SDL_WINDOW_MAXIMIZED : 0;
+    flags |= m_placement.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    m_window = SDL_CreateWindow("Lantern Night", rect.x, rect.y, rect.width, rect.height, flags);
+    if (!m_window) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m_window, 135, 240);
+    m_frameFitChecks = restored ? 0 : 90;
+    return true;
+}
+
+void SdlBackend::FitToFrame() {
+    --m_frameFitChecks;
+    WindowBorders borders;
+    if (SDL_GetWindowBordersSize(m_window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0 ||
+        borders.top + borders.left + borders.bottom + borders.right == 0) {
+        return; // not framed yet, or no window manager to frame it
+    }
+    m_frameFitChecks = 0;
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(m_window);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0 ||
+        (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0) {
+        return;
+    }
+    const WindowRect usable{bounds.x, bounds.y, bounds.w, bounds.h};
+    WindowRect now;
+    SDL_GetWindowPosition(m_window, &now.x, &now.y);
+    SDL_GetWindowSize(m_window, &now.width, &now.height);
+    if (FrameFits(now, borders, usable)) {
+        return;
+    }
+    const WindowRect fitted = FitWindow(usable, borders, m_aspect);
+    SDL_SetWindowSize(m_window, fitted.width, fitted.height);
+    SDL_SetWindowPosition(m_window, fitted.x, fitted.y);
+    m_placement.rect = fitted;
+}
+
+void SdlBackend::TrackPlacement() {
+    const Uint32 flags = SDL_GetWindowFlags(m_window);
+    m_placement.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    m_placement.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!m_placement.maximized && !m_placement.fullscreen && !(flags & SDL_WINDOW_MINIMIZED)) {
+        SDL_GetWindowPosition(m_window, &m_placement.rect.x, &m_placement.rect.y);
+        SDL_GetWindowSize(m_window, &m_placement.rect.width, &m_placement.rect.height);
+    }
+}
+
+void SdlBackend::KeepPlacement() const {
+    const std::string text = FormatWindowPlacement(m_placement);
+    const std::filesystem::path path = m_platform.DataFolder() / kWindowPlacementFile;
+    if (const int error = ReplaceWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})) {
+        DevLog("Window placement not kept: " + FileErrorText(path, error));
+    }
+}
+
+void SdlBackend::ToggleFullscreen() {
+    if (!m_window || m_x11.WindowLost()) {
+        return;
+    }
+    const bool fullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(m_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    TrackPlacement();
+}
+
+void SdlBackend::OnWindowEvent(const SDL_WindowEvent& event, Input& input) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: TrackPlacement(); break;
+    case SDL_WINDOWEVENT_LEAVE: input.QueueMouseLeave(); break;
+    case SDL_WINDOWEVENT_CLOSE: m_platform.Quit(); break;
+    default: break;
+    }
+    // Shown again, resized or uncovered: the window's last frame may be gone.
+    if (m_drawer) {
+        m_drawer->Invalidate();
+    }
+}
+
+void SdlBackend::OnKey(const SDL_KeyboardEvent& event, Input& input) {
+    const SDL_Keycode code = event.keysym.sym;
+    const Uint16 modifiers = event.keysym.mod;
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    const bool enter = code == SDLK_RETURN || code == SDLK_KP_ENTER;
+    // The desktop's own shortcuts are not the game's; Alt+Enter is the one the game takes.
+    if ((modifiers & (KMOD_CTRL | KMOD_GUI)) != 0 || (alt && !enter)) {
+        return;
+    }
+    std::optional<KeyCode> key;
+    switch (code) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: key = KeyCode::Escape; break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: key = alt ? KeyCode::F11 : KeyCode::Enter; break;
+    case SDLK_SPACE: key = KeyCode::Space; break;
+    case SDLK_TAB: key = (modifiers & KMOD_SHIFT) != 0 ? KeyCode::ShiftTab : KeyCode::Tab; break;
+    case SDLK_LEFT: key = KeyCode::Left; break;
+    case SDLK_RIGHT: key = KeyCode::Right; break;
+    case SDLK_UP: key = KeyCode::Up; break;
+    case SDLK_DOWN: key = KeyCode::Down; break;
+    case SDLK_1:
+    case SDLK_KP_1: key = KeyCode::Digit1; break;
+    case SDLK_2:
+    case SDLK_KP_2: key = KeyCode::Digit2; break;
+    case SDLK_3:
+    case SDLK_KP_3: key = KeyCode::Digit3; break;
+    case SDLK_4:
+    case SDLK_KP_4: key = KeyCode::Digit4; break;
+    case SDLK_m: key = KeyCode::M; break;
+    case SDLK_F11: key = KeyCode::F11; break;
+    default: break;
+    }
+    // A held key repeats only where repeating means something: moving the focus.
+    const bool repeats = key == KeyCode::Tab || key == KeyCode::ShiftTab || key == KeyCode::Left || key == KeyCode::Right ||
+                         key == KeyCode::Up || key == KeyCode::Down;
+    if (key && (!event.repeat || repeats)) {
+        input.QueueKey(*key);
+    }
+}
+
 float SdlBackend::BeginFrame(Input& input) {
+    if (m_frameFitChecks > 0 && !m_x11.WindowLost()) {
+        FitToFrame();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT: m_platform.Quit(); break;
-        case SDL_WINDOWEVENT:
-            // Shown again, resized or uncovered: the window's last frame may be gone.
-            if (m_drawer) {
-                m_drawer->Invalidate();
-            }
-            break;
+        case SDL_WINDOWEVENT: OnWindowEvent(event.window, input); break;
+        case SDL_KEYDOWN: OnKey(event.key, input); break;
+        case SDL_SYSWMEVENT: m_x11.OnSystemEvent(event); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID) {
@@ -242,6 +397,9 @@ float SdlBackend::BeginFrame(Input& input) {
         default: break;
         }
     }
+    if (m_x11.WindowLost()) {
+        m_platform.Quit(); // destroyed from outside: the game closes as if the window were closed
+    }
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double seconds = static_cast<double>(now - m_lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
     m_lastCounter = now;
@@ -258,6 +416,10 @@ void SdlBackend::Render(Engine& engine) {
     if (!m_drawer) {
         m_drawer = std::make_unique<Renderer>(m_renderer, engine,
                                               m_path == RenderPath::Software ? Renderer::Screen::Kept : Renderer::Screen::Swapped);
+    }
+    if (m_x11.WindowLost()) {
+        m_drew = false; // nothing left to draw into
+        return;
     }
     // Unpaced frames are not shown once the window shows something, so they are not drawn either:
     // the display would have to catch up with all of them at the next present.
@@ -356,6 +518,18 @@ void SdlBackend::WaitForNextFrame(bool idle) {
     if (aim > now) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(
             static_cast<std::int64_t>(static_cast<double>(aim - now) * 1e9 / frequency)));
+    }
+}
+
+void SdlBackend::SetWindowIcon(const std::filesystem::path& svg) {
+    SDL_RWops* file = m_window ? SDL_RWFromFile(svg.c_str(), "rb") : nullptr;
+    SDL_Surface* icon = file ? IMG_LoadSizedSVG_RW(file, 64, 64) : nullptr;
+    if (file) {
+        SDL_RWclose(file);
+    }
+    if (icon) {
+        SDL_SetWindowIcon(m_window, icon);
+        SDL_FreeSurface(icon);
     }
 }
 

@@ -5,8 +5,11 @@
 #include "GlProbe.h"
 #include "SdlAudio.h"
 #include "SdlPlatform.h"
+#include "WindowPlacement.h"
+#include "X11Guard.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,21 +18,28 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_KeyboardEvent;
+struct SDL_WindowEvent;
 
 namespace kel {
 
 class Renderer;
 
-// A real window through SDL2: events into the engine's input, drawing, vsync pacing. It draws with
-// the renderer that suits the machine (see RenderPath.h): `renderer` ("software", "gpu", "auto" or
-// "" for the LANTERN_RENDERER variable to decide, and without it the machine) may choose instead.
+// A real window through SDL2: events into the engine's input, drawing, vsync pacing. The first
+// window is the largest of the game's aspect that fits the display's usable area; the place and
+// size the player leaves it at are kept in the data folder for the next start. It draws with the
+// renderer that suits the machine (see RenderPath.h): `renderer` ("software", "gpu", "auto" or ""
+// for the LANTERN_RENDERER variable to decide, and without it the machine) may choose instead.
 class SdlBackend : public Backend {
 public:
-    // Opens the window; on failure (no display, for example) `error` says why and IsOpen is false.
-    SdlBackend(std::filesystem::path dataFolder, Vec2 windowSize, std::string& error, const std::string& renderer = "");
+    // Opens the window for a canvas of `canvasSize`; on failure (no display, for example) `error`
+    // says why and IsOpen is false.
+    SdlBackend(std::filesystem::path dataFolder, Vec2 canvasSize, std::string& error, const std::string& renderer = "");
     ~SdlBackend() override;
 
     bool IsOpen() const { return m_window != nullptr; }
+    // The window's icon, drawn from an SVG picture; none when it cannot be read.
+    void SetWindowIcon(const std::filesystem::path& svg);
     Platform& GetPlatform() override { return m_platform; }
     SdlPlatform& Sdl() { return m_platform; }
     AudioDevice& Audio() override { return *m_audio; }
@@ -38,6 +48,15 @@ public:
     void Render(Engine& engine) override;
     void EndFrame(const FramePacing& pacing) override;
     void SetVBlankWait(int vblanks) override;
+    void ToggleFullscreen() override;
+    // Where the window is now, as it will be kept.
+    const WindowPlacement& Placement() const { return m_placement; }
+    // Keeps the window's placement in the data folder (written whole, like the save); the backend
+    // does it when it goes, and the app when the display is lost.
+    void KeepPlacement() const;
+    // Called when the connection to the display is lost for good (the session ended), just before
+    // the process ends: the last chance to keep what the player has.
+    void SetDisplayLostHandler(std::function<void()> handler) { m_displayLost = std::move(handler); }
     bool DeterministicLoads() const override { return m_deterministicLoads; }
     void SetDeterministicLoads(bool deterministic) { m_deterministicLoads = deterministic; }
     RenderPath Path() const { return m_path; }
@@ -57,6 +76,13 @@ private:
     void Present();
     int FingerPointer(std::int64_t fingerId, bool allocate);
     Vec2 WindowToScreen(int x, int y) const;
+    bool OpenWindow(Vec2 canvasSize, std::string& error);
+    void OnWindowEvent(const SDL_WindowEvent& event, Input& input);
+    void OnKey(const SDL_KeyboardEvent& event, Input& input);
+    void TrackPlacement();
+    // The window manager's frame is known only once it has framed the window: a first window whose
+    // frame then does not fit is fitted again, once.
+    void FitToFrame();
 
     SdlPlatform m_platform;
     std::unique_ptr<SdlAudio> m_audio;
@@ -82,6 +108,11 @@ private:
     std::uint64_t m_lastCounter = 0;
     std::uint64_t m_deadline = 0; // when the next frame is due, in performance-counter ticks
     std::map<std::int64_t, int> m_fingers;
+    float m_aspect = 540.0f / 960.0f;
+    WindowPlacement m_placement;
+    int m_frameFitChecks = 0; // frames left in which FitToFrame looks for the window's frame
+    X11Guard m_x11;
+    std::function<void()> m_displayLost;
 };
 
 } // namespace kel
