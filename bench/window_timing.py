@@ -30,7 +30,6 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 RUNS = 5       # starts timed
 REPEATS = 3    # counts of each state's CPU
 MEASURE = 4.0  # seconds of CPU counted (a story's page types for some five)
-TICKS = os.sysconf("SC_CLK_TCK")
 
 FLAG_ID_SCRIPT_001 = 83  # the opening has been seen: the title shows no first-start panel
 
@@ -49,8 +48,16 @@ def started_save():
 
 
 def cpu_seconds(pid):
-    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+    """The CPU time of the process's threads, to the nanosecond (the scheduler's own count; /proc's
+    stat counts in ticks of 10 ms, a quarter of a per cent of a count of 4 s). The threads counted
+    are those alive at both ends of a count: a state's threads all are."""
+    total = 0
+    for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
+        try:
+            total += int((task / "schedstat").read_text().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended just now
+    return total / 1e9
 
 
 def status_mib(pid, field):

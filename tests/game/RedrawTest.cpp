@@ -16,19 +16,37 @@
 
 namespace {
 
+// A renderer of its own on a picture of its own, as a window's.
+struct OwnRenderer {
+    SDL_Surface* surface;
+    SDL_Renderer* software;
+    kel::Renderer renderer;
+    OwnRenderer(kel::Engine& engine, int width, int height, kel::Renderer::Screen screen = kel::Renderer::Screen::Kept)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
+          software(SDL_CreateSoftwareRenderer(surface)), renderer(software, engine, screen) {}
+    OwnRenderer(const OwnRenderer&) = delete;
+    OwnRenderer& operator=(const OwnRenderer&) = delete;
+    ~OwnRenderer() {
+        SDL_DestroyRenderer(software);
+        SDL_FreeSurface(surface);
+    }
+};
+
 // The frame drawn whole by a renderer of its own, which has kept nothing of earlier frames.
 std::vector<std::uint8_t> DrawnWhole(kel::Engine& engine, int width, int height) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface);
+    OwnRenderer own(engine, width, height);
     std::vector<std::uint8_t> pixels;
-    {
-        kel::Renderer renderer(software, engine);
-        renderer.RenderFrame({0.06f, 0.07f, 0.16f, 1.0f});
-        renderer.ReadScreen(pixels, width, height);
-    }
-    SDL_DestroyRenderer(software);
-    SDL_FreeSurface(surface);
+    own.renderer.RenderFrame({0.06f, 0.07f, 0.16f, 1.0f});
+    own.renderer.ReadScreen(pixels, width, height);
     return pixels;
+}
+
+std::size_t DifferingColours(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t differing = a.size() == b.size() ? 0 : a.size() + b.size();
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        differing += i % 4 != 3 && a[i] != b[i] ? 1 : 0; // the colours: a window shows no alpha
+    }
+    return differing;
 }
 
 // Fails unless the screen as the drawn frames left it shows the frame drawn whole.
@@ -37,14 +55,7 @@ void ExpectScreenAsDrawnWhole(kel::HeadlessRunner& runner, const std::string& wh
     int width = 0;
     int height = 0;
     ASSERT_TRUE(runner.Backend().RendererFor(runner.GetEngine()).ReadScreen(kept, width, height));
-    const std::vector<std::uint8_t> whole = DrawnWhole(runner.GetEngine(), width, height);
-    ASSERT_EQ(kept.size(), whole.size());
-    // The colours: a window shows no alpha.
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        differing += i % 4 != 3 && kept[i] != whole[i] ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0u) << when;
+    EXPECT_EQ(DifferingColours(kept, DrawnWhole(runner.GetEngine(), width, height)), 0u) << when;
 }
 
 struct RedrawTest : test::PlaySceneTest {
@@ -204,7 +215,7 @@ struct TitleRedrawTest : test::GameHostTest {
     }
 };
 
-TEST_F(TitleRedrawTest, TheSwingingLanternDrawsItselfAndNothingOnceTheMenuCoversIt) {
+TEST_F(TitleRedrawTest, TheSwingingLanternDrawsItselfOnEitherScreenAndNothingOnceTheMenuCoversIt) {
     kel::Renderer& drawer = runner->Backend().RendererFor(runner->GetEngine());
     int drawn = 0;
     for (int i = 0; i < 20; ++i) {
@@ -220,6 +231,22 @@ TEST_F(TitleRedrawTest, TheSwingingLanternDrawsItselfAndNothingOnceTheMenuCovers
     }
     EXPECT_GE(drawn, 15) << "the lantern swings";
     ExpectScreenAsDrawnWhole(*runner, "the swinging lantern");
+
+    // A GPU's screen is drawn anew each frame: the sky, the buttons and the rest that stand still
+    // come from a picture of their own, and the frame shows the same.
+    OwnRenderer swapped(runner->GetEngine(), 540, 960, kel::Renderer::Screen::Swapped);
+    std::size_t still = 0;
+    for (int i = 0; i < 10; ++i) {
+        runner->RunFrames(1);
+        swapped.renderer.RenderFrame({0.06f, 0.07f, 0.16f, 1.0f}, true);
+        still = std::max(still, swapped.renderer.StillCalls());
+    }
+    EXPECT_GT(still, 10u) << "the still calls are drawn from their picture";
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(swapped.renderer.ReadScreen(pixels, width, height));
+    EXPECT_EQ(DifferingColours(pixels, DrawnWhole(runner->GetEngine(), width, height)), 0u);
 
     test::FindComponent<TitleScene>(*runner, "Title")->MenuButtonClick();
     runner->RunSeconds(1.0);

@@ -1097,6 +1097,7 @@ void Renderer::ExecuteSwapped(const FrameChange& change) {
     int height = 0;
     SDL_GetRendererOutputSize(m_renderer, &width, &height);
     const bool worth = !still.empty() && still.front().kind == DrawCommand::Kind::Clear && still.size() > moving.size();
+    m_stillUsed = false;
     if (!worth || (still != m_stillCommands && still != m_lastStillCandidate)) {
         m_lastStillCandidate = worth ? std::move(still) : std::vector<DrawCommand>{};
         Execute(m_screen);
@@ -1120,6 +1121,7 @@ void Renderer::ExecuteSwapped(const FrameChange& change) {
     }
     SDL_RenderCopy(m_renderer, m_still.texture, nullptr, nullptr);
     Execute(moving);
+    m_stillUsed = true;
 }
 
 void Renderer::Invalidate() {

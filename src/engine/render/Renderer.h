@@ -64,6 +64,8 @@ public:
     bool RenderFrame(const Color& background, bool onlyIfChanged = false);
     // The rectangles of the screen the last drawn frame changed (all of it when drawn whole).
     const std::vector<ScreenRect>& Damage() const { return m_damage; }
+    // On a swapped screen, how many of the last frame's calls came from the picture of the still ones.
+    std::size_t StillCalls() const { return m_stillUsed ? m_stillCommands.size() : 0; }
     // Puts a picture's changed rows into its texture (drawing does it when needed).
     void UploadPixels(PixelTexture& pixels) { PixelTextureFor(pixels); }
     // The next frame is drawn whole even if nothing changed (the window lost its content).
@@ -229,6 +231,7 @@ private:
     // A swapped screen's still calls, drawn in a picture of their own.
     CachedTexture m_still;
     std::vector<DrawCommand> m_stillCommands;
+    bool m_stillUsed = false;
     std::vector<DrawCommand> m_lastStillCandidate;
     std::unordered_map<TurnedKey, CachedTexture, TurnedHash> m_turned;
     std::unordered_set<TurnedKey, TurnedHash> m_turnedSeen;      // drawn turned this frame
