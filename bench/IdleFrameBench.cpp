@@ -13,7 +13,7 @@ namespace {
 
 void BM_IdleRoomFrame(benchmark::State& state) {
     PlayBench play;
-    if (!play.Enter(state, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}))) {
+    if (!play.Enter(state, test::SaveWith({FLAG_ID_SCRIPT_001}))) {
         return;
     }
     kel::HeadlessRunner& runner = *play.runner;

@@ -44,9 +44,9 @@ void RunPlayFrames(benchmark::State& state, const SaveData& save, int room) {
 
 void BM_PlaySceneFrame(benchmark::State& state) {
     RunPlayFrames(state,
-                  test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_BG028_ITEM_DOWN,
-                                  GlobalData::FLAG_ID_BG028_ITEM_CENTER, GlobalData::FLAG_ID_BG029_ITEM_CENTER,
-                                  GlobalData::FLAG_ID_BG032_ITEM_LEFT_UP}),
+                  test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_BG028_ITEM_DOWN,
+                                  FLAG_ID_BG028_ITEM_CENTER, FLAG_ID_BG029_ITEM_CENTER,
+                                  FLAG_ID_BG032_ITEM_LEFT_UP}),
                   0);
 }
 BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond);
@@ -54,9 +54,9 @@ BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMillisecond);
 // Room 23 with the three balls and the lock panel; room 42 with its targets looping.
 void BM_BusiestRoomFrame(benchmark::State& state) {
     RunPlayFrames(state,
-                  test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_BG023_SET_ITEM1,
-                                  GlobalData::FLAG_ID_BG023_SET_ITEM2, GlobalData::FLAG_ID_BG023_SET_ITEM3,
-                                  GlobalData::FLAG_ID_BG041_SET_ITEM1, GlobalData::FLAG_ID_BG041_SET_ITEM2}),
+                  test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_BG023_SET_ITEM1,
+                                  FLAG_ID_BG023_SET_ITEM2, FLAG_ID_BG023_SET_ITEM3,
+                                  FLAG_ID_BG041_SET_ITEM1, FLAG_ID_BG041_SET_ITEM2}),
                   static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_BusiestRoomFrame)->Arg(23)->Arg(42)->Unit(benchmark::kMillisecond);
@@ -66,7 +66,7 @@ BENCHMARK(BM_BusiestRoomFrame)->Arg(23)->Arg(42)->Unit(benchmark::kMillisecond);
 // or whole (0), and with the menu open over the lantern (2: nothing to draw).
 void BM_TitleFrame(benchmark::State& state) {
     PlayBench play;
-    test::WriteSave(play.data, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+    test::WriteSave(play.data, test::SaveWith({FLAG_ID_SCRIPT_001}));
     play.runner = std::make_unique<kel::HeadlessRunner>(test::GameAssets(), play.data.Path());
     kel::HeadlessRunner& runner = *play.runner;
     runner.LoadScene("MainScene");

@@ -146,6 +146,11 @@ class Handler(BaseHTTPRequestHandler):
     def mode(self):
         return self.path.lstrip("/").split("/", 1)[0]
 
+    def end_headers(self):
+        # A web page may read the answers, as from the maker's server (the game's page is elsewhere).
+        self.send_header("Access-Control-Allow-Origin", "*")
+        super().end_headers()
+
     def send(self, status, body, kind="application/json", length=True):
         self.send_response(status)
         self.send_header("Content-Type", kind)

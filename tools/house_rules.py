@@ -1,32 +1,14 @@
 """Turns the rule rows of tools/house_data.py into the fields of the room templates. Every name is
-looked up in the game's own enums (flags, items, sounds) and every room number in the house, so a
-row naming something that does not exist stops the tools with a message naming the room."""
-
-import pathlib
-import re
+looked up in the game's vocabulary (tools/vocabulary.py: flags, items, sounds) and every room number
+in the house, so a row naming something that does not exist stops the tools with a message naming
+the room."""
 
 from house_data import CHESTS, CLASSES, LOCK_RULES, LOCKS, OWN_OBJECTS, ROOMS, RULES
-
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+from vocabulary import FLAG_IDS as FLAGS, ITEM_IDS as ITEMS, SOUND_IDS as SOUNDS
 
 
 class HouseError(Exception):
     pass
-
-
-def _enum(header, prefix, suffix=""):
-    """The values of an enum's constants NAME -> value, counting on from the last explicit value."""
-    text = (ROOT / header).read_text(encoding="utf-8")
-    values, last = {}, -1
-    for name, value in re.findall(rf"\b{prefix}(\w+?){suffix}\s*(?:=\s*(-?\d+))?\s*,", text):
-        last = int(value) if value else last + 1
-        values[name] = last
-    return values
-
-
-FLAGS = _enum("src/frame/GlobalData.h", "FLAG_ID_")
-ITEMS = _enum("src/game/ItemId.h", "ITEM_ID_")
-SOUNDS = _enum("src/frame/SoundDefine.h", "GLOBAL_SE_", "_NO")
 
 
 class Room:
@@ -42,7 +24,7 @@ class Room:
     def flag(self, name):
         if name is None:
             return -1
-        if name not in FLAGS or name in ("NON", "MAX"):
+        if name not in FLAGS:
             self.fail(f"no flag FLAG_ID_{name}")
         return FLAGS[name]
 
@@ -52,14 +34,14 @@ class Room:
     def item(self, name):
         if name == "CARD" or name is None:
             return 0
-        if name not in ITEMS or name == "NON":
+        if name not in ITEMS:
             self.fail(f"no item ITEM_ID_{name}")
         return ITEMS[name]
 
     def sound(self, name):
         if name is None:
             return -1
-        if name not in SOUNDS or name in ("NON", "COUNT"):
+        if name not in SOUNDS:
             self.fail(f"no sound GLOBAL_SE_{name}_NO")
         return SOUNDS[name]
 

@@ -11,7 +11,9 @@
     tools/story.py template CODE                         prints every text with its English and Japanese
 
 A story whose jumps can loop without a wait (a fade) or a text in between is rejected: the game
-would run such a loop within one frame and end the story there.
+would run such a loop within one frame and end the story there. So are a fade or a movement longer
+than a minute (DURATION_MS_MAX: the game plays a longer one for a minute) and a say with choices
+but no text (nothing would wait for the choice, and the game ends such a story as broken).
 
 A source has one command a line; '#' starts a comment. Texts and names are numbered definitions:
 
@@ -51,6 +53,9 @@ FIXED = {"bg": (1, 1), "chara": (2, 4), "label": (4, 1), "goto": (5, 1), "move":
          "face": (9, 2), "flag": (10, 2), "if_flag": (11, 2), "load_bg": (12, 1), "load_chara": (13, 1),
          "load_wait": (14, 0), "wait_moves": (16, 0), "rotate": (17, 3), "scale": (18, 4)}
 BY_KIND = {kind: (command, count) for command, (kind, count) in FIXED.items()}
+# The longest fade or movement, in milliseconds, and the records whose second word is a time.
+DURATION_MS_MAX = 60000
+TIMED_KINDS = (6, 7, 17, 18)
 
 
 STORIES = pathlib.Path(__file__).resolve().parent.parent / "assets/story"
@@ -162,6 +167,14 @@ def check_loops(steps):
                 path.append((target, iter(successors(target))))
 
 
+def check_record(where, kind, operands):
+    """Raises StoryError for a record the game could not play as written."""
+    if kind in TIMED_KINDS and operands[1] > DURATION_MS_MAX:
+        raise StoryError("%s: %d ms is longer than a minute (%d ms)" % (where, operands[1], DURATION_MS_MAX))
+    if kind == 3 and operands[3] > 0 and operands[1] <= 0:
+        raise StoryError("%s: a say with choices needs a text to ask them with" % where)
+
+
 def compile_source(source):
     """Returns (words, names, texts); names and texts map numbers to {code: text}."""
     words, names, texts, steps = [], {}, {}, []
@@ -200,6 +213,7 @@ def compile_source(source):
             raise StoryError("%s: %s" % (where, problem)) from None
         if len(words) > first and words[first] not in (12, 13, 14):  # the loads are not records
             steps.append((number, words[first], words[first + 1:]))
+            check_record(where, words[first], words[first + 1:])
     check_loops(steps)
     return words, names, texts
 

@@ -1,5 +1,7 @@
 #include "AnimController.h"
 
+#include "BoundedJson.h"
+
 #include "Engine.h"
 #include "Graphic.h"
 #include "Log.h"
@@ -360,13 +362,13 @@ const Key& StepKey(const std::vector<Key>& keys, float time) {
 } // namespace
 
 std::shared_ptr<const AnimData> ParseAnimData(const std::string& jsonText, std::string& error) {
-    const json document = json::parse(jsonText, nullptr, false);
-    Reader r;
-    auto data = std::make_shared<AnimData>();
-    if (document.is_discarded()) {
-        error = "malformed JSON";
+    const std::optional<json> parsed = ParseBoundedJson(jsonText, error);
+    if (!parsed) {
         return nullptr;
     }
+    const json& document = *parsed;
+    Reader r;
+    auto data = std::make_shared<AnimData>();
     if (!r.Keys(document, "(top)", {"parameters", "layers"})) {
         error = r.error;
         return nullptr;

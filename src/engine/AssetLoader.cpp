@@ -4,13 +4,14 @@
 #include "Log.h"
 #include "Reflection.h"
 #include "SceneNode.h"
+#include "Storage.h"
 #include "Tasks.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <exception>
 
 namespace kel {
 
@@ -103,57 +104,73 @@ std::vector<std::string> AssetLoader::ManifestKeys() const {
 }
 
 std::optional<std::string> AssetLoader::ReadFileText(const std::string& relativePath) const {
-    std::ifstream in(m_root / relativePath, std::ios::binary);
-    if (!in) {
+    auto bytes = ReadFileBytes(relativePath);
+    if (!bytes) {
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::optional<std::vector<std::uint8_t>> AssetLoader::ReadFileBytes(const std::string& relativePath) const {
-    auto text = ReadFileText(relativePath);
-    if (!text) {
-        return std::nullopt;
+    FileRead read = ReadWholeFile(m_root / relativePath, ASSET_FILE_BYTES_MAX);
+    if (!read.data && read.error != ENOENT) {
+        // A missing file is the caller's to report; anything else is a damaged asset folder.
+        DevLog("Asset unreadable: " + FileErrorText(relativePath, read.error, read.size, ASSET_FILE_BYTES_MAX));
     }
-    return std::vector<std::uint8_t>(text->begin(), text->end());
+    return std::move(read.data);
 }
 
-void AssetLoader::RunOnWorker(std::function<std::function<void()>()> job) {
+void AssetLoader::RunOnWorker(std::function<std::function<void()>()> job, std::function<void()> failed) {
     const MainThreadQueue::Ticket ticket = m_mainThread.Reserve();
-    m_worker.Submit([this, ticket, job = std::move(job)] { m_mainThread.Fulfil(ticket, job()); });
+    m_worker.Submit([this, ticket, job = std::move(job), failed = std::move(failed)] {
+        // Memory that runs out while a file is read or parsed fails that one load, never the game;
+        // and the place in the order is always filled, so that the loads after it are delivered.
+        std::function<void()> delivery;
+        try {
+            delivery = job();
+        } catch (const std::exception& e) {
+            DevLog(std::string("Asset load error: ") + e.what());
+            delivery = failed;
+        }
+        m_mainThread.Fulfil(ticket, delivery ? std::move(delivery) : [] {});
+    });
+}
+
+template <class Value>
+void AssetLoader::LoadFile(const std::string& key, std::function<void(std::optional<Value>)> done, const Component* owner,
+                           std::optional<Value> (AssetLoader::*read)(const std::string&) const) {
+    const auto deliver = [done = std::move(done), watch = OwnerWatch(owner)](std::optional<Value> value) {
+        if (watch.Alive()) {
+            done(std::move(value));
+        }
+    };
+    RunOnWorker(
+        [this, path = ResolveKey(key), deliver, read] {
+            auto value = path ? (this->*read)(*path) : std::nullopt;
+            return [deliver, value = std::move(value)]() mutable { deliver(std::move(value)); };
+        },
+        [deliver] { deliver(std::nullopt); });
 }
 
 void AssetLoader::LoadText(const std::string& key, TextCallback done, const Component* owner) {
-    RunOnWorker([this, path = ResolveKey(key), done = std::move(done), watch = OwnerWatch(owner)] {
-        auto text = path ? ReadFileText(*path) : std::nullopt;
-        return [done, watch, text = std::move(text)]() mutable {
-            if (watch.Alive()) {
-                done(std::move(text));
-            }
-        };
-    });
+    LoadFile<std::string>(key, std::move(done), owner, &AssetLoader::ReadFileText);
 }
 
 void AssetLoader::LoadBytes(const std::string& key, BytesCallback done, const Component* owner) {
-    RunOnWorker([this, path = ResolveKey(key), done = std::move(done), watch = OwnerWatch(owner)] {
-        auto bytes = path ? ReadFileBytes(*path) : std::nullopt;
-        return [done, watch, bytes = std::move(bytes)]() mutable {
-            if (watch.Alive()) {
-                done(std::move(bytes));
-            }
-        };
-    });
+    LoadFile<std::vector<std::uint8_t>>(key, std::move(done), owner, &AssetLoader::ReadFileBytes);
 }
 
 void AssetLoader::ReadBundle(const std::string& relativePath, BundleCallback done) {
-    RunOnWorker([this, relativePath, done = std::move(done)] {
-        auto bundle = std::make_shared<FileBundle>(ReadFileBundle(*this, relativePath));
-        return [done, bundle] { done(std::move(*bundle)); };
-    });
+    RunOnWorker(
+        [this, relativePath, done] {
+            auto bundle = std::make_shared<FileBundle>(ReadFileBundle(*this, relativePath));
+            return [done, bundle] { done(std::move(*bundle)); };
+        },
+        [relativePath, done] {
+            FileBundle bundle;
+            bundle.error = {relativePath, relativePath + ": cannot be read (out of memory)"};
+            done(std::move(bundle));
+        });
 }
 
 void AssetLoader::Instantiate(const std::string& key, SceneNode& parent, InstanceCallback done,
@@ -161,12 +178,10 @@ void AssetLoader::Instantiate(const std::string& key, SceneNode& parent, Instanc
     const auto path = ResolveKey(key);
     if (!path) {
         DevLog("Template load error: no template \"" + key + "\"");
-        RunOnWorker([done = std::move(done), watch = OwnerWatch(owner)] {
-            return [done, watch] {
-                if (watch.Alive()) {
-                    done(nullptr);
-                }
-            };
+        m_mainThread.Post([done = std::move(done), watch = OwnerWatch(owner)] {
+            if (watch.Alive()) {
+                done(nullptr);
+            }
         });
         return;
     }

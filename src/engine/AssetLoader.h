@@ -61,7 +61,12 @@ public:
     void ReadBundle(const std::string& relativePath, BundleCallback done);
 
 private:
-    void RunOnWorker(std::function<std::function<void()>()> job);
+    // Runs `job` on a worker and its result (a delivery) on the main thread; `failed` is delivered
+    // instead when the job throws.
+    void RunOnWorker(std::function<std::function<void()>()> job, std::function<void()> failed);
+    template <class Value>
+    void LoadFile(const std::string& key, std::function<void(std::optional<Value>)> done, const Component* owner,
+                  std::optional<Value> (AssetLoader::*read)(const std::string&) const);
 
     std::filesystem::path m_root;
     BackgroundWorker& m_worker;

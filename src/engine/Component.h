@@ -28,7 +28,8 @@ enum ComponentTrait : unsigned {
 //  - LateUpdate: after every Update of the frame; the animation controllers and volume ramps run
 //    here so that a trigger set in an Update shows on the next frame.
 //  - OnApplicationQuit: once, when the run ends normally (a window closed, a signal, the session's
-//    end), before anything is destroyed: the place to keep what the player has.
+//    end), before anything is destroyed: the place to keep what the player has. In a web page also
+//    each time the page is hidden, since a hidden page may be closed without another word.
 //  - OnDestroy: once, when the node or the component is destroyed. Destruction is deferred to the
 //    end of the frame, so a pointer to a component stays valid for the rest of the frame in which
 //    it was destroyed (IsDestroyed tells).

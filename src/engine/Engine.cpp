@@ -36,6 +36,15 @@ Engine::~Engine() {
     g_current = nullptr;
 }
 
+bool Engine::WaitForWorkers(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto left = [deadline] {
+        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
+                        std::chrono::milliseconds(0));
+    };
+    return m_worker.WaitIdleFor(left()) && GetPlatform().WaitForBackgroundJobsFor(left());
+}
+
 Engine* Engine::Current() { return g_current; }
 
 Engine& Engine::Get() {
@@ -197,6 +206,10 @@ void Engine::NotifyQuit() {
         return;
     }
     m_quitNotified = true;
+    NotifyPause();
+}
+
+void Engine::NotifyPause() {
     SnapshotComponents();
     for (Component* component : m_frameComponents) {
         if (component->m_started && IsLive(*component)) {

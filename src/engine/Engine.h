@@ -10,6 +10,7 @@
 #include "SceneManager.h"
 #include "Tasks.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -80,6 +81,14 @@ public:
     // The run is ending (the window closed, a signal, the session's end): every live component is
     // told once (Component::OnApplicationQuit), so that what the player has is kept.
     void NotifyQuit();
+    // The run may end now without another word (a browser hides or closes the page, as a phone
+    // pauses an app): every live component is told again (OnApplicationQuit), so that what the
+    // player has is kept whenever the run ends.
+    void NotifyPause();
+    // At the end of a run: waits at most `limit` for the asset loads and file jobs still running.
+    // False when some still runs; the run must then end without destroying the engine (the process
+    // ends, leaving the job), as no quit may be held up by a disk or a network.
+    bool WaitForWorkers(std::chrono::milliseconds limit);
     // Unpaced frames follow each other at once, whatever the frame rate, and a window draws them
     // only until it first shows something: the frames of the boot, which show only the loading screen.
     void SetUnpaced(bool unpaced) { m_unpaced = unpaced; }

@@ -9,10 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <set>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace kel {
 
@@ -129,6 +130,51 @@ bool FontLibrary::ReadConfig(const std::string& jsonText) {
     return true;
 }
 
+namespace {
+
+// Characters of every script the game writes in, spread over each script's range: a font file must
+// draw each of them that it claims to have, and at least one.
+constexpr char32_t FONT_PROBE[] = {
+    U'A', U'M', U'Z', U'a', U'm', U'z', U'0', U'9', U'?', U'é', U'ß', U'Ł', U'Ω', U'λ', U'Ж', U'я', // Latin, Greek, Cyrillic
+    U'あ', U'ん', U'ア', U'ン', U'漢', U'字', U'한', U'글',                                        // Japanese, Chinese, Korean
+    U'ก', U'ฮ', U'ب', U'ي', U'क', U'ह', U'ሀ', U'ፐ',                                             // Thai, Arabic, Devanagari, Ethiopic
+};
+
+// Whether the face draws some ink for `code`.
+bool DrawsInk(FT_Face face, char32_t code) {
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
+        return false;
+    }
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    for (unsigned y = 0; y < bitmap.rows; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        if (std::any_of(row, row + std::abs(bitmap.pitch), [](unsigned char ink) { return ink != 0; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The problem with a face that opens: a character it has but draws nothing for (a file cut short),
+// or none of the game's characters at all; empty when it draws them.
+std::string ProbeProblem(FT_Face face) {
+    bool any = false;
+    for (const char32_t code : FONT_PROBE) {
+        if (FT_Get_Char_Index(face, code) == 0) {
+            continue;
+        }
+        if (!DrawsInk(face, code)) {
+            char number[16];
+            std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+            return std::string("draws nothing for ") + number;
+        }
+        any = true;
+    }
+    return any ? std::string() : std::string("has none of the game's characters");
+}
+
+} // namespace
+
 bool FontLibrary::CheckFile(const std::string& file) {
     const auto path = Locate(file);
     if (path.empty()) {
@@ -138,12 +184,16 @@ bool FontLibrary::CheckFile(const std::string& file) {
         return Fail("no font engine");
     }
     FT_Face face = nullptr;
-    const bool readable = FT_New_Face(m_library, path.c_str(), static_cast<FT_Long>(SplitFaceIndex(file).second), &face) == 0 &&
-                          FT_Set_Pixel_Sizes(face, 0, 16) == 0 && FT_Load_Char(face, U'A', FT_LOAD_DEFAULT) == 0;
+    const bool opened = FT_New_Face(m_library, path.c_str(), static_cast<FT_Long>(SplitFaceIndex(file).second), &face) == 0 &&
+                        FT_Set_Pixel_Sizes(face, 0, 16) == 0;
+    const std::string problem = opened ? ProbeProblem(face) : std::string();
     if (face) {
         FT_Done_Face(face);
     }
-    return readable || Fail("font file cannot be read: " + path.string());
+    if (!opened) {
+        return Fail("font file cannot be read: " + path.string());
+    }
+    return problem.empty() || Fail("font file " + path.string() + " " + problem);
 }
 
 const std::string& FontLibrary::Locale(const std::string& code) const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,11 +7,12 @@
 
 namespace kel {
 
-// One HTTP request on libcurl's multi interface, advanced by Poll without ever blocking: the
-// transfer runs in the background while the game polls once a frame. Only http and https are
-// spoken, also after a redirect (at most three, and a POST stays a POST); TLS certificates are
-// checked; the whole request must finish within the time-out; a body larger than its cap is cut
-// off and reported as a network error, whether or not the server announced its length.
+// One HTTP request, advanced by Poll without ever blocking: the transfer runs in the background
+// while the game polls once a frame. Only http and https are spoken, also after a redirect; TLS
+// certificates are checked; the whole request must finish within the time-out; a body larger than
+// its cap is cut off and reported as a network error, whether or not the server announced its
+// length. On the desktop a request follows at most three redirects and a POST stays a POST; in a
+// web page the browser follows redirects by its own rules.
 class HttpTransfer {
 public:
     struct Result {
@@ -20,7 +20,7 @@ public:
         bool networkError = false; // no answer, refused, timed out, too large, or a forbidden protocol
         long status = 0;
         std::vector<std::uint8_t> body;
-        std::string error; // what went wrong, for the log: the status, curl's message or the size
+        std::string error; // what went wrong, for the log: the status, the client's message or the size
     };
 
     // A POST of a form body (already encoded) or a GET.
@@ -41,15 +41,18 @@ public:
     static std::string Escape(const std::string& text);
 
 private:
-    HttpTransfer(const std::string& url, std::size_t maxBytes);
-    static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self);
-    std::string CurlError(int code) const;
+    // The HTTP client underneath: libcurl on the desktop (HttpCurl.cpp), the browser's fetch in a
+    // web page (web/WebHttp.cpp).
+    struct Client;
+    explicit HttpTransfer(std::size_t maxBytes);
+    // Adds a piece of the body; false when it would grow past the cap (the transfer must then stop).
+    bool Append(const std::uint8_t* data, std::size_t bytes);
+    // Ends the transfer with the server's status, or with why no whole answer came (`failure`).
+    void Finish(long status, const std::string& failure);
+    static double TimeoutSeconds();
 
-    void* m_multi = nullptr;
-    void* m_easy = nullptr;
-    std::string m_form;
+    std::unique_ptr<Client> m_client;
     std::size_t m_maxBytes;
-    std::array<char, 256> m_curlError{}; // curl's own words on a failure (CURL_ERROR_SIZE)
     bool m_tooLarge = false;
     bool m_done = false;
     Result m_result;

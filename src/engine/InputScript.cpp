@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "Input.h"
 #include "Log.h"
+#include "Numbers.h"
 #include "Platform.h"
 #include "SceneNode.h"
 
@@ -43,21 +44,15 @@ bool ParseCount(const std::string& word, std::uint64_t& out) {
     return true;
 }
 
-constexpr std::uint64_t kLastFrame = 999'999'999'999;
-
 // A frame number, or +N: N frames after the line before (so a written replay can have lines put in
 // without renumbering the rest).
-bool ParseFrame(const std::string& word, std::uint64_t previous, std::uint64_t& out, std::string& error) {
+bool ParseFrame(const std::string& word, std::uint64_t previous, std::uint64_t& out) {
     const bool relative = !word.empty() && word[0] == '+';
     std::uint64_t value = 0;
     if (!ParseCount(relative ? word.substr(1) : word, value)) {
         return false;
     }
-    out = relative ? previous + value : value;
-    if (out > kLastFrame) {
-        error = "frame " + std::to_string(out) + " is past the last frame a replay may have";
-        return false;
-    }
+    out = relative ? previous + value : value; // at most 10^6 + 10^12: no overflow
     return true;
 }
 
@@ -76,14 +71,7 @@ bool ParsePointer(const std::string& word, int& out) {
     return result.ec == std::errc() && result.ptr == end && out >= kMouseMiddle && out <= 255;
 }
 
-// The shortest text that reads back as exactly this number.
-std::string FormatNumber(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string FormatPoint(Vec2 point) { return FormatNumber(point.x) + " " + FormatNumber(point.y); }
+std::string FormatPoint(Vec2 point) { return ShortestText(point.x) + " " + ShortestText(point.y); }
 
 // One event line after its frame; the problem in `error` when it is not one.
 bool ParseEvent(const std::vector<std::string>& words, InputCommand& command, std::string& error) {
@@ -103,8 +91,9 @@ bool ParseEvent(const std::vector<std::string>& words, InputCommand& command, st
         command.kind = InputCommand::Kind::Drag;
         if (!ParseFloat(words[2], command.from.x) || !ParseFloat(words[3], command.from.y) ||
             !ParseFloat(words[4], command.to.x) || !ParseFloat(words[5], command.to.y) || !ParseCount(words[6], frames) ||
-            frames < 1 || frames > 100000) {
-            error = "drag X1 Y1 X2 Y2 N needs four numbers and a frame count of 1 or more";
+            frames < 1 || frames > INPUT_DRAG_STEPS_MAX) {
+            error = "drag X1 Y1 X2 Y2 N needs four numbers and a frame count from 1 to " +
+                    std::to_string(INPUT_DRAG_STEPS_MAX);
             return false;
         }
         command.frames = static_cast<int>(frames);
@@ -145,6 +134,40 @@ bool ParseEvent(const std::vector<std::string>& words, InputCommand& command, st
     return true;
 }
 
+// The frames after its own that a command reaches, and the pointer steps it becomes.
+std::uint64_t FramesAfter(const InputCommand& c) {
+    switch (c.kind) {
+    case InputCommand::Kind::TapAt:
+    case InputCommand::Kind::TapNode: return 1;
+    case InputCommand::Kind::Drag: return static_cast<std::uint64_t>(c.frames) + 1; // lifted after its last move
+    default: return 0;
+    }
+}
+
+std::uint64_t Steps(const InputCommand& c) {
+    switch (c.kind) {
+    case InputCommand::Kind::TapAt:
+    case InputCommand::Kind::TapNode: return 2;
+    case InputCommand::Kind::Drag: return static_cast<std::uint64_t>(c.frames) + 2;
+    default: return 1;
+    }
+}
+
+// Whether the replay stays within its limits with `command`; the problem in `error` when not.
+bool WithinLimits(const InputCommand& command, std::uint64_t& steps, std::string& error) {
+    if (command.frame + FramesAfter(command) > INPUT_FRAME_MAX) {
+        error = "frame " + std::to_string(command.frame) + " is past the last frame a replay may reach (" +
+                std::to_string(INPUT_FRAME_MAX) + ")";
+        return false;
+    }
+    steps += Steps(command);
+    if (steps > INPUT_EVENTS_MAX) {
+        error = "the replay has more than " + std::to_string(INPUT_EVENTS_MAX) + " events by here";
+        return false;
+    }
+    return true;
+}
+
 InputCommand PointerCommand(std::uint64_t frame, InputCommand::Kind kind, Vec2 canvas, int pointer) {
     InputCommand command;
     command.frame = frame;
@@ -161,6 +184,7 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
     std::istringstream in{std::string(text)};
     int lineNumber = 0;
     std::uint64_t previousFrame = 0;
+    std::uint64_t steps = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
         const auto first = line.find_first_not_of(" \t\r");
@@ -170,8 +194,8 @@ bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std
         const auto words = SplitWords(line);
         InputCommand command;
         std::string problem = "expected FRAME tap ... or FRAME drag ...";
-        if (words.size() < 2 || !ParseFrame(words[0], previousFrame, command.frame, problem) ||
-            !ParseEvent(words, command, problem)) {
+        if (words.size() < 2 || !ParseFrame(words[0], previousFrame, command.frame) ||
+            !ParseEvent(words, command, problem) || !WithinLimits(command, steps, problem)) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
             return false;
         }
@@ -198,7 +222,7 @@ std::string FormatInputScript(const std::vector<InputCommand>& commands) {
         case InputCommand::Kind::Move: text += " move " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::Up: text += " up " + FormatPoint(c.from) + pointer; break;
         case InputCommand::Kind::KeyPress: text += std::string(" key ") + KeyName(c.key); break;
-        case InputCommand::Kind::FrameTime: text += " dt " + FormatNumber(c.seconds); break;
+        case InputCommand::Kind::FrameTime: text += " dt " + ShortestText(c.seconds); break;
         case InputCommand::Kind::Seed: text += " seed " + std::to_string(c.seed); break;
         case InputCommand::Kind::End: text += " end"; break;
         }
@@ -212,6 +236,12 @@ Vec2 CanvasToScreen(const Engine& engine, Vec2 canvas) { return engine.View().Wo
 Vec2 ScreenToCanvas(const Engine& engine, Vec2 screen) { return engine.View().ScreenToWorld(screen) + kCanvasCentre; }
 
 Vec2 NodeCanvasPosition(const SceneNode& node) { return node.WorldPosition() + kCanvasCentre; }
+
+const SceneNode* TapTarget(Engine& engine, const std::string& path) {
+    const SceneNode* node = engine.Scenes().FindByPath(path);
+    // Inactive, or scaled to nothing: not shown.
+    return node && node->IsActiveInHierarchy() && node->WorldTransform().Determinant() != 0.0f ? node : nullptr;
+}
 
 InputPlayer::InputPlayer(std::vector<InputCommand> commands) {
     const auto add = [this](std::uint64_t frame, Step::Kind kind, Vec2 canvas, int pointer = kMouseLeft,
@@ -265,13 +295,14 @@ void InputPlayer::BeforeFrame(Engine& engine) {
                                CanvasToScreen(engine, step.path.empty() ? step.canvas : m_nodeTapCanvas));
             break;
         case Step::Kind::PressNode:
-            // A node that is not shown (inactive, or scaled to nothing) cannot be tapped: the tap
-            // presses nowhere rather than on whatever lies under the node's place.
-            if (const SceneNode* node = engine.Scenes().FindByPath(step.path);
-                node && node->IsActiveInHierarchy() && node->WorldTransform().Determinant() != 0.0f) {
+            // A node that is not shown cannot be tapped: the tap presses nowhere rather than on
+            // whatever lies under the node's place.
+            if (const SceneNode* node = TapTarget(engine, step.path)) {
                 m_nodeTapCanvas = NodeCanvasPosition(*node);
             } else {
-                DevLog(std::string(node ? "Replay: node not shown at " : "Replay: no node at ") + step.path);
+                DevLog(std::string(engine.Scenes().FindByPath(step.path) ? "Replay: node not shown at "
+                                                                          : "Replay: no node at ") +
+                       step.path);
                 m_nodeTapCanvas = {-10000.0f, -10000.0f};
             }
             input.QueuePress(step.pointer, CanvasToScreen(engine, m_nodeTapCanvas));

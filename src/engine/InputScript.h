@@ -47,7 +47,18 @@ struct InputCommand {
     friend bool operator==(const InputCommand&, const InputCommand&) = default;
 };
 
-// Parses a script; on a bad line returns false with "line N: problem" in `error`.
+// What a replay may hold, so that reading and playing one is bounded in memory and time: events on
+// frames up to INPUT_FRAME_MAX (over four hours at 60 frames a second), drags of at most
+// INPUT_DRAG_STEPS_MAX frames (a minute), and at most INPUT_EVENTS_MAX pointer steps in all (a tap
+// is two, a drag one a frame and two more, any other line one).
+constexpr std::uint64_t INPUT_FRAME_MAX = 1000000;
+constexpr std::uint64_t INPUT_DRAG_STEPS_MAX = 3600;
+constexpr std::uint64_t INPUT_EVENTS_MAX = 200000;
+// The largest replay file read: room for that many events, and comments.
+constexpr std::size_t INPUT_FILE_BYTES_MAX = 16u << 20;
+
+// Parses a script; on a bad line, or one past the limits above, returns false with "line N: problem"
+// in `error`.
 bool ParseInputScript(std::string_view text, std::vector<InputCommand>& out, std::string& error);
 // Writes commands so that parsing them gives them back exactly (numbers in their shortest exact form).
 std::string FormatInputScript(const std::vector<InputCommand>& commands);
@@ -57,6 +68,8 @@ std::string FormatInputScript(const std::vector<InputCommand>& commands);
 Vec2 CanvasToScreen(const Engine& engine, Vec2 canvas);
 Vec2 ScreenToCanvas(const Engine& engine, Vec2 screen);
 Vec2 NodeCanvasPosition(const SceneNode& node);
+// The node a tap on `path` presses: none when there is no such node or it is not shown.
+const SceneNode* TapTarget(Engine& engine, const std::string& path);
 
 // Plays commands into the engine's input, and seeds the platform's random draws on the frames the
 // script says: call BeforeFrame before each frame is run.

@@ -2,6 +2,7 @@
 
 #include "Storage.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,8 +47,9 @@ public:
     virtual void Log(const std::string& line) = 0;
     // The private folder where the game keeps its files; created if missing.
     virtual std::filesystem::path DataFolder() const = 0;
-    // Whole files in the data folder, for the game's file jobs; called on worker threads.
-    virtual FileRead ReadFile(const std::filesystem::path& path) = 0;
+    // Whole files in the data folder, for the game's file jobs, each read at most `maxBytes` long
+    // (ReadWholeFile); called on worker threads.
+    virtual FileRead ReadFile(const std::filesystem::path& path, std::size_t maxBytes) = 0;
     // Replaces the file whole or not at all (ReplaceWholeFile); 0 or the system's error number.
     virtual int ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> data) = 0;
     // Runs `job` on a worker thread of its own; the platform joins it before it goes away.
@@ -55,6 +57,9 @@ public:
     // Waits until every job started so far has finished. Headless runs call it at each frame
     // boundary, so that file jobs end on the same frame in every run.
     virtual void WaitForBackgroundJobs() = 0;
+    // The same for at most `limit` (at the end of a run, which no job may hold up); false when some
+    // job still runs.
+    virtual bool WaitForBackgroundJobsFor(std::chrono::milliseconds limit) = 0;
 
 private:
     bool m_quit = false;

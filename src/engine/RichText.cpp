@@ -1,8 +1,8 @@
 #include "RichText.h"
 
+#include "Numbers.h"
 #include "Reflection.h"
 
-#include <charconv>
 
 namespace kel {
 
@@ -114,8 +114,7 @@ Tag ReadTag(const std::u32string& text, std::size_t at) {
     } else if (inside.starts_with("size=")) {
         const std::string_view number = std::string_view(inside).substr(5);
         float value = 0.0f;
-        const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-        if (result.ec == std::errc() && result.ptr == number.data() + number.size() && value > 0.0f) {
+        if (ReadFloat(number, value) && value > 0.0f) {
             tag.kind = TagKind::Size;
             tag.size = value;
         }

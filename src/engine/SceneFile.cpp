@@ -1,6 +1,7 @@
 #include "SceneFile.h"
 
 #include "AssetLoader.h"
+#include "BoundedJson.h"
 #include "Reflection.h"
 #include "SceneNode.h"
 
@@ -15,16 +16,13 @@ namespace {
 constexpr std::size_t kMaxIncludeDepth = 16;
 
 std::shared_ptr<const json> ParseDocument(const std::string& text, const std::string& name, LoadError& error) {
-    // The library reports malformed text by exception; it stops here and becomes a message.
-    try {
-        return std::make_shared<const json>(json::parse(text));
-    } catch (const json::parse_error& e) {
-        error = {name, name + ": malformed JSON at byte " + std::to_string(e.byte)};
-        return nullptr;
-    } catch (const json::out_of_range&) {
-        error = {name, name + ": a number too large to read"};
+    std::string problem;
+    auto document = ParseBoundedJson(text, problem);
+    if (!document) {
+        error = {name, name + ": " + problem};
         return nullptr;
     }
+    return std::make_shared<const json>(std::move(*document));
 }
 
 void CollectTemplateKeys(const json& description, std::vector<std::string>& keys) {
@@ -100,6 +98,7 @@ private:
     std::vector<PendingFields> m_pending;
     std::vector<Component*> m_components;
     std::vector<std::string> m_includeStack;
+    std::size_t m_nodeCount = 0;
     std::string m_error;
     std::string m_errorAsset;
     std::string m_currentFile; // the file whose node or fields are being read, for a problem found there
@@ -196,6 +195,9 @@ bool TreeBuilder::AddComponents(SceneNode& node, const json& list, FileScope& sc
     if (!list.is_array()) {
         return Fail(where, "\"components\" must be an array");
     }
+    if (m_components.size() + list.size() > SCENE_COMPONENTS_MAX) {
+        return Fail(where, "more than " + std::to_string(SCENE_COMPONENTS_MAX) + " components");
+    }
     for (const json& description : list) {
         if (!description.is_object() || !description.contains("type") || !description["type"].is_string()) {
             return Fail(where, "each component needs a \"type\"");
@@ -289,6 +291,10 @@ std::unique_ptr<SceneNode> TreeBuilder::BuildNodeOfFile(const json& d, FileScope
             Fail(where, "unknown key \"" + key + "\"");
             return nullptr;
         }
+    }
+    if (++m_nodeCount > SCENE_NODES_MAX) {
+        Fail(where, "more than " + std::to_string(SCENE_NODES_MAX) + " nodes");
+        return nullptr;
     }
     node = std::make_unique<SceneNode>("Node");
     if (!ApplyPlacement(*node, d, where)) {

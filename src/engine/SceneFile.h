@@ -13,6 +13,13 @@ class AssetLoader;
 class Component;
 class SceneNode;
 
+// The most nodes and components one scene or template may build, its templates included: many times
+// what the play scene, the largest, has, and few enough that a file cannot exhaust memory with them.
+// Files nest at most JSON_DEPTH_MAX arrays and objects deep (BoundedJson.h) and templates include
+// one another at most 16 deep.
+constexpr std::size_t SCENE_NODES_MAX = 20000;
+constexpr std::size_t SCENE_COMPONENTS_MAX = 40000;
+
 // A JSON file of the scene format, parsed. `name` is the file relative to the asset folder.
 struct ParsedFile {
     std::string name;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,26 @@
 #include <vector>
 
 namespace kel {
+
+// Whether this build can start threads. A web page can only with cross-origin isolation, which a
+// plain static server does not give; there the work meant for other threads waits in one queue on
+// the main thread, and the backend runs it between frames (RunDeferredJobs).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define KEL_THREADS 0
+#else
+#define KEL_THREADS 1
+#endif
+
+#if !KEL_THREADS
+// Without threads: queues a job to run on the main thread between frames, in the order asked for.
+void DeferJob(std::function<void()> job);
+// Runs deferred jobs, oldest first, until none is left or `budget` has been spent (at least one runs
+// when any waits); returns whether some are still waiting.
+bool RunDeferredJobs(std::chrono::steady_clock::duration budget);
+// Runs every deferred job, those queued while they run included.
+void RunAllDeferredJobs();
+bool HasDeferredJobs();
+#endif
 
 // Work to be run on the main thread at a frame boundary, in the order it was asked for: a task
 // whose place was reserved first runs first, even when another finished its preparation sooner.
@@ -41,7 +62,8 @@ private:
     Ticket m_nextToRun = 0;
 };
 
-// Threads started one per job, each joined once it is done or when the set is waited on.
+// Threads started one per job, each joined once it is done or when the set is waited on. Without
+// threads the jobs are deferred, and waiting runs them.
 class ThreadSet {
 public:
     ThreadSet() = default;
@@ -52,19 +74,26 @@ public:
     void Start(std::function<void()> job);
     // Waits until every job started so far has finished.
     void WaitAll();
+    // The same for at most `limit`; false, with the jobs left running, when some have not finished.
+    bool WaitAllFor(std::chrono::milliseconds limit);
 
 private:
+#if KEL_THREADS
     struct Running {
         std::jthread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
     std::mutex m_mutex;
+    std::condition_variable m_finished;
     std::vector<Running> m_threads;
+#endif
 };
 
 // Runs `job` on a thread of its own that no frame boundary waits for, headless runs included; the
 // thread is joined when the process ends.
 void RunOffFrame(std::function<void()> job);
+// Waits at most `limit` for the jobs of RunOffFrame (a network request, say); false when some still run.
+bool WaitOffFrameJobsFor(std::chrono::milliseconds limit);
 
 // One job off the main thread whose result the main thread takes when it polls, once a frame. It is
 // meant for work on what came from the network, whose timing no run repeats anyway, so unlike an
@@ -90,7 +119,8 @@ private:
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
-// A small pool of threads for file reads and parsing.
+// A small pool of threads for file reads and parsing; without threads its jobs are deferred, and
+// waiting runs them.
 class BackgroundWorker {
 public:
     explicit BackgroundWorker(std::size_t threadCount);
@@ -101,8 +131,11 @@ public:
     void Submit(std::function<void()> job);
     // Blocks until every submitted job has finished.
     void WaitIdle();
+    // The same for at most `limit`; false when some job has not finished.
+    bool WaitIdleFor(std::chrono::milliseconds limit);
 
 private:
+#if KEL_THREADS
     void Run(std::stop_token stop);
 
     std::mutex m_mutex;
@@ -111,6 +144,7 @@ private:
     std::deque<std::function<void()>> m_jobs;
     std::size_t m_running = 0;
     std::vector<std::jthread> m_threads;
+#endif
 };
 
 } // namespace kel

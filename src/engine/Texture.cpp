@@ -1,8 +1,11 @@
 #include "Texture.h"
 
+#include "PngDecoder.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <ctime>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -110,7 +113,111 @@ bool RenderTarget::ReadPixels(int x, int y, int w, int h, PixelTexture& destinat
     return true;
 }
 
+namespace {
+
+std::string SvgWorkProblem(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() > PICTURE_SVG_BYTES_MAX) {
+        return "too large: " + std::to_string(bytes.size()) + " bytes (at most " + std::to_string(PICTURE_SVG_BYTES_MAX) + ")";
+    }
+    const auto isDigit = [](std::uint8_t c) { return c >= '0' && c <= '9'; };
+    const auto isLetter = [](std::uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::size_t elements = 0;
+    std::size_t numbers = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t previous = i > 0 ? bytes[i - 1] : ' ';
+        elements += previous == '<' && isLetter(bytes[i]);
+        numbers += isDigit(bytes[i]) && !isDigit(previous) && previous != '.';
+    }
+    if (elements > PICTURE_SVG_ELEMENTS_MAX) {
+        return "too many elements: " + std::to_string(elements) + " (at most " + std::to_string(PICTURE_SVG_ELEMENTS_MAX) + ")";
+    }
+    if (numbers > PICTURE_SVG_NUMBERS_MAX) {
+        return "too many numbers: " + std::to_string(numbers) + " (at most " + std::to_string(PICTURE_SVG_NUMBERS_MAX) + ")";
+    }
+    return {};
+}
+
+// A PNG's size from its header; nothing to say of a file that is no PNG, which its decoder refuses.
+std::string PngWorkProblem(const std::vector<std::uint8_t>& bytes, int maxSide) {
+    const std::optional<PictureSize> size = ReadPngSize(bytes);
+    const auto side = static_cast<std::uint32_t>(std::max(maxSide, 0));
+    if (size && (size->width > side || size->height > side)) {
+        return "too large: " + std::to_string(size->width) + " x " + std::to_string(size->height);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string PictureWorkProblem(const std::vector<std::uint8_t>& bytes, bool svg, int maxSide) {
+    return svg ? SvgWorkProblem(bytes) : PngWorkProblem(bytes, maxSide);
+}
+
+SDL_Surface* DecodeTyped(const void* data, std::size_t size, const char* type, std::string& problem) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+    if (!surface) {
+        problem = rw ? IMG_GetError() : SDL_GetError();
+    }
+    return surface;
+}
+
+namespace {
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now); // the work itself, however busy the machine is
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+SDL_Surface* RasteriseAt(const void* data, std::size_t size, int width, int height, std::string& problem) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+    if (rw) {
+        SDL_RWclose(rw);
+    }
+    if (!surface) {
+        problem = rw ? IMG_GetError() : SDL_GetError();
+    }
+    return surface;
+}
+
+} // namespace
+
+SDL_Surface* RasteriseSvg(const void* data, std::size_t size, int width, int height, std::string& problem) {
+    constexpr int kProbeDivisor = 8;
+    const int probeWidth = std::max(1, width / kProbeDivisor);
+    const int probeHeight = std::max(1, height / kProbeDivisor);
+    // At one pixel the time is the reading of the file alone; what the small picture takes beyond it
+    // grows with the area drawn.
+    double seconds[2] = {};
+    const int sides[2][2] = {{1, 1}, {probeWidth, probeHeight}};
+    for (int probe = 0; probe < 2; ++probe) {
+        const double start = ThreadSeconds();
+        SDL_Surface* small = RasteriseAt(data, size, sides[probe][0], sides[probe][1], problem);
+        if (!small) {
+            return nullptr;
+        }
+        SDL_FreeSurface(small);
+        seconds[probe] = ThreadSeconds() - start;
+    }
+    const double area = static_cast<double>(width) * static_cast<double>(height) /
+                        (static_cast<double>(probeWidth) * static_cast<double>(probeHeight));
+    const double whole = seconds[0] + std::max(seconds[1] - seconds[0], 0.0) * area;
+    if (whole > PICTURE_SVG_DRAW_SECONDS_MAX) {
+        problem = "too slow to draw at " + std::to_string(width) + " x " + std::to_string(height) + " (about " +
+                  std::to_string(static_cast<long>(whole * 1000.0)) + " ms, at most " +
+                  std::to_string(static_cast<long>(PICTURE_SVG_DRAW_SECONDS_MAX * 1000.0)) + ")";
+        return nullptr;
+    }
+    return RasteriseAt(data, size, width, height, problem);
+}
+
 std::unique_ptr<PixelTexture> DecodePicture(const std::vector<std::uint8_t>& bytes, int maxSide, std::string& error) {
+    if (std::string problem = PngWorkProblem(bytes, maxSide); !problem.empty()) {
+        error = std::move(problem);
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {

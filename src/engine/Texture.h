@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
+
 namespace kel {
 
 // An RGBA picture in memory, 8 bits a channel, rows from the bottom up (index x + y × width), that
@@ -84,6 +86,28 @@ private:
     int m_height;
     std::vector<std::uint8_t> m_content;
 };
+
+// What a picture file may ask of its decoder, so that no picture can stall the game or fill its
+// memory: an SVG of at most PICTURE_SVG_BYTES_MAX bytes, PICTURE_SVG_ELEMENTS_MAX elements and
+// PICTURE_SVG_NUMBERS_MAX numbers (coordinates, most of them: a path's points), each many times what
+// the largest the game ships has; a PNG at most `maxSide` pixels wide and high, as its header says,
+// before anything is decoded. Empty when the file is within them, else what is too much.
+constexpr std::size_t PICTURE_SVG_BYTES_MAX = 512u << 10;
+constexpr std::size_t PICTURE_SVG_ELEMENTS_MAX = 1000;
+constexpr std::size_t PICTURE_SVG_NUMBERS_MAX = 20000;
+std::string PictureWorkProblem(const std::vector<std::uint8_t>& bytes, bool svg, int maxSide);
+
+// The processor time an SVG may take to be rasterised at the size it is drawn at. Shapes that cover
+// much of a large picture take long even within the limits above (a thousand that cover 540 × 960
+// take four seconds), so each SVG is first rasterised at one pixel and at an eighth of its size, and
+// refused when those, scaled to the whole, say it would take longer: it then costs no more than the
+// small pictures did (the game's own are estimated at 0.1 s at most, and take a tenth of that).
+constexpr double PICTURE_SVG_DRAW_SECONDS_MAX = 1.0;
+// Rasterises an SVG at width × height; null, with `problem` saying why, when it does not decode or
+// would take too long.
+SDL_Surface* RasteriseSvg(const void* data, std::size_t size, int width, int height, std::string& problem);
+// Decodes a picture of the type named ("PNG"); null, with `problem` set, when it does not decode.
+SDL_Surface* DecodeTyped(const void* data, std::size_t size, const char* type, std::string& problem);
 
 // Decodes a PNG (or another picture SDL_image reads) into a picture; null with `error` set when it
 // does not decode or is wider or taller than `maxSide`.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "script/FadeOverlay.h"
 
 namespace kel {
 class TypeBuilder;
@@ -9,16 +10,16 @@ class UiImage;
 
 // The full-screen fade overlay: its alpha ramps linearly to fade the view to black or white and
 // back. While it covers, or is on its way to covering, it swallows taps.
-class BOMatScript : public kel::Component {
+class BOMatScript : public kel::Component, public FadeOverlay {
 public:
     void Start() override;
     void Update() override;
 
-    void In(float seconds);
-    void BlackOut(float seconds) { Out(seconds, 0.0f, 0.0f, 0.0f); }
-    void WhiteOut(float seconds) { Out(seconds, 1.0f, 1.0f, 1.0f); }
+    void In(float seconds) override;
+    void BlackOut(float seconds) override { Out(seconds, 0.0f, 0.0f, 0.0f); }
+    void WhiteOut(float seconds) override { Out(seconds, 1.0f, 1.0f, 1.0f); }
     void Out(float seconds, float r, float g, float b);
-    bool IsEnd() const;
+    bool IsEnd() const override;
     float Level() const { return m_alpha; }
 
     static void Reflect(kel::TypeBuilder& type);

@@ -2,6 +2,8 @@
 
 #include "GlobalData.h"
 
+#include "net/MyBanner.h"
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
@@ -31,10 +33,7 @@ template <std::size_t N> void List(const nlohmann::json& config, const char* key
     }
 }
 
-} // namespace
-
-void LoadGameConfig() {
-    g_config = {};
+void ReadGameConfig() {
     const auto text = kel::Engine::Get().Assets().ReadFileText("config.json");
     const auto config = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!config.is_object()) {
@@ -50,7 +49,15 @@ void LoadGameConfig() {
     }
     List(config, "otherGames", g_config.otherGames);
     List(config, "creditLinks", g_config.creditLinks);
+}
+
+} // namespace
+
+void LoadGameConfig() {
+    g_config = {};
+    ReadGameConfig();
     GLOBAL_DATA_CONST::REVIEW_SITE = g_config.reviewSite;
+    MyBanner::SetConfiguredServer(g_config.bannerServer);
 }
 
 const GameConfigData& GameConfig() { return g_config; }

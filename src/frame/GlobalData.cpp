@@ -18,18 +18,51 @@ std::vector<GlobalData::StringData> GlobalData::g_stringData;
 std::vector<GlobalData::HelpStringData> GlobalData::g_helpStringData;
 bool GlobalData::g_loadFailureLogged = false;
 
+namespace {
+
+// The save record's layout, one line a field with its offset: writing and reading both go through
+// this one list, so the two cannot disagree.
+template <class Record, class Io> void SaveRecordFields(Record& r, Io& io) {
+    io.Int(r.version, 0);
+    io.Int(r.BgNo, 4);
+    io.Bool(r.bgm, 8);
+    io.Bool(r.se, 9);
+    io.Byte(r.fps, 10); // its low 8 bits
+    io.Bit(r.answer1, 11, 1);
+    io.Bit(r.answer2, 11, 2);
+    io.Bit(r.scriptSkip, 11, 4);
+    io.Bit(r.reserved, 11, 16);
+    io.Byte(r.memoSave, 12);
+    io.Bytes(r.flag, 13);
+    io.Int(r.langChange, 13 + SaveData::FLAG_BYTES);
+}
+
+struct RecordWriter {
+    std::vector<std::uint8_t>& bin;
+    void Int(int value, std::size_t at) { SaveData::SetByteFromInt(bin, value, at); }
+    void Bool(bool value, std::size_t at) { bin[at] = value ? 1 : 0; }
+    template <class T> void Byte(T value, std::size_t at) { bin[at] = static_cast<std::uint8_t>(value & 0xFF); }
+    void Bit(bool value, std::size_t at, std::uint8_t mask) { bin[at] = static_cast<std::uint8_t>(bin[at] | (value ? mask : 0)); }
+    template <class A> void Bytes(const A& bytes, std::size_t at) { std::copy(bytes.begin(), bytes.end(), bin.begin() + static_cast<std::ptrdiff_t>(at)); }
+};
+
+struct RecordReader {
+    const std::vector<std::uint8_t>& bin;
+    void Int(int& value, std::size_t at) { value = SaveData::SetByteToInt(bin, at); }
+    void Bool(bool& value, std::size_t at) { value = bin[at] != 0; }
+    template <class T> void Byte(T& value, std::size_t at) { value = static_cast<T>(bin[at]); }
+    void Bit(bool& value, std::size_t at, std::uint8_t mask) { value = (bin[at] & mask) != 0; }
+    template <class A> void Bytes(A& bytes, std::size_t at) {
+        std::copy_n(bin.begin() + static_cast<std::ptrdiff_t>(at), bytes.size(), bytes.begin());
+    }
+};
+
+} // namespace
+
 std::vector<std::uint8_t> SaveData::SaveDataToByte(const SaveData& data) {
     std::vector<std::uint8_t> bin(SaveDataByteSize(), 0);
-    SetByteFromInt(bin, data.version, 0);
-    SetByteFromInt(bin, data.BgNo, 4);
-    bin[8] = data.bgm ? 1 : 0;
-    bin[9] = data.se ? 1 : 0;
-    bin[10] = static_cast<std::uint8_t>(data.fps & 0xFF);
-    bin[11] = static_cast<std::uint8_t>((data.answer1 ? 1 : 0) | (data.answer2 ? 2 : 0) | (data.scriptSkip ? 4 : 0) |
-                                        (data.reserved ? 16 : 0));
-    bin[12] = data.memoSave;
-    std::copy(data.flag.begin(), data.flag.end(), bin.begin() + 13);
-    SetByteFromInt(bin, data.langChange, 13 + FLAG_BYTES);
+    RecordWriter writer{bin};
+    SaveRecordFields(data, writer);
     return bin;
 }
 
@@ -37,18 +70,9 @@ std::unique_ptr<SaveData> SaveData::SaveDataFromByte(const std::vector<std::uint
     if (bin.size() < SaveDataByteSize()) {
         return nullptr;
     }
-    auto data = std::make_unique<SaveData>(); // the version stays 1000 whatever the file says
-    data->BgNo = SetByteToInt(bin, 4);
-    data->bgm = bin[8] != 0;
-    data->se = bin[9] != 0;
-    data->fps = bin[10];
-    data->answer1 = (bin[11] & 1) != 0;
-    data->answer2 = (bin[11] & 2) != 0;
-    data->scriptSkip = (bin[11] & 4) != 0;
-    data->reserved = (bin[11] & 16) != 0;
-    data->memoSave = bin[12];
-    std::copy(bin.begin() + 13, bin.begin() + 13 + static_cast<std::ptrdiff_t>(FLAG_BYTES), data->flag.begin());
-    data->langChange = SetByteToInt(bin, 13 + FLAG_BYTES);
+    auto data = std::make_unique<SaveData>();
+    RecordReader reader{bin};
+    SaveRecordFields(*data, reader);
     return data;
 }
 

@@ -28,7 +28,10 @@ struct GLOBAL_DATA_CONST {
 struct SaveData {
     static constexpr std::size_t FLAG_BYTES = GLOBAL_DATA_CONST::FLAG_MAX / 8;
 
-    int version = 1000;
+    // The format this game writes; a record of a newer format is never read or written over.
+    static constexpr int VERSION = 1000;
+
+    int version = VERSION;
     int BgNo = 1;
     std::array<std::uint8_t, FLAG_BYTES> flag{};
     bool bgm = true;
@@ -42,112 +45,20 @@ struct SaveData {
     int fps = 1;
 
     static std::vector<std::uint8_t> SaveDataToByte(const SaveData& data);
-    // A record decoded from the bytes of a save file; none when they are too few.
+    // A record decoded from the bytes of a save file, with the version the file gives; none when
+    // they are too few.
     static std::unique_ptr<SaveData> SaveDataFromByte(const std::vector<std::uint8_t>& bin);
     static void SetByteFromInt(std::vector<std::uint8_t>& bin, int value, std::size_t pos);
     static int SetByteToInt(const std::vector<std::uint8_t>& bin, std::size_t pos);
     static constexpr std::size_t SaveDataByteSize() { return 4 + 4 + 1 + 1 + 1 + 1 + 1 + FLAG_BYTES + 4; }
+    // The most bytes a save file may hold to be read (a disk block): the record and what a later
+    // version may add after it. A larger file is no save of this game and is not read at all.
+    static constexpr std::size_t SAVE_FILE_BYTES_MAX = 4096;
 };
 
 // The game state that outlives every scene: the save record and the string tables.
 class GlobalData {
 public:
-    enum FLAG_ID {
-        FLAG_ID_NON = -1,
-        FLAG_ID_BG057_CLEAR = 0,
-        FLAG_ID_BG028_OPEN_DOWN = 1,
-        FLAG_ID_BG028_ITEM_DOWN = 2,
-        FLAG_ID_BG010_SET_ITEM = 3,
-        FLAG_ID_BG056_CLEAR = 4,
-        FLAG_ID_BG028_OPEN_CENTER = 5,
-        FLAG_ID_BG028_ITEM_CENTER = 6,
-        FLAG_ID_BG055_CLEAR = 7,
-        FLAG_ID_BG028_OPEN_UP = 8,
-        FLAG_ID_BG028_ITEM_UP = 9,
-        FLAG_ID_BG004_SET_ITEM1 = 10,
-        FLAG_ID_BG004_SET_ITEM2 = 11,
-        FLAG_ID_BG053_CLEAR = 12,
-        FLAG_ID_BG028_OPEN_LEFT_UP = 13,
-        FLAG_ID_BG028_ITEM_LEFT_UP = 14,
-        FLAG_ID_BG023_SET_ITEM1 = 15,
-        FLAG_ID_BG062_CLEAR = 16,
-        FLAG_ID_BG029_OPEN_DOWN = 17,
-        FLAG_ID_BG029_ITEM_DOWN = 18,
-        FLAG_ID_BG020_SET_ITEM = 19,
-        FLAG_ID_BG052_CLEAR = 20,
-        FLAG_ID_BG054_CLEAR = 21,
-        FLAG_ID_BG028_OPEN_RIGHT_UP = 22,
-        FLAG_ID_BG028_ITEM_RIGHT_UP = 23,
-        FLAG_ID_BG023_SET_ITEM2 = 24,
-        FLAG_ID_BG060_CLEAR = 25,
-        FLAG_ID_BG029_OPEN_UP = 26,
-        FLAG_ID_BG029_ITEM_UP = 27,
-        FLAG_ID_BG061_CLEAR = 28,
-        FLAG_ID_BG029_OPEN_CENTER = 29,
-        FLAG_ID_BG029_ITEM_CENTER = 30,
-        FLAG_ID_BG066_CLEAR = 31,
-        FLAG_ID_BG032_OPEN_LEFT_DOWN = 32,
-        FLAG_ID_BG032_ITEM_LEFT_DOWN = 33,
-        FLAG_ID_BG058_CLEAR = 34,
-        FLAG_ID_BG029_OPEN_LEFT_UP = 35,
-        FLAG_ID_BG029_ITEM_LEFT_UP = 36,
-        FLAG_ID_BG023_SET_ITEM3 = 37,
-        FLAG_ID_BG064_CLEAR = 38,
-        FLAG_ID_BG032_OPEN_LEFT_UP = 39,
-        FLAG_ID_BG032_ITEM_LEFT_UP = 40,
-        FLAG_ID_BG059_CLEAR = 41,
-        FLAG_ID_BG029_OPEN_RIGHT_UP = 42,
-        FLAG_ID_BG029_ITEM_RIGHT_UP = 43,
-        FLAG_ID_BG065_CLEAR = 44,
-        FLAG_ID_BG032_OPEN_RIGHT_UP = 45,
-        FLAG_ID_BG032_ITEM_RIGHT_UP = 46,
-        FLAG_ID_BG067_CLEAR = 47,
-        FLAG_ID_BG032_OPEN_RIGHT_DOWN = 48,
-        FLAG_ID_BG032_ITEM_RIGHT_DOWN = 49,
-        FLAG_ID_BG041_SET_ITEM1 = 50,
-        FLAG_ID_BG041_SET_ITEM2 = 51,
-        FLAG_ID_BG063_CLEAR = 52,
-        FLAG_ID_CLEAR = 53,
-        FLAG_ID_BG068_CLEAR = 54,
-        FLAG_ID_BG028_OPEN_UP2 = 55,
-        FLAG_ID_BG028_ITEM_UP2 = 56,
-        FLAG_ID_BG069_CLEAR = 57,
-        FLAG_ID_BG028_OPEN_CENTER2 = 58,
-        FLAG_ID_BG028_ITEM_CENTER2 = 59,
-        FLAG_ID_BG070_CLEAR = 60,
-        FLAG_ID_BG028_OPEN_DOWN2 = 61,
-        FLAG_ID_BG028_ITEM_DOWN2 = 62,
-        FLAG_ID_BG071_CLEAR = 63,
-        FLAG_ID_BG029_OPEN_LEFT_UP2 = 64,
-        FLAG_ID_BG029_ITEM_LEFT_UP2 = 65,
-        FLAG_ID_BG072_CLEAR = 66,
-        FLAG_ID_BG029_OPEN_RIGHT_UP2 = 67,
-        FLAG_ID_BG029_ITEM_RIGHT_UP2 = 68,
-        FLAG_ID_BG073_CLEAR = 69,
-        FLAG_ID_BG029_OPEN_CENTER2 = 70,
-        FLAG_ID_BG029_ITEM_CENTER2 = 71,
-        FLAG_ID_BG074_CLEAR = 72,
-        FLAG_ID_BG029_OPEN_DOWN2 = 73,
-        FLAG_ID_BG029_ITEM_DOWN2 = 74,
-        FLAG_ID_BG075_CLEAR = 75,
-        FLAG_ID_BG032_OPEN_RIGHT_UP2 = 76,
-        FLAG_ID_BG032_ITEM_RIGHT_UP2 = 77,
-        FLAG_ID_BG029_ITEM_UP2 = 78,
-        FLAG_ID_BG042_SET_ITEM = 79,
-        FLAG_ID_BG042_ITEM = 80,
-        FLAG_ID_BG009_ITEM = 81,
-        FLAG_ID_BG051_ITEM = 82,
-        FLAG_ID_SCRIPT_001 = 83,
-        FLAG_ID_SCRIPT_002 = 84,
-        FLAG_ID_SCRIPT_003 = 85,
-        FLAG_ID_SCRIPT_004 = 86,
-        FLAG_ID_SCRIPT_005 = 87,
-        FLAG_ID_SCRIPT_006 = 88,
-        FLAG_ID_SCRIPT_SP_001 = 89,
-        FLAG_ID_SCRIPT_SP_002 = 90,
-        FLAG_MAX = 91,
-    };
-
     struct StringData {
         std::string id;
         std::string data;
@@ -157,6 +68,8 @@ public:
         std::string data;
     };
 
+    // The progress flags are the bits of the record's flag array; the game names them (FLAG_ID).
+    // Bits outside the array (FLAG_ID_NON, -1) are never set.
     static void SetFlag(int no);
     static bool IsFlag(int no);
     static int GetBgNo() { return g_saveData.BgNo; }

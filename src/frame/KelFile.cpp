@@ -50,8 +50,8 @@ void StartJob(std::function<void(kel::Platform*)> job) {
     }
 }
 
-kel::FileRead Read(kel::Platform* platform, const std::filesystem::path& path) {
-    return platform ? platform->ReadFile(path) : kel::ReadWholeFile(path);
+kel::FileRead Read(kel::Platform* platform, const std::filesystem::path& path, std::size_t maxBytes) {
+    return platform ? platform->ReadFile(path, maxBytes) : kel::ReadWholeFile(path, maxBytes);
 }
 
 int Replace(kel::Platform* platform, const std::filesystem::path& path, const std::vector<std::uint8_t>& data) {
@@ -85,7 +85,9 @@ void KelFile::SetPersistentDataPath(std::filesystem::path folder) { g_persistent
 
 const std::filesystem::path& KelFile::PersistentDataPath() { return g_persistentPath; }
 
-std::string KelFile::ErrorText() const { return kel::FileErrorText(m_job->path, m_job->error); }
+std::string KelFile::ErrorText() const {
+    return kel::FileErrorText(m_job->path, m_job->error, m_job->size, m_job->maxBytes);
+}
 
 bool KelFile::TakeFirstWriteFailure() {
     int pending = WRITE_FAILURE_PENDING;
@@ -120,21 +122,25 @@ void KelFile::SaveFileData(const std::string& fileName, std::vector<std::uint8_t
     });
 }
 
-void KelFile::LoadFileData(const std::string& fileName) { StartRead(g_persistentPath / fileName); }
-
-void KelFile::LoadFileData(const std::string& path, const std::string& fileName) {
-    StartRead(std::filesystem::path(path) / fileName);
+void KelFile::LoadFileData(const std::string& fileName, std::size_t maxBytes) {
+    StartRead(g_persistentPath / fileName, maxBytes);
 }
 
-void KelFile::LoadFullPathFileData(const std::string& path) { StartRead(path); }
+void KelFile::LoadFileData(const std::string& path, const std::string& fileName, std::size_t maxBytes) {
+    StartRead(std::filesystem::path(path) / fileName, maxBytes);
+}
 
-void KelFile::StartRead(std::filesystem::path path) {
+void KelFile::LoadFullPathFileData(const std::string& path, std::size_t maxBytes) { StartRead(path, maxBytes); }
+
+void KelFile::StartRead(std::filesystem::path path, std::size_t maxBytes) {
     m_job = std::make_shared<Job>();
     m_job->path = std::move(path);
+    m_job->maxBytes = maxBytes;
     StartJob([job = m_job](kel::Platform* platform) {
-        kel::FileRead read = Read(platform, job->path);
+        kel::FileRead read = Read(platform, job->path, job->maxBytes);
         job->data = std::move(read.data);
         job->error = read.error;
+        job->size = read.size;
         job->end.store(true, std::memory_order_release); // the data is published before the end
     });
 }

@@ -11,7 +11,9 @@
 
 // One read or write of a whole file on a worker thread of its own, polled by the main thread. The
 // data of a read is in place before IsEnd reports it; a read that fails for any reason gives no
-// data and the system's error number, never an exception. Writes of one file run one after another
+// data and the system's error number, never an exception. Every read names the most bytes its kind
+// of file may hold: only a regular file of at most that size is read (ReadWholeFile), so no read
+// waits on a FIFO or fills the memory. Writes of one file run one after another
 // in the order they were asked for, each into a temporary file that then replaces the old one, so a
 // crash or power loss mid-write leaves either the old file or the new, never a short one. A failed
 // write still ends its job, leaves the old file as it was, and is logged.
@@ -30,9 +32,9 @@ public:
     static const std::filesystem::path& PersistentDataPath();
 
     void SaveFileData(const std::string& fileName, std::vector<std::uint8_t> data);
-    void LoadFileData(const std::string& fileName);
-    void LoadFileData(const std::string& path, const std::string& fileName);
-    void LoadFullPathFileData(const std::string& path);
+    void LoadFileData(const std::string& fileName, std::size_t maxBytes);
+    void LoadFileData(const std::string& path, const std::string& fileName, std::size_t maxBytes);
+    void LoadFullPathFileData(const std::string& path, std::size_t maxBytes);
 
     bool IsEnd() const { return m_job->end.load(std::memory_order_acquire); }
     // The bytes read (once IsEnd is true); none when the file was not readable.
@@ -41,7 +43,7 @@ public:
     // read means there is no such file, the only failure that is not a fault.
     int GetError() const { return m_job->error; }
     bool IsMissing() const { return m_job->error == ENOENT; }
-    // "path: reason", for the log.
+    // "path: reason", for the log (with the size of a file too large).
     std::string ErrorText() const;
 
     // True once per run, the first time it is asked after a write has failed: the player is told
@@ -54,9 +56,11 @@ private:
         std::filesystem::path path;
         std::optional<std::vector<std::uint8_t>> data;
         int error = 0;
+        std::size_t maxBytes = 0;
+        std::uintmax_t size = 0; // of a file too large to read
         std::atomic<bool> end{false};
     };
-    void StartRead(std::filesystem::path path);
+    void StartRead(std::filesystem::path path, std::size_t maxBytes);
 
     std::shared_ptr<Job> m_job = std::make_shared<Job>();
 };

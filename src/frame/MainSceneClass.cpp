@@ -15,6 +15,8 @@
 #include "engine/SceneNode.h"
 #include "engine/UiText.h"
 
+#include <algorithm>
+
 std::string GetSceneName(int scene) {
     static const char* const kNames[] = {"BootScene", "TitleScene", "GameMainScene", "RankingScene", "CreditScene",
                                          "HelpScene"};
@@ -130,6 +132,7 @@ void MainSceneClass::Update() {
     UpdateMusicFade();
     UpdateBrokenAsset();
     TellWriteFailure();
+    TellUnusableFiles();
     if (m_scene == m_nextScene) {
         return;
     }
@@ -154,12 +157,35 @@ void MainSceneClass::Update() {
 
 // Only while the scene is settled and in view, and the window is free: the player sees the message
 // and no scene's own question is pushed aside.
-void MainSceneClass::TellWriteFailure() {
+bool MainSceneClass::CanTell() const {
     const bool settled = m_scene == m_nextScene && m_brokenPhase == BROKEN_ASSET_NONE && m_bo && m_bo->IsEnd() &&
                          m_bo->Level() <= 0.0f;
-    if (settled && m_purposeWindow && !m_purposeWindow->IsOpen() && KelFile::TakeFirstWriteFailure()) {
+    return settled && m_purposeWindow && !m_purposeWindow->IsOpen();
+}
+
+void MainSceneClass::TellWriteFailure() {
+    if (CanTell() && KelFile::TakeFirstWriteFailure()) {
         m_purposeWindow->StartNotice(GlobalData::GetStringData("ST_FILE001"));
     }
+}
+
+void MainSceneClass::TellUnusableFile(const std::string& fileName) {
+    if (std::find(m_unusableFiles.begin(), m_unusableFiles.end(), fileName) == m_unusableFiles.end()) {
+        m_unusableFiles.push_back(fileName);
+    }
+}
+
+// The files are named under the line that says a part of the game could not be loaded.
+void MainSceneClass::TellUnusableFiles() {
+    if (m_unusableFiles.empty() || !CanTell()) {
+        return;
+    }
+    std::string names;
+    for (const std::string& name : m_unusableFiles) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    m_unusableFiles.clear();
+    m_purposeWindow->StartNotice(GlobalData::GetStringData("ST_ASSET001") + "\n" + names);
 }
 
 void MainSceneClass::SetLoadingVisible(bool visible) {

@@ -44,6 +44,9 @@ public:
     void SetDebugText(const std::string& text);
     void SetDebugTextActive(bool active);
     void SetRelease();
+    // A file of the player's that is there but could not be used (a memo page): the player is told
+    // of it, with any others, once the scene is settled and the message window free.
+    void TellUnusableFile(const std::string& fileName);
 
     // Sound.
     bool IsBGMPlay() const;
@@ -89,7 +92,9 @@ private:
     void UpdateMusicFade();
     void ShowBrokenAsset(const std::string& asset);
     void UpdateBrokenAsset();
+    bool CanTell() const;
     void TellWriteFailure();
+    void TellUnusableFiles();
 
     std::string m_scene;
     std::string m_nextScene;
@@ -106,4 +111,5 @@ private:
     PurposeWindow* m_purposeWindow = nullptr;
     BOMatScript* m_bo = nullptr;
     BROKEN_ASSET_PHASE m_brokenPhase = BROKEN_ASSET_NONE;
+    std::vector<std::string> m_unusableFiles; // not told yet
 };

@@ -3,7 +3,7 @@
 #include "BOMatScript.h"
 #include "GlobalData.h"
 #include "KelFile.h"
-#include "Links.h"
+#include "net/Links.h"
 #include "MainSceneClass.h"
 #include "PurposeWindow.h"
 
@@ -148,9 +148,6 @@ void ParentScene::ScriptInit(KelScript& script) {
         const bool japanese = KelLanguage::GetLang() == KelLanguage::KEL_LANGUAGE_JA;
         return HasArguments(a, 1) && japanese ? a[0] : kContinue;
     }, 17);
-    script.SetFunction([](const std::vector<int>& a) {
-        return HasArguments(a, 1) && GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_SP_002) ? a[0] : kContinue;
-    }, 18);
     script.SetFunction([this](const std::vector<int>&) {
         AskForReview();
         return m_reviewCheck < 0 ? kStop : kContinue;
@@ -325,7 +322,7 @@ void ParentScene::SetFps(int fps) {
 
 void ParentScene::StartLoadData() {
     m_file = std::make_unique<KelFile>();
-    m_file->LoadFileData(GLOBAL_DATA_CONST::SAVE_DATA_FILE_NAME);
+    m_file->LoadFileData(GLOBAL_DATA_CONST::SAVE_DATA_FILE_NAME, SaveData::SAVE_FILE_BYTES_MAX);
 }
 
 void ParentScene::StartSaveData() {
@@ -352,6 +349,13 @@ int ParentScene::CheckLoadData() {
     if (!record) {
         return LOAD_RESULT_BROKEN;
     }
+    if (record->version > SaveData::VERSION) {
+        // A later version of the game wrote it: this one cannot know what it holds.
+        kel::DevLog("Save file unreadable: " + std::string(GLOBAL_DATA_CONST::SAVE_DATA_FILE_NAME) + " is of version " +
+                    std::to_string(record->version) + ", newer than this game's " + std::to_string(SaveData::VERSION));
+        return LOAD_RESULT_UNREADABLE;
+    }
+    record->version = SaveData::VERSION; // an older record is carried on in this version's format
     GlobalData::SetSaveData(*record);
     return LOAD_RESULT_OK;
 }

@@ -28,7 +28,7 @@ void DetailWindow::Start() {
     }
 }
 
-void DetailWindow::SetScene(GameMainScene* scene) {
+void DetailWindow::SetScene(RoomHost* scene) {
     for (ItemDetailObject* object : m_itemObject) {
         object->SetScene(scene);
     }

@@ -38,7 +38,7 @@ public:
     void Start() override;
     void Update() override;
 
-    void SetScene(GameMainScene* scene);
+    void SetScene(RoomHost* scene);
     void SetCloseSePlayFunc(std::function<void()> callback) { m_seFunc = std::move(callback); }
     void StartWindow(int itemId);
     void EndWindow(bool se);

@@ -3,13 +3,14 @@
 #include "Answer.h"
 #include "DetailWindow.h"
 #include "ItemList.h"
-#include "QuizBG.h"
-#include "QuizData.h"
+#include "rooms/QuizBG.h"
+#include "rooms/QuizData.h"
 #include "Warp.h"
 #include "rooms/BG045.h"
 
 #include "frame/GlobalData.h"
 #include "frame/KelFile.h"
+#include "frame/MainSceneClass.h"
 #include "frame/KelMain.h"
 #include "memo/Memo.h"
 #include "script/KelScript.h"
@@ -25,11 +26,13 @@
 
 namespace {
 
-using FLAG = GlobalData::FLAG_ID;
+using FLAG = FLAG_ID;
 
 bool Flag(FLAG flag) { return GlobalData::IsFlag(flag); }
 
 std::string NumberedId(const char* prefix, int no) { return prefix + KelMain::KelNumberString(no, 3, 10); }
+
+constexpr int MASK_STALL_ROOM = 5; // its second night's picture is drawn for the memo pad
 
 std::string MemoFileName(int slot) { return "memo" + std::to_string(slot) + ".bin"; }
 
@@ -104,7 +107,7 @@ void GameMainScene::Start() {
         }
     }
     InitStory();
-    BGMFadePlay(GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR) ? BGM_NIGHT2 : BGM_NIGHT1);
+    BGMFadePlay(GlobalData::IsFlag(FLAG_ID_CLEAR) ? BGM_NIGHT2 : BGM_NIGHT1);
     static const char* const kLabels[] = {"ST_GAME002", "ST_MENU004", "ST_MENU022", "ST_MENU024"};
     for (std::size_t i = 0; i < m_changeText.size() && i < std::size(kLabels); ++i) {
         SetText(m_changeText[i], kLabels[i]);
@@ -141,7 +144,7 @@ void GameMainScene::Update() {
         if (m_answer) {
             m_answer->SetScene(this);
         }
-        const std::string answerKey = Flag(GlobalData::FLAG_ID_CLEAR) ? "Answer2" : "Answer1";
+        const std::string answerKey = Flag(FLAG_ID_CLEAR) ? "Answer2" : "Answer1";
         kel::Engine::Get().Assets().Instantiate(
             answerKey, Node(),
             [this, answerKey](kel::SceneNode* content) {
@@ -159,7 +162,7 @@ void GameMainScene::Update() {
             },
             this);
         RestoreItemsAndCards();
-        kel::SetActive(m_card, Flag(GlobalData::FLAG_ID_CLEAR));
+        kel::SetActive(m_card, Flag(FLAG_ID_CLEAR));
         SetCardText();
         m_memoSaveNo = 0;
         m_phase = GAME_PARENT_SCENE_MEMO_LOAD_PHASE;
@@ -167,10 +170,10 @@ void GameMainScene::Update() {
     }
     case GAME_PARENT_SCENE_MEMO_LOAD_PHASE:
         m_file = std::make_unique<KelFile>();
-        m_file->LoadFileData(MemoFileName(m_memoSaveNo));
-        m_phase = 51;
+        m_file->LoadFileData(MemoFileName(m_memoSaveNo), MemoFileBytes());
+        m_phase = GAME_PARENT_SCENE_MEMO_READ_PHASE;
         break;
-    case 51:
+    case GAME_PARENT_SCENE_MEMO_READ_PHASE:
         if (!m_file || !m_file->IsEnd() || !m_answerLoadEnd) {
             break;
         }
@@ -179,13 +182,13 @@ void GameMainScene::Update() {
             if (m_memo) {
                 m_memo->SetBuffer();
             }
-            m_phase = 52;
+            m_phase = GAME_PARENT_SCENE_SHOW_ROOM_PHASE;
         } else {
             ++m_memoSaveNo;
             m_phase = GAME_PARENT_SCENE_MEMO_LOAD_PHASE;
         }
         break;
-    case 52: {
+    case GAME_PARENT_SCENE_SHOW_ROOM_PHASE: {
         SetLoadingVisible(false);
         ClickNG(false);
         int room = GlobalData::GetBgNo();
@@ -197,9 +200,9 @@ void GameMainScene::Update() {
         if (m_quiz) {
             m_quiz->ChangeBG(room);
         }
-        if (!Flag(GlobalData::FLAG_ID_SCRIPT_001)) {
+        if (!Flag(FLAG_ID_SCRIPT_001)) {
             RunScript(1);
-        } else if (Flag(GlobalData::FLAG_ID_CLEAR) && !Flag(GlobalData::FLAG_ID_SCRIPT_SP_001)) {
+        } else if (Flag(FLAG_ID_CLEAR) && !Flag(FLAG_ID_SCRIPT_SP_001)) {
             RunScript(8);
         } else {
             BWIn(0.5f);
@@ -214,7 +217,7 @@ void GameMainScene::Update() {
         break;
     case GAME_PARENT_SCENE_WAIT_PHASE:
         if (m_cardNum > 10 && (!m_detailWindow || m_detailWindow->Status() == DetailWindow::DETAIL_STATUS_NON) &&
-            !Flag(GlobalData::FLAG_ID_SCRIPT_SP_002)) {
+            !Flag(FLAG_ID_SCRIPT_SP_002)) {
             RunScript(9);
         }
         if (m_infoMaxTime > 0.0f) {
@@ -226,13 +229,13 @@ void GameMainScene::Update() {
         }
         break;
     case GAME_PARENT_SCENE_SCRIPT_WAIT_PHASE: BeginScript(); break;
-    case 601:
+    case GAME_PARENT_SCENE_SCRIPT_LOAD_PHASE:
         if (m_script->IsScriptLoad()) {
             StartLoadedStory();
-            m_phase = 602;
+            m_phase = GAME_PARENT_SCENE_SCRIPT_RUN_PHASE;
         }
         break;
-    case 602:
+    case GAME_PARENT_SCENE_SCRIPT_RUN_PHASE:
         if (m_script && !m_script->IsStop()) {
             if (m_scriptSkip && m_reviewCheck != -1) {
                 m_script->TouchFunc();
@@ -252,11 +255,11 @@ void GameMainScene::Update() {
             m_answerObject = nullptr;
         }
         SetLoadingVisible(true);
-        m_phase = 310;
+        m_phase = GAME_PARENT_SCENE_TO_TITLE_PHASE;
         break;
-    case 310:
+    case GAME_PARENT_SCENE_TO_TITLE_PHASE:
         NextScene(TITLE_SCENE_ID);
-        m_phase = 311;
+        m_phase = GAME_PARENT_SCENE_LEAVING_PHASE;
         break;
     default: break;
     }
@@ -298,6 +301,8 @@ void GameMainScene::OnApplicationQuit() {
     }
 }
 
+bool GameMainScene::HintPictureIn(int room) const { return Flag(FLAG_ID_CLEAR) && room == MASK_STALL_ROOM; }
+
 void GameMainScene::StartMemoSave() {
     m_saveMemoData = true;
     m_memoSaveNo = 0;
@@ -312,20 +317,29 @@ void GameMainScene::WriteMemoFile(int slot) {
     m_file->SaveFileData(MemoFileName(slot), Memo::PageToFile(page));
 }
 
-// A page whose file is there but cannot be used stays blank; as it is not changed, the file stays.
+// A memo file holds exactly one page, so it is read only up to that size.
+std::size_t GameMainScene::MemoFileBytes() const {
+    return m_memo ? Memo::PageFileBytes(m_memo->GetBuffer(0)) : 0;
+}
+
+// A page whose file is there but cannot be used stays blank, and the player is told; as it is not
+// changed, the file stays.
 void GameMainScene::ReadMemoFile(int slot) {
+    Memo::PixelArray* page = m_memo ? &m_memo->GetBuffer(slot) : nullptr;
     const auto& data = m_file->GetData();
-    if (!m_memo || (!data && m_file->IsMissing())) {
-        return;
+    if (!page || page->empty() || (!data && m_file->IsMissing())) {
+        return; // no pad to fill, or nothing kept yet
     }
     if (!data) {
         kel::DevLog("Memo file unreadable, its page shown blank: " + m_file->ErrorText());
+    } else if (!Memo::PageFromFile(*data, *page)) {
+        kel::DevLog("Memo file " + MemoFileName(slot) + " has " + std::to_string(data->size()) + " bytes, a page " +
+                    std::to_string(Memo::PageFileBytes(*page)) + "; its page shown blank");
+    } else {
         return;
     }
-    Memo::PixelArray& page = m_memo->GetBuffer(slot);
-    if (!page.empty() && !Memo::PageFromFile(*data, page)) {
-        kel::DevLog("Memo file " + MemoFileName(slot) + " has " + std::to_string(data->size()) + " bytes, a page " +
-                    std::to_string(page.size() / 4 * 3) + "; its page shown blank");
+    if (m_main_scene) {
+        m_main_scene->TellUnusableFile(MemoFileName(slot));
     }
 }
 
@@ -338,44 +352,44 @@ void GameMainScene::RestoreItemsAndCards() {
         FLAG used;
     };
     static const Restore kItems[] = {
-        {ITEM_ID_BALL1, GlobalData::FLAG_ID_BG028_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG023_SET_ITEM1},
-        {ITEM_ID_BALL2, GlobalData::FLAG_ID_BG028_ITEM_RIGHT_UP, GlobalData::FLAG_ID_BG023_SET_ITEM2},
-        {ITEM_ID_BALL3, GlobalData::FLAG_ID_BG029_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG023_SET_ITEM3},
-        {ITEM_ID_OMEN1, GlobalData::FLAG_ID_BG028_ITEM_CENTER, GlobalData::FLAG_ID_BG004_SET_ITEM1},
-        {ITEM_ID_OMEN2, GlobalData::FLAG_ID_BG028_ITEM_UP, GlobalData::FLAG_ID_BG004_SET_ITEM2},
-        {ITEM_ID_EGG, GlobalData::FLAG_ID_BG028_ITEM_DOWN, GlobalData::FLAG_ID_BG010_SET_ITEM},
-        {ITEM_ID_PICK, GlobalData::FLAG_ID_BG029_ITEM_DOWN, GlobalData::FLAG_ID_BG020_SET_ITEM},
-        {ITEM_ID_GUN, GlobalData::FLAG_ID_BG029_ITEM_UP, GlobalData::FLAG_ID_BG041_SET_ITEM1},
+        {ITEM_ID_BALL1, FLAG_ID_BG028_ITEM_LEFT_UP, FLAG_ID_BG023_SET_ITEM1},
+        {ITEM_ID_BALL2, FLAG_ID_BG028_ITEM_RIGHT_UP, FLAG_ID_BG023_SET_ITEM2},
+        {ITEM_ID_BALL3, FLAG_ID_BG029_ITEM_LEFT_UP, FLAG_ID_BG023_SET_ITEM3},
+        {ITEM_ID_OMEN1, FLAG_ID_BG028_ITEM_CENTER, FLAG_ID_BG004_SET_ITEM1},
+        {ITEM_ID_OMEN2, FLAG_ID_BG028_ITEM_UP, FLAG_ID_BG004_SET_ITEM2},
+        {ITEM_ID_EGG, FLAG_ID_BG028_ITEM_DOWN, FLAG_ID_BG010_SET_ITEM},
+        {ITEM_ID_PICK, FLAG_ID_BG029_ITEM_DOWN, FLAG_ID_BG020_SET_ITEM},
+        {ITEM_ID_GUN, FLAG_ID_BG029_ITEM_UP, FLAG_ID_BG041_SET_ITEM1},
     };
     for (const Restore& entry : kItems) {
         if (Flag(entry.found) && !Flag(entry.used)) {
             SetItemList(entry.item);
         }
     }
-    if ((Flag(GlobalData::FLAG_ID_BG029_ITEM_CENTER) || Flag(GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN)) &&
-        !Flag(GlobalData::FLAG_ID_SCRIPT_004)) {
+    if ((Flag(FLAG_ID_BG029_ITEM_CENTER) || Flag(FLAG_ID_BG032_ITEM_LEFT_DOWN)) &&
+        !Flag(FLAG_ID_SCRIPT_004)) {
         SetItemList(ITEM_ID_SOURCE_SOLT);
     }
-    if (!Flag(GlobalData::FLAG_ID_BG041_SET_ITEM2)) {
-        for (FLAG piece : {GlobalData::FLAG_ID_BG032_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP,
-                           GlobalData::FLAG_ID_BG032_ITEM_RIGHT_DOWN}) {
+    if (!Flag(FLAG_ID_BG041_SET_ITEM2)) {
+        for (FLAG piece : {FLAG_ID_BG032_ITEM_LEFT_UP, FLAG_ID_BG032_ITEM_RIGHT_UP,
+                           FLAG_ID_BG032_ITEM_RIGHT_DOWN}) {
             if (Flag(piece)) {
                 SetItemList(ITEM_ID_COLK);
             }
         }
     }
-    if (Flag(GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP) && !Flag(GlobalData::FLAG_ID_SCRIPT_006)) {
+    if (Flag(FLAG_ID_BG029_ITEM_RIGHT_UP) && !Flag(FLAG_ID_SCRIPT_006)) {
         SetItemList(ITEM_ID_KONA);
     }
-    if (Flag(GlobalData::FLAG_ID_BG029_ITEM_UP2) && !Flag(GlobalData::FLAG_ID_BG042_SET_ITEM)) {
+    if (Flag(FLAG_ID_BG029_ITEM_UP2) && !Flag(FLAG_ID_BG042_SET_ITEM)) {
         SetItemList(ITEM_ID_TAIHOU);
     }
     m_cardNum = 0;
-    for (FLAG card : {GlobalData::FLAG_ID_BG028_ITEM_UP2, GlobalData::FLAG_ID_BG028_ITEM_CENTER2,
-                      GlobalData::FLAG_ID_BG028_ITEM_DOWN2, GlobalData::FLAG_ID_BG029_ITEM_LEFT_UP2,
-                      GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP2, GlobalData::FLAG_ID_BG029_ITEM_CENTER2,
-                      GlobalData::FLAG_ID_BG029_ITEM_DOWN2, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP2,
-                      GlobalData::FLAG_ID_BG042_ITEM, GlobalData::FLAG_ID_BG009_ITEM, GlobalData::FLAG_ID_BG051_ITEM}) {
+    for (FLAG card : {FLAG_ID_BG028_ITEM_UP2, FLAG_ID_BG028_ITEM_CENTER2,
+                      FLAG_ID_BG028_ITEM_DOWN2, FLAG_ID_BG029_ITEM_LEFT_UP2,
+                      FLAG_ID_BG029_ITEM_RIGHT_UP2, FLAG_ID_BG029_ITEM_CENTER2,
+                      FLAG_ID_BG029_ITEM_DOWN2, FLAG_ID_BG032_ITEM_RIGHT_UP2,
+                      FLAG_ID_BG042_ITEM, FLAG_ID_BG009_ITEM, FLAG_ID_BG051_ITEM}) {
         if (Flag(card)) {
             ++m_cardNum;
         }
@@ -456,9 +470,9 @@ void GameMainScene::ChangeBG(int no) {
         FLAG played;
         int story;
     };
-    static const EntryStory kEntryStories[] = {{12, GlobalData::FLAG_ID_SCRIPT_002, 2},
-                                               {31, GlobalData::FLAG_ID_SCRIPT_003, 3},
-                                               {47, GlobalData::FLAG_ID_SCRIPT_005, 5}};
+    static const EntryStory kEntryStories[] = {{12, FLAG_ID_SCRIPT_002, 2},
+                                               {31, FLAG_ID_SCRIPT_003, 3},
+                                               {47, FLAG_ID_SCRIPT_005, 5}};
     for (const EntryStory& entry : kEntryStories) {
         if (entry.room == no && !Flag(entry.played)) {
             RunScript(entry.story);
@@ -521,21 +535,21 @@ void GameMainScene::ToTitle() {
 // --- Answers, hints and warp ---------------------------------------------------------------------
 
 int GameMainScene::AnswerPage() {
-    if (!Flag(GlobalData::FLAG_ID_CLEAR)) {
+    if (!Flag(FLAG_ID_CLEAR)) {
         return FirstMissingStep(
-            GlobalData::FLAG_ID_BG028_ITEM_DOWN,
-            {GlobalData::FLAG_ID_BG028_ITEM_CENTER, GlobalData::FLAG_ID_BG028_ITEM_UP, GlobalData::FLAG_ID_BG023_SET_ITEM1,
-             GlobalData::FLAG_ID_BG029_ITEM_DOWN, GlobalData::FLAG_ID_BG052_CLEAR, GlobalData::FLAG_ID_BG023_SET_ITEM2,
-             GlobalData::FLAG_ID_BG029_ITEM_UP, GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN,
-             GlobalData::FLAG_ID_BG029_ITEM_CENTER, GlobalData::FLAG_ID_BG023_SET_ITEM3,
-             GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP,
-             GlobalData::FLAG_ID_BG032_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_DOWN});
+            FLAG_ID_BG028_ITEM_DOWN,
+            {FLAG_ID_BG028_ITEM_CENTER, FLAG_ID_BG028_ITEM_UP, FLAG_ID_BG023_SET_ITEM1,
+             FLAG_ID_BG029_ITEM_DOWN, FLAG_ID_BG052_CLEAR, FLAG_ID_BG023_SET_ITEM2,
+             FLAG_ID_BG029_ITEM_UP, FLAG_ID_BG032_ITEM_LEFT_DOWN,
+             FLAG_ID_BG029_ITEM_CENTER, FLAG_ID_BG023_SET_ITEM3,
+             FLAG_ID_BG029_ITEM_RIGHT_UP, FLAG_ID_BG032_ITEM_RIGHT_UP,
+             FLAG_ID_BG032_ITEM_LEFT_UP, FLAG_ID_BG032_ITEM_RIGHT_DOWN});
     }
     return FirstMissingStep(
-        GlobalData::FLAG_ID_BG028_ITEM_DOWN2,
-        {GlobalData::FLAG_ID_BG028_ITEM_UP2, GlobalData::FLAG_ID_BG029_ITEM_DOWN2, GlobalData::FLAG_ID_BG028_ITEM_CENTER2,
-         GlobalData::FLAG_ID_BG051_ITEM, GlobalData::FLAG_ID_BG029_ITEM_LEFT_UP2, GlobalData::FLAG_ID_BG029_ITEM_CENTER2,
-         GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP2, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP2, GlobalData::FLAG_ID_BG042_ITEM});
+        FLAG_ID_BG028_ITEM_DOWN2,
+        {FLAG_ID_BG028_ITEM_UP2, FLAG_ID_BG029_ITEM_DOWN2, FLAG_ID_BG028_ITEM_CENTER2,
+         FLAG_ID_BG051_ITEM, FLAG_ID_BG029_ITEM_LEFT_UP2, FLAG_ID_BG029_ITEM_CENTER2,
+         FLAG_ID_BG029_ITEM_RIGHT_UP2, FLAG_ID_BG032_ITEM_RIGHT_UP2, FLAG_ID_BG042_ITEM});
 }
 
 void GameMainScene::AnswerStart() {
@@ -587,7 +601,7 @@ void GameMainScene::RunScript(int no) {
 
 void GameMainScene::BeginScript() {
     if (GlobalData::IsScriptSkip() || !m_script) {
-        m_phase = 602;
+        m_phase = GAME_PARENT_SCENE_SCRIPT_RUN_PHASE;
         return;
     }
     m_scriptSkip = false;
@@ -596,7 +610,7 @@ void GameMainScene::BeginScript() {
     SetStoryLayer(true);
     kel::SetActive(m_skipButton, true);
     m_script->SetScript("adv" + std::to_string(m_scriptNo), "text" + std::to_string(m_scriptNo), nullptr);
-    m_phase = 601;
+    m_phase = GAME_PARENT_SCENE_SCRIPT_LOAD_PHASE;
 }
 
 void GameMainScene::EndScript() {
@@ -607,29 +621,29 @@ void GameMainScene::EndScript() {
     m_phase = GAME_PARENT_SCENE_WAIT_PHASE;
     switch (m_scriptNo) {
     case 1:
-        GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_001);
+        GlobalData::SetFlag(FLAG_ID_SCRIPT_001);
         if (m_menu) {
             m_menu->InfoStart(this);
         }
         BWIn(0.5f);
         break;
-    case 2: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_002); break;
-    case 3: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_003); break;
-    case 4: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_004); break;
-    case 5: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_005); break;
-    case 6: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_006); break;
+    case 2: GlobalData::SetFlag(FLAG_ID_SCRIPT_002); break;
+    case 3: GlobalData::SetFlag(FLAG_ID_SCRIPT_003); break;
+    case 4: GlobalData::SetFlag(FLAG_ID_SCRIPT_004); break;
+    case 5: GlobalData::SetFlag(FLAG_ID_SCRIPT_005); break;
+    case 6: GlobalData::SetFlag(FLAG_ID_SCRIPT_006); break;
     case 7:
         if (GlobalData::IsScriptSkip()) {
             BlackOut(0.5f);
         }
-        GlobalData::SetFlag(GlobalData::FLAG_ID_CLEAR);
+        GlobalData::SetFlag(FLAG_ID_CLEAR);
         m_phase = GAME_PARENT_SCENE_END_BO_WAIT_PHASE;
         break;
     case 8:
-        GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_SP_001);
+        GlobalData::SetFlag(FLAG_ID_SCRIPT_SP_001);
         BWIn(0.5f);
         break;
-    case 9: GlobalData::SetFlag(GlobalData::FLAG_ID_SCRIPT_SP_002); break;
+    case 9: GlobalData::SetFlag(FLAG_ID_SCRIPT_SP_002); break;
     default: break;
     }
     m_saveGameData = true;

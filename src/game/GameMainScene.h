@@ -3,6 +3,7 @@
 #include "ItemId.h"
 
 #include "StorySceneBase.h"
+#include "rooms/RoomHost.h"
 
 #include "memo/MemoHost.h"
 
@@ -26,20 +27,28 @@ class WarpScroll;
 // The play scene: wires the house, the inventory, the close-up window, the answers, the warp list
 // and the story engine together; restores the inventory from the flags, loads the memo pages, shows
 // the saved room, runs the stories at their fixed points and writes the save and memo files.
-// Rooms reach everything else only through its services.
-class GameMainScene : public StorySceneBase, public MemoHost {
+// It is the rooms' host: they reach everything else only through its services.
+class GameMainScene : public StorySceneBase, public MemoHost, public RoomHost {
 public:
+    // The phases; those counted on from a named one (51, 52, 310, 311, 601, 602) have names of
+    // their own here too.
     enum GAME_PARENT_SCENE_PHASE {
         GAME_PARENT_SCENE_INIT_PHASE = 0,
         GAME_PARENT_SCENE_BI_WAIT_PHASE = 10,
         GAME_PARENT_SCENE_MEMO_LOAD_PHASE = 50,
+        GAME_PARENT_SCENE_MEMO_READ_PHASE = 51,   // a memo file's load has ended
+        GAME_PARENT_SCENE_SHOW_ROOM_PHASE = 52,   // every memo page is in: the saved room, a story
         GAME_PARENT_SCENE_WAIT_PHASE = 100,
         GAME_PARENT_SCENE_END_ANIM_WAIT_PHASE = 200,
         GAME_PARENT_SCENE_ALL_END_ANIM_WAIT_PHASE = 250,
         GAME_PARENT_SCENE_END_BO_WAIT_PHASE = 300,
+        GAME_PARENT_SCENE_TO_TITLE_PHASE = 310,   // asks for the title
+        GAME_PARENT_SCENE_LEAVING_PHASE = 311,    // until the scene is unloaded
         GAME_PARENT_SCENE_RETRY_BO_WAIT_PHASE = 400,
         GAME_PARENT_SCENE_NEXT_BO_WAIT_PHASE = 500,
         GAME_PARENT_SCENE_SCRIPT_WAIT_PHASE = 600,
+        GAME_PARENT_SCENE_SCRIPT_LOAD_PHASE = 601, // the story loads
+        GAME_PARENT_SCENE_SCRIPT_RUN_PHASE = 602,  // the story runs, or its end effects follow
     };
     static constexpr int HINT_ROOM_COUNT = 21;
 
@@ -49,32 +58,44 @@ public:
     void OnApplicationQuit() override;
 
     // Services for the rooms, the inventory and the close-up window.
-    void ChangeBG(int no);
-    void ClickNG(bool ng);
-    void StartScript(int no);
-    void SetInfoText(int no, float maxTime);
-    int GetSelectItem() const;
-    void SetItemList(ITEM_ID itemId);
-    void UnsetItemList(ITEM_ID itemId);
+    void ChangeBG(int no) override;
+    void ClickNG(bool ng) override;
+    void StartScript(int no) override;
+    void SetInfoText(int no, float maxTime) override;
+    int GetSelectItem() const override;
+    void SetItemList(ITEM_ID itemId) override;
+    void UnsetItemList(ITEM_ID itemId) override;
     ItemListObject* GetItemListObject(int itemId) const;
     int GetCardNum() const { return m_cardNum; }
-    void AddCardNum();
-    bool StartDetailWindow(ITEM_ID itemId);
-    int GetDetailWindowItemId() const;
-    void CloseDetailWindow(bool se);
+    void AddCardNum() override;
+    bool StartDetailWindow(ITEM_ID itemId) override;
+    int GetDetailWindowItemId() const override;
+    void CloseDetailWindow(bool se) override;
     bool IsDetailWindow() const;
     bool IsDetailWindowOpen() const;
-    void StartGameSave() { m_saveGameData = true; }
+    void StartSaveData() override { ParentScene::StartSaveData(); }
+    void StartGameSave() override { m_saveGameData = true; }
     void StartMemoSave() override;
     ParentScene& MemoScene() override { return *this; }
-    void StartWhiteOut(float seconds) { WhiteOut(seconds); }
+    // The mask stall's hidden picture, on the second night.
+    bool HintPictureIn(int room) const override;
+    void StartWhiteOut(float seconds) override { WhiteOut(seconds); }
     void StartBlackOut(float seconds) { BlackOut(seconds); }
-    void StartBWIn(float seconds) { BWIn(seconds); }
-    bool CheckBWOIEnd() const { return IsBWOIEnd(); }
-    void SetLeftButtonActive(bool active);
-    void SetRightButtonActive(bool active);
-    void SetBackButtonActive(bool active);
-    void SetHintBtn(int no);
+    void StartBWIn(float seconds) override { BWIn(seconds); }
+    bool CheckBWOIEnd() const override { return IsBWOIEnd(); }
+    void StartYNWindow(const std::string& text) override { ParentScene::StartYNWindow(text); }
+    int GetWindowSelectButton() const override { return ParentScene::GetWindowSelectButton(); }
+    void SetLeftButtonActive(bool active) override;
+    void SetRightButtonActive(bool active) override;
+    void SetBackButtonActive(bool active) override;
+    void SetHintBtn(int no) override;
+    using ParentScene::SEPlay;
+    bool SEPlay(int seNo, bool loop = false) override { return ParentScene::SEPlay(seNo, loop); }
+    bool SEPlay(const kel::AssetKey& clip) override { return ParentScene::SEPlay(clip); }
+    void SeAllLoopStop() override { ParentScene::SeAllLoopStop(); }
+    void KetteiSePlay() override { ParentScene::KetteiSePlay(); }
+    void CursorSePlay() override { ParentScene::CursorSePlay(); }
+    void ClearSePlay() override { ParentScene::ClearSePlay(); }
 
     // The scene's buttons.
     void OnLRButtonClick(bool left);
@@ -110,6 +131,7 @@ private:
     void RunFileJobs();
     void WriteMemoFile(int slot);
     void ReadMemoFile(int slot);
+    std::size_t MemoFileBytes() const;
     void RestoreItemsAndCards();
     void SetCardText();
     void RunScript(int no);

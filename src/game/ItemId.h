@@ -1,9 +1,7 @@
 #pragma once
 
-#include <string>
-
 // The items of the house. 0 is "no item" wherever an item is optional; the inventory bar's selection
-// is -1 when nothing is selected.
+// is -1 when nothing is selected. Written by tools/vocabulary.py.
 enum ITEM_ID {
     ITEM_ID_NON = 0,
     ITEM_ID_BALL1 = 1,
@@ -20,7 +18,3 @@ enum ITEM_ID {
     ITEM_ID_TAIHOU = 12,
     ITEM_ID_CARD = 13,
 };
-
-// An item object's id is the last three characters of its node's name ("Item010" is the cork);
-// 0 when they are not digits.
-int ItemIdFromNodeName(const std::string& name);

@@ -1,6 +1,6 @@
 #include "ItemList.h"
 
-#include "GameMainScene.h"
+#include "rooms/RoomHost.h"
 #include "ItemId.h"
 
 #include "engine/SceneNode.h"
@@ -84,7 +84,7 @@ void ItemList::Start() {
     ClearSelection();
 }
 
-void ItemList::SetScene(GameMainScene* scene) {
+void ItemList::SetScene(RoomHost* scene) {
     m_scene = scene;
     for (ItemListObject* object : m_listObject) {
         object->SetScene(scene);

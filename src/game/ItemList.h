@@ -54,7 +54,7 @@ public:
     void Start() override;
 
     // Also hands the scene to the display objects, whose buttons and animation events play sounds.
-    void SetScene(GameMainScene* scene);
+    void SetScene(RoomHost* scene);
     int GetSelectId() const { return m_selectId; }
     void AddItemList(int itemId);
     void DeleteItemList(int itemId);
@@ -84,5 +84,5 @@ private:
     int ITEM_LIST_MAX = 4;
     int m_page = 0;
     int m_selectId = -1;
-    GameMainScene* m_scene = nullptr;
+    RoomHost* m_scene = nullptr;
 };

@@ -1,9 +1,10 @@
 #include "ItemObjects.h"
 
-#include "GameMainScene.h"
+#include "rooms/RoomHost.h"
 #include "ItemId.h"
 
 #include "frame/GlobalData.h"
+#include "house/FlagId.h"
 
 #include "engine/SceneNode.h"
 
@@ -40,8 +41,8 @@ void ShowPart(kel::SceneNode* part, bool held, float side) {
 } // namespace
 
 void ShowSauceAndSaltParts(kel::SceneNode* tare, kel::SceneNode* solt) {
-    const bool sauce = GlobalData::IsFlag(GlobalData::FLAG_ID_BG029_ITEM_CENTER);
-    const bool salt = GlobalData::IsFlag(GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN);
+    const bool sauce = GlobalData::IsFlag(FLAG_ID_BG029_ITEM_CENTER);
+    const bool salt = GlobalData::IsFlag(FLAG_ID_BG032_ITEM_LEFT_DOWN);
     const float apart = sauce && salt ? 1.0f : 0.0f;
     ShowPart(tare, sauce, -apart);
     ShowPart(solt, salt, apart);

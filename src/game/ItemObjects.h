@@ -3,10 +3,16 @@
 #include "engine/Component.h"
 #include "engine/Reflection.h"
 
+#include <string>
+
 namespace kel {
 class SceneNode;
 }
-class GameMainScene;
+class RoomHost;
+
+// An item object's id is the last three characters of its node's name ("Item010" is the cork);
+// 0 when they are not digits.
+int ItemIdFromNodeName(const std::string& name);
 
 // The sauce and the salt are one item of two parts: each picture shows once its part is found, in
 // the middle of the item while it is the only one, side by side with the other once both are.
@@ -16,7 +22,7 @@ void ShowSauceAndSaltParts(kel::SceneNode* tare, kel::SceneNode* solt);
 // templates' buttons and animation events ask for.
 class ItemObjectBase : public kel::Component {
 public:
-    void SetScene(GameMainScene* scene) { m_scene = scene; }
+    void SetScene(RoomHost* scene) { m_scene = scene; }
     virtual void StartDraw() {}
     virtual void OnClick() {}
     void PlayClickSe();
@@ -27,7 +33,7 @@ public:
     static void Reflect(kel::TypeBuilder& type);
 
 protected:
-    GameMainScene* m_scene = nullptr;
+    RoomHost* m_scene = nullptr;
 };
 
 // An item object lying in a room; the room refreshes it before it is shown.

@@ -1,5 +1,7 @@
 #include "StorySceneBase.h"
 
+#include "frame/GlobalData.h"
+#include "house/FlagId.h"
 #include "script/KelScript.h"
 #include "script/KelScriptChara.h"
 
@@ -66,6 +68,10 @@ void StorySceneBase::RegisterSceneFunctions() {
         return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)] : nullptr;
     };
     kel::AnimController* const layer = m_script->Node().GetComponent<kel::AnimController>();
+    // Function 18 branches on the house's progress: whether every card has been found.
+    m_script->SetFunction([](const std::vector<int>& a) {
+        return !a.empty() && GlobalData::IsFlag(FLAG_ID_SCRIPT_SP_002) ? a[0] : kContinue;
+    }, 18);
     m_script->SetFunction([this, at](const std::vector<int>& a) {
         if (a.size() >= 3) {
             if (auto* chara = dynamic_cast<CeapChara*>(at(m_chara, a[0] - 1))) {

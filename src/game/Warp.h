@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/GlobalData.h"
+#include "house/FlagId.h"
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -65,5 +66,5 @@ public:
 
 private:
     kel::SceneNode* m_shade = nullptr;
-    int m_litBy = GlobalData::FLAG_ID_NON;
+    int m_litBy = FLAG_ID_NON;
 };

@@ -161,7 +161,7 @@ bool Memo::IsPageChanged(int no) const { return no >= 0 && no < MEMO_MAX && m_pa
 
 std::vector<std::uint8_t> Memo::PageToFile(const PixelArray& page) {
     std::vector<std::uint8_t> file;
-    file.reserve(page.size() / 4 * 3);
+    file.reserve(PageFileBytes(page));
     for (std::size_t i = 0; i + 3 < page.size(); i += 4) {
         file.insert(file.end(), {page[i], page[i + 1], page[i + 2]});
     }
@@ -170,7 +170,7 @@ std::vector<std::uint8_t> Memo::PageToFile(const PixelArray& page) {
 
 bool Memo::PageFromFile(const std::vector<std::uint8_t>& file, PixelArray& page) {
     const std::size_t pixels = page.size() / 4;
-    if (pixels == 0 || file.size() != pixels * 3) {
+    if (pixels == 0 || file.size() != PageFileBytes(page)) {
         return false;
     }
     for (std::size_t p = 0; p < pixels; ++p) {
@@ -291,7 +291,7 @@ void Memo::SetHintColorLine(int sx, int sy, int ex, int ey) {
     Line(sx, sy, ex, ey, [this](int x, int y) { SetHintColorDot(x, y); });
 }
 
-bool Memo::HintBrush() const { return GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR) && m_bgNo == 5; }
+bool Memo::HintBrush() const { return m_scene && m_scene->HintPictureIn(m_bgNo); }
 
 void Memo::Dot(int cx, int cy) {
     if (HintBrush()) {

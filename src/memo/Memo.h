@@ -63,6 +63,8 @@ public:
     bool IsPageChanged(int no) const;
     // A memo file: red, green and blue of each pixel of the page in order, no header, no alpha.
     static std::vector<std::uint8_t> PageToFile(const PixelArray& page);
+    // The size of the memo file of `page`: the one size a memo file is read at.
+    static std::size_t PageFileBytes(const PixelArray& page) { return page.size() / 4 * 3; }
     // Sets red, green and blue of every pixel of `page` from a memo file, keeping alpha; false, with
     // the page as it was, when the file is not exactly three bytes for each of its pixels.
     static bool PageFromFile(const std::vector<std::uint8_t>& file, PixelArray& page);

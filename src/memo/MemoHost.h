@@ -9,6 +9,8 @@ public:
     virtual ParentScene& MemoScene() = 0;
     // Writes the pages to their files on a later frame, once no other file job runs.
     virtual void StartMemoSave() = 0;
+    // Whether the brush uncovers the hidden picture in the room the pad was opened in.
+    virtual bool HintPictureIn(int room) const = 0;
 
 protected:
     ~MemoHost() = default;

@@ -2,9 +2,7 @@
 
 #include "KelHttp.h"
 
-#include "frame/GameConfig.h"
-#include "frame/KelTouch.h"
-#include "frame/Links.h"
+#include "Links.h"
 #include "text/KelLanguage.h"
 
 #include "engine/Backend.h"
@@ -19,7 +17,8 @@
 #include "engine/UiImage.h"
 
 namespace {
-std::string g_server;
+std::string g_server;           // given on the command line
+std::string g_configuredServer; // from the game's configuration
 }
 
 void MyBanner::Reflect(kel::TypeBuilder& type) { type.Handler("OnClick", &MyBanner::OnClick); }
@@ -30,6 +29,8 @@ MyBanner::MyBanner() = default;
 MyBanner::~MyBanner() = default;
 
 void MyBanner::SetServer(const std::string& baseUrl) { g_server = baseUrl; }
+
+void MyBanner::SetConfiguredServer(const std::string& baseUrl) { g_configuredServer = baseUrl; }
 
 void MyBanner::FindParts() {
     if (!m_imgObj) {
@@ -45,7 +46,7 @@ void MyBanner::Start() { FindParts(); }
 void MyBanner::InitPos(float screenWidth, float screenHeight) {
     const kel::Vec2 screen = kel::Engine::Get().GetBackend().ScreenSize();
     const float ratio = (screen.x / screen.y) / (screenWidth / screenHeight);
-    float height = CameraAwake::SCREEN_HEIGHT;
+    float height = screenHeight;
     if (ratio < 1.0f) {
         height /= ratio;
     }
@@ -55,7 +56,7 @@ void MyBanner::InitPos(float screenWidth, float screenHeight) {
 
 void MyBanner::BannerStart(const std::string& urlId, bool google, bool) {
     FindParts();
-    const std::string& server = g_server.empty() ? GameConfig().bannerServer : g_server;
+    const std::string& server = g_server.empty() ? g_configuredServer : g_server;
     HTTP_SERVER_URL = server.empty() ? std::string() : server + "adv/unity/";
     HTTP_IMG_URL = HTTP_SERVER_URL;
     m_success = false;

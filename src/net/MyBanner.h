@@ -48,6 +48,8 @@ public:
 
     // Overrides the server's base address of config.json's "bannerServer" (--banner-server).
     static void SetServer(const std::string& baseUrl);
+    // The server's base address of config.json's "bannerServer", as the game's configuration reads it.
+    static void SetConfiguredServer(const std::string& baseUrl);
 
     // What a description gives: the picture's name and the link a tap opens.
     struct Description {

@@ -4,7 +4,7 @@
 #include "KelScriptSelectButton.h"
 #include "KelText.h"
 
-#include "frame/BOMatScript.h"
+#include "FadeOverlay.h"
 #include "text/KelJsonString.h"
 
 #include "engine/Engine.h"
@@ -50,6 +50,9 @@ void KelScript::SetScript(const std::string& scriptFileName, const std::string& 
     m_stop = true;
     m_broken = false;
     m_tracedNo = -1;
+    m_storyLabel = -1;
+    m_waitKind = WAIT::NONE;
+    m_waitFrames = 0;
     m_scriptName = scriptFileName;
     m_textName = textFileName;
     m_stringDataFile = std::make_unique<KelJsonString>(textFileName);
@@ -278,6 +281,7 @@ void KelScript::SetJumpNo(int id) {
         if (m_scriptData[i]->kind == ADV_DATA_KIND_JUMP && static_cast<const KelScriptJump&>(*m_scriptData[i]).id == id) {
             m_scriptNo = static_cast<int>(i);
             m_lastLabel = id;
+            m_storyLabel = id;
             return;
         }
     }
@@ -405,7 +409,6 @@ void KelScript::AdvanceInterpolations(std::vector<Interpolation>& list, int whic
 }
 
 void KelScript::Update() {
-    const float dt = kel::Engine::Get().DeltaTime();
     if (!LoadStep() || m_stop) {
         return;
     }
@@ -413,12 +416,20 @@ void KelScript::Update() {
         EndScript();
         return;
     }
+    m_recordWaits = false;
     if (!m_wait && !m_bwoiFlag) {
         ScriptMove();
         if (m_stop) {
             return;
         }
     }
+    PlayWaits();
+    CountWait();
+}
+
+// What the story waits for this frame: movements, the fade, a tap, a choice.
+void KelScript::PlayWaits() {
+    const float dt = kel::Engine::Get().DeltaTime();
     if (m_textSkip) {
         for (const ScriptCharaData& entry : m_charaData) {
             if (entry.chara) {
@@ -453,6 +464,83 @@ void KelScript::Update() {
     }
 }
 
+KelScript::WAIT KelScript::CurrentWait() const {
+    if (m_selectWait == 1) {
+        return WAIT::CHOICE;
+    }
+    if (m_wait) {
+        return WAIT::TEXT;
+    }
+    if (m_bwoiFlag) {
+        return WAIT::FADE;
+    }
+    if (m_recordWaits && m_scriptNo < static_cast<int>(m_scriptData.size())) {
+        return m_scriptData[static_cast<std::size_t>(m_scriptNo)]->kind == ADV_DATA_KIND_FUNCTION ? WAIT::FUNCTION : WAIT::MOVES;
+    }
+    return WAIT::NONE;
+}
+
+// Counts the frames the story has waited in one place, and ends a wait that has gone on too long.
+void KelScript::CountWait() {
+    const WAIT wait = CurrentWait();
+    if (wait == WAIT::NONE || wait != m_waitKind || m_scriptNo != m_waitRecord) {
+        m_waitKind = wait;
+        m_waitRecord = m_scriptNo;
+        m_waitFrames = 0;
+        return;
+    }
+    const bool player = wait == WAIT::TEXT || wait == WAIT::CHOICE || wait == WAIT::FUNCTION;
+    const int limit = player ? PLAYER_WAIT_FRAMES_MAX : EFFECT_WAIT_FRAMES_MAX;
+    if (++m_waitFrames < limit) {
+        return;
+    }
+    static const char* const kWaits[] = {"", "a text", "a choice", "a fade", "movements", "a game function"};
+    kel::DevLog("Script error: " + m_scriptName + ": " + kWaits[static_cast<int>(wait)] + " " + WhereText() +
+                " waited " + std::to_string(limit) + " frames; the story goes on");
+    EndWait(wait);
+    m_waitKind = WAIT::NONE;
+    m_waitFrames = 0;
+}
+
+void KelScript::EndWait(WAIT wait) {
+    switch (wait) {
+    case WAIT::TEXT: m_wait = false; break;
+    case WAIT::CHOICE:
+        // As if the player took the first button: the buttons close, and the choice comes back.
+        if (m_selectButton) {
+            m_selectButton->OnClick(0);
+        } else {
+            OnSelectButtonClick(0);
+        }
+        break;
+    case WAIT::FADE: m_bwoiFlag = false; break;
+    case WAIT::MOVES: {
+        const float beyondAnyEnd = static_cast<float>(DURATION_MS_MAX); // seconds
+        AdvanceInterpolations(m_charaPos, 0, beyondAnyEnd);
+        AdvanceInterpolations(m_charaRot, 1, beyondAnyEnd);
+        AdvanceInterpolations(m_charaScale, 2, beyondAnyEnd);
+        ++m_scriptNo;
+        break;
+    }
+    case WAIT::FUNCTION: ++m_scriptNo; break;
+    case WAIT::NONE: break;
+    }
+}
+
+std::string KelScript::WhereText() const {
+    return m_storyLabel >= 0 ? "after label " + std::to_string(m_storyLabel) : std::string("before any label");
+}
+
+// A fade's or movement's time as it plays: at most a minute, whatever the file says.
+int KelScript::Duration(int milliseconds) const {
+    if (milliseconds <= DURATION_MS_MAX) {
+        return milliseconds;
+    }
+    kel::DevLog("Script error: " + m_scriptName + ": " + std::to_string(milliseconds) + " ms " + WhereText() +
+                " is played as " + std::to_string(DURATION_MS_MAX) + " ms");
+    return DURATION_MS_MAX;
+}
+
 void KelScript::EndScript() {
     m_stop = true;
     ClearCharaNode();
@@ -484,6 +572,7 @@ void KelScript::ScriptMove() {
         const ADV_DATA_CLASS& record = *m_scriptData[static_cast<std::size_t>(m_scriptNo)];
         if (record.kind == ADV_DATA_KIND_JUMP) {
             m_lastLabel = static_cast<const KelScriptJump&>(record).id;
+            m_storyLabel = m_lastLabel;
         }
         if (m_tracedNo != m_scriptNo) {
             m_tracedNo = m_scriptNo; // a record that waits and runs again is told once
@@ -491,6 +580,7 @@ void KelScript::ScriptMove() {
         }
         const Step step = Execute(record);
         if (step == Step::Return) {
+            m_recordWaits = !m_stop;
             return;
         }
         ++m_scriptNo;
@@ -540,6 +630,14 @@ KelScript::Step KelScript::Execute(const ADV_DATA_CLASS& record) {
         if (r.text >= 1) {
             Trace("text: " + (r.name <= 0 ? std::string() : GetNameString(r.name) + ": ") + GetTextString(r.text));
         }
+        if (!r.q.empty() && r.text <= 0) {
+            // Nothing would wait for the choice, and the next text would take its place for good.
+            kel::DevLog("Script error: " + m_scriptName + ": the choice " + WhereText() + " has no question (text " +
+                        std::to_string(r.text) + "); the story ends");
+            m_broken = true;
+            EndScript();
+            return Step::Return;
+        }
         m_q = r.q;
         if (!m_q.empty()) {
             m_selectWait = 1;
@@ -568,7 +666,7 @@ KelScript::Step KelScript::Execute(const ADV_DATA_CLASS& record) {
     case ADV_DATA_KIND_BWOI: {
         const auto& r = static_cast<const KelScriptBwoi&>(record);
         if (m_bwoiNode) {
-            const float t = static_cast<float>(r.time) / 1000.0f;
+            const float t = static_cast<float>(Duration(r.time)) / 1000.0f;
             if (r.flag == ADV_BLACK_OUT) {
                 m_bwoiNode->BlackOut(t);
             } else if (r.flag == ADV_WHITE_OUT) {
@@ -583,7 +681,7 @@ KelScript::Step KelScript::Execute(const ADV_DATA_CLASS& record) {
     case ADV_DATA_KIND_CHARA_MOVE: {
         const auto& r = static_cast<const KelScriptCharaMove&>(record);
         if (KelScriptChara* c = chara(r.id)) {
-            m_charaPos.push_back({r.id, r.time, truncated(c->GetX()), truncated(c->GetY()), r.x, r.y});
+            m_charaPos.push_back({r.id, Duration(r.time), truncated(c->GetX()), truncated(c->GetY()), r.x, r.y});
         }
         return Step::Next;
     }
@@ -643,14 +741,14 @@ KelScript::Step KelScript::Execute(const ADV_DATA_CLASS& record) {
     case ADV_DATA_KIND_CHARA_ROT: {
         const auto& r = static_cast<const KelScriptCharaRot&>(record);
         if (KelScriptChara* c = chara(r.id)) {
-            m_charaRot.push_back({r.id, r.time, truncated(c->GetRot()), 0, r.r, 0});
+            m_charaRot.push_back({r.id, Duration(r.time), truncated(c->GetRot()), 0, r.r, 0});
         }
         return Step::Next;
     }
     case ADV_DATA_KIND_CHARA_SCALE: {
         const auto& r = static_cast<const KelScriptCharaScale&>(record);
         if (KelScriptChara* c = chara(r.id)) {
-            m_charaScale.push_back({r.id, r.time, truncated(c->GetScaleX()), truncated(c->GetScaleY()), r.x, r.y});
+            m_charaScale.push_back({r.id, Duration(r.time), truncated(c->GetScaleX()), truncated(c->GetScaleY()), r.x, r.y});
         }
         return Step::Next;
     }

@@ -16,7 +16,7 @@ class SceneNode;
 class TypeBuilder;
 class UiText;
 } // namespace kel
-class BOMatScript;
+class FadeOverlay;
 class KelJsonString;
 class KelScriptChara;
 class KelScriptSelectButton;
@@ -32,6 +32,16 @@ public:
     static constexpr int BUTTON_SELECT_SE = 1;
     // A story that runs more records than this in one frame loops without a wait: it is ended.
     static constexpr int RECORDS_PER_FRAME_MAX = 10000;
+    // No wait of a story lasts for ever: after this many frames the story logs it and goes on (a
+    // text as if tapped, a choice as if its first button were, a game function or a movement as if
+    // it had ended, a fade as over). A text, a choice or a game function (which may be asking the
+    // player) waits half an hour at 60 frames a second; a fade or a movement, whose end the clock
+    // decides, two minutes.
+    static constexpr int PLAYER_WAIT_FRAMES_MAX = 108000;
+    static constexpr int EFFECT_WAIT_FRAMES_MAX = 7200;
+    // Fades and movements last at most a minute (the story compiler refuses longer ones); a longer
+    // one in a story file plays for a minute.
+    static constexpr int DURATION_MS_MAX = 60000;
 
     // A game function: gets the record's arguments, returns a label id, -1 (call again next frame)
     // or -2 (go on).
@@ -89,7 +99,7 @@ public:
     const std::vector<ScriptBgData>& Backgrounds() const { return m_bgData; }
 
     void SetFlagArray(std::vector<int>* flag) { m_flag = flag; }
-    void SetBwoiNode(BOMatScript* node) { m_bwoiNode = node; }
+    void SetBwoiNode(FadeOverlay* node) { m_bwoiNode = node; }
     void SetFunction(KelScriptFunc func, int id);
     void SetSeFunc(SeFunc func) { m_seFunc = std::move(func); }
     void SetTraceFunc(TraceFunc func) { m_traceFunc = std::move(func); }
@@ -119,14 +129,21 @@ private:
     void LoadFailed(const std::string& problem);
     void EndScript();
     void ScriptMove();
+    void PlayWaits();
     void Trace(const std::string& line) const;
     enum class Step { Next, Block, Return };
     Step Execute(const KelScriptData::ADV_DATA_CLASS& record);
+    enum class WAIT { NONE, TEXT, CHOICE, FADE, MOVES, FUNCTION };
+    WAIT CurrentWait() const;
+    void CountWait();
+    void EndWait(WAIT wait);
+    std::string WhereText() const;
+    int Duration(int milliseconds) const;
     void AdvanceInterpolations(std::vector<Interpolation>& list, int which, float dt);
     void SendSe(int kind, int value) const;
     void Release(kel::SceneNode* obj, bool loaded);
 
-    BOMatScript* m_bwoiNode = nullptr;
+    FadeOverlay* m_bwoiNode = nullptr;
     kel::SceneNode* m_charaNode = nullptr;
     kel::SceneNode* m_bgNode = nullptr;
     kel::UiText* m_nameText = nullptr;
@@ -141,10 +158,15 @@ private:
     bool m_broken = false;
     int m_scriptNo = 0;
     int m_lastLabel = -1; // the id of the last label the records ran through, for the loop log
+    int m_storyLabel = -1; // the last label the story has passed, for its log lines
+    bool m_recordWaits = false; // the record at m_scriptNo asked to be run again next frame
+    WAIT m_waitKind = WAIT::NONE;
+    int m_waitRecord = -1;
+    int m_waitFrames = 0;
     int m_tracedNo = -1;  // the record last reported to the trace, so a waiting one is told once
     int m_selectWait = 0;
     std::vector<int>* m_flag = nullptr;
-    std::shared_ptr<std::pmr::monotonic_buffer_resource> m_scriptArena; // holds the records below
+    std::shared_ptr<kel::Arena> m_scriptArena; // holds the records below
     std::vector<KelScriptData::RecordPtr> m_scriptData;
     struct FuncEntry {
         int id;

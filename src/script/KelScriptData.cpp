@@ -59,7 +59,7 @@ const char* KindName(int kind) {
 // wraps in the file's 32-bit arithmetic, rather than overflowing.
 int NegatedY(int y) { return static_cast<int>(0u - static_cast<std::uint32_t>(y)); }
 
-RecordPtr Build(const Words& words, std::size_t w, int kind, std::pmr::memory_resource& arena) {
+RecordPtr Build(const Words& words, std::size_t w, int kind, kel::Arena& arena) {
     const auto at = [&](std::size_t k) { return words.At(w + k); };
     const auto make = [&]<class T>(T*) {
         void* memory = arena.allocate(sizeof(T), alignof(T));
@@ -170,7 +170,7 @@ DecodedScript DecodeScript(const std::vector<std::uint8_t>& bytes, const std::st
     DecodedScript decoded;
     const Words words(bytes);
     decoded.records.reserve(words.Count() / 3); // a record is three or four words on average
-    decoded.arena = std::make_shared<std::pmr::monotonic_buffer_resource>(words.Count() * 8 + 64);
+    decoded.arena = std::make_shared<kel::Arena>(words.Count() * 8 + 64);
     for (std::size_t w = 0; w < words.Count();) {
         const int kind = words.At(w);
         std::size_t length = FixedLength(kind);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/Arena.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,7 @@ struct RecordDelete {
 using RecordPtr = std::unique_ptr<ADV_DATA_CLASS, RecordDelete>;
 
 struct DecodedScript {
-    std::shared_ptr<std::pmr::monotonic_buffer_resource> arena;
+    std::shared_ptr<kel::Arena> arena;
     std::vector<RecordPtr> records;
     std::vector<LoadRequest> loads;
     bool complete = true; // false when a broken record stopped the decoding

@@ -1,6 +1,6 @@
 #include "StoryPlayer.h"
 
-#include "frame/BOMatScript.h"
+#include "FadeOverlay.h"
 
 #include "engine/AnimController.h"
 #include "engine/SceneNode.h"

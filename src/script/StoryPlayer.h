@@ -6,7 +6,7 @@
 
 #include <string>
 
-class BOMatScript;
+class FadeOverlay;
 class KelScript;
 
 // Plays one story from its asset keys as soon as it has loaded: the story window's own demo, and a
@@ -21,7 +21,7 @@ public:
 
 private:
     KelScript* m_script = nullptr;
-    BOMatScript* m_fade = nullptr; // the story's fades; the window has none of its own
+    FadeOverlay* m_fade = nullptr; // the story's fades; the window has none of its own
     std::string m_story;
     std::string m_texts;
     bool m_started = false;

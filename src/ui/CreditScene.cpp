@@ -1,7 +1,7 @@
 #include "CreditScene.h"
 
 #include "frame/GameConfig.h"
-#include "frame/Links.h"
+#include "net/Links.h"
 
 #include "engine/Reflection.h"
 #include "engine/ScrollView.h"

@@ -2,7 +2,8 @@
 
 #include "frame/GameConfig.h"
 #include "frame/GlobalData.h"
-#include "frame/Links.h"
+#include "house/FlagId.h"
+#include "net/Links.h"
 #include "frame/ParentScene.h"
 
 #include "engine/Reflection.h"
@@ -95,7 +96,7 @@ void Menu::ShowVolumeIcons() {
 void Menu::MenuStart(ParentScene* scene, bool game) {
     m_ret = MENU_RETURN_NON;
     m_scene = scene;
-    const bool cleared = GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR);
+    const bool cleared = GlobalData::IsFlag(FLAG_ID_CLEAR);
     SetInteractable(m_answerButton, game && !cleared);
     SetInteractable(m_answerButton2, game && cleared);
     const bool secondHalfLook = game && cleared;

@@ -4,7 +4,8 @@
 
 #include "frame/GameConfig.h"
 #include "frame/GlobalData.h"
-#include "frame/Links.h"
+#include "house/FlagId.h"
+#include "net/Links.h"
 #include "text/KelLanguage.h"
 
 #include "engine/AnimController.h"
@@ -81,7 +82,7 @@ bool TitleScene::g_titleShownBefore = false;
 void TitleScene::Start() {
     ParentScene::Start();
     if (m_omakeImg) {
-        m_omakeImg->SetActive(GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR));
+        m_omakeImg->SetActive(GlobalData::IsFlag(FLAG_ID_CLEAR));
     }
     ChangeSetLang();
     if (DeviceIsJapanese() && m_langBtn) {
@@ -92,7 +93,7 @@ void TitleScene::Start() {
             m_otherBtn->SetLocalPosition({0.0f, at.y, at.z});
         }
     }
-    if (!GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_001) && m_otherMat) {
+    if (!GlobalData::IsFlag(FLAG_ID_SCRIPT_001) && m_otherMat) {
         m_otherMat->SetActive(true);
     }
     if (kel::SceneNode* exit = kel::Engine::Get().FindActiveNode("ExitButton")) {
@@ -175,7 +176,7 @@ void TitleScene::ButtonClick(int buttonNo) {
     }
     KetteiSePlay();
     m_btnNo = buttonNo;
-    if (buttonNo == 0 && GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_001)) {
+    if (buttonNo == 0 && GlobalData::IsFlag(FLAG_ID_SCRIPT_001)) {
         StartYNWindow(GlobalData::GetStringData("ST_TITLE008"));
         m_phase = TITLE_SCENE_RESET_CHECK_WAIT_PHASE;
         return;

@@ -15,24 +15,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each folder and the folders it may include from, lowest layer first:
-//   engine                 nothing of the game
-//   text                   the engine
-//   frame, script, net     the engine, text and one another (the scene base offers the story
-//                          scripts and the banner, which build on its fade and configuration)
-//   ui, memo               all of the above, not each other
-//   game                   all of the above
-//   app                    everything
+// Each folder and the folders it may include from, lowest layer first (the build enforces the same
+// map, cmake/Layers.cmake and src/CMakeLists.txt; this test reads it, and finds an include that
+// reaches around the build's include roots with "..").
+//   engine          nothing of the game
+//   text            the engine
+//   script, net     the engine and text (the stories' fade is an interface the frame offers)
+//   frame           all of the above (the scene base offers the stories and the banner)
+//   house           nothing: the house's vocabulary (its progress flags)
+//   ui, memo        all of the above, not each other (the memo pad asks its host about the house)
+//   game            all of the above
+//   app             everything
 const std::map<std::string, std::set<std::string>> LAYER_ALLOWED = {
     {"engine", {}},
     {"text", {"engine"}},
+    {"script", {"engine", "text"}},
+    {"net", {"engine", "text"}},
     {"frame", {"engine", "text", "script", "net"}},
-    {"script", {"engine", "text", "frame", "net"}},
-    {"net", {"engine", "text", "frame", "script"}},
-    {"ui", {"engine", "text", "frame", "script", "net"}},
-    {"memo", {"engine", "text", "frame", "script", "net"}},
-    {"game", {"engine", "text", "frame", "script", "net", "ui", "memo"}},
-    {"app", {"engine", "text", "frame", "script", "net", "ui", "memo", "game"}},
+    {"house", {}},
+    {"ui", {"engine", "text", "script", "net", "frame", "house"}},
+    {"memo", {"engine", "text", "script", "net", "frame"}},
+    {"game", {"engine", "text", "script", "net", "frame", "house", "ui", "memo"}},
+    {"app", {"engine", "text", "script", "net", "frame", "house", "ui", "memo", "game"}},
 };
 
 std::string TopFolder(const fs::path& relative) { return relative.empty() ? std::string() : relative.begin()->string(); }
@@ -49,7 +53,7 @@ std::string IncludedFolder(const fs::path& src, const fs::path& file, const std:
 
 // One line for every include that breaks the layering, and for every folder that has no layer.
 std::vector<std::string> LayerBreaks(const fs::path& src) {
-    static const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    static const std::regex includeLine(R"re(^\s*#\s*include\s*["<]([^">]+)[">])re");
     std::vector<std::string> breaks;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const std::string extension = entry.path().extension().string();
@@ -93,6 +97,8 @@ TEST(Layers, AnUpwardIncludeIsFoundWhereverItIsWritten) {
         {"engine/Engine.cpp", "#include \"game/GameMainScene.h\"\n", {"engine/Engine.cpp includes game/GameMainScene.h"}},
         {"memo/Memo.cpp", "  #  include \"game/GameMainScene.h\"\n", {"memo/Memo.cpp includes game/GameMainScene.h"}},
         {"ui/Menu.h", "#include \"memo/Memo.h\"\n", {"ui/Menu.h includes memo/Memo.h"}},
+        {"engine/Audio.cpp", "#include <game/QuizData.h>\n", {"engine/Audio.cpp includes game/QuizData.h"}},
+        {"script/KelScript.cpp", "#include \"frame/BOMatScript.h\"\n", {"script/KelScript.cpp includes frame/BOMatScript.h"}},
         {"text/Strings.cpp", "#include \"../frame/GlobalData.h\"\n", {"text/Strings.cpp includes ../frame/GlobalData.h"}},
         {"tools/Helper.cpp", "\n", {"tools/Helper.cpp is in no layer"}},
     };

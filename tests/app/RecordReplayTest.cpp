@@ -22,7 +22,7 @@ TEST(RecordReplay, ACurvedStrokeOnTheMemoPadReplaysToTheSameSaveAndMemoFiles) {
     test::TempFolder recorded;
     test::TempFolder replayed;
     for (test::TempFolder* data : {&recorded, &replayed}) {
-        test::WriteSave(*data, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+        test::WriteSave(*data, test::SaveWith({FLAG_ID_SCRIPT_001}));
     }
     // Into the house, open the memo pad, draw a curve on the first page, close the pad (which writes
     // the pages) and run on until the files are written. The taps come as soon as the scenes take

@@ -52,12 +52,21 @@ TEST(InputScript, ParsesEveryEventKindAndSkipsComments) {
     EXPECT_FALSE(kel::InputPlayer({}).FrameTime(0)) << "without dt lines the run keeps its own frame time";
 }
 
+// A file of drags that would expand to millions of steps: the line where it passes the limit.
+std::string DragBomb() {
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        text += "0 drag 0 0 540 960 3600\n";
+    }
+    return text;
+}
+
 TEST(InputScript, RejectsBadLinesWithTheirNumber) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"tap 1 2", "line 1: expected FRAME tap ... or FRAME drag ..."},
         {"# ok\n-1 tap 1 2", "line 2: expected FRAME tap ... or FRAME drag ..."},
         {"1 tap x 2", "line 1: tap X Y needs two numbers"},
-        {"1 drag 1 2 3 4 0", "line 1: drag X1 Y1 X2 Y2 N needs four numbers and a frame count of 1 or more"},
+        {"1 drag 1 2 3 4 0", "line 1: drag X1 Y1 X2 Y2 N needs four numbers and a frame count from 1 to 3600"},
         {"1 swipe 1 2", "line 1: unknown event \"swipe\" or wrong number of values"},
         {"1 tap 1 nan", "line 1: tap X Y needs two numbers"},
         {"1 move 1 2 x", "line 1: move X Y [POINTER] needs two numbers and a pointer from -3 to 255"},
@@ -70,7 +79,12 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber) {
         {"1 key Esc", "line 1: key NAME needs a key: Escape, Enter, Space, Tab, ShiftTab, Left, Right, Up, Down, 1 to 4, M or F11"},
         {"1 key", "line 1: unknown event \"key\" or wrong number of values"},
         {"+ tap 1 2", "line 1: expected FRAME tap ... or FRAME drag ..."},
-        {"999999999999 tap 1 2\n+1 tap 1 2", "line 2: frame 1000000000000 is past the last frame a replay may have"},
+        // The limits that keep a replay's memory and time bounded.
+        {"1 drag 1 2 3 4 3601", "line 1: drag X1 Y1 X2 Y2 N needs four numbers and a frame count from 1 to 3600"},
+        {"999999999999 tap 1 2", "line 1: frame 999999999999 is past the last frame a replay may reach (1000000)"},
+        {"999999 tap 1 2\n+1 tap 1 2", "line 2: frame 1000000 is past the last frame a replay may reach (1000000)"},
+        {"996400 drag 1 2 3 4 3600", "line 1: frame 996400 is past the last frame a replay may reach (1000000)"},
+        {DragBomb(), "line 56: the replay has more than 200000 events by here"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<kel::InputCommand> commands;

@@ -20,6 +20,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -294,8 +295,10 @@ TEST_F(AnimationTest, TransitionsTriggersNormalisedTimesAndEvents) {
 }
 
 TEST(AnimationData, BadFilesSayWhereTheProblemIs) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"{", "malformed JSON"},
+    const std::string deep = R"({"layers": )" + std::string(70, '[') + std::string(70, ']') + "}";
+    const std::pair<std::string, std::string> cases[] = {
+        {"{", "malformed JSON at byte 2"},
+        {deep, "nested deeper than 64 arrays and objects"},
         {R"({"layers": []})", "a controller needs a list of \"layers\""},
         {R"({"layers": [{"states": [{"name": "A", "tracks": [{"property": "wobble", "keys": [[0, 1]]}]}]}]})",
          "layer 0: state 0: unknown property \"wobble\""},
@@ -571,6 +574,66 @@ TEST_F(MediaTest, EmptyOrUndecodablePicturesDrawNothingAndAreLoggedOnce) {
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); }), 1)
             << sprite;
     }
+}
+
+// A picture that would keep the decoder busy for long, or fill the memory, is refused before it is
+// decoded; the largest the game ships is far within the limits.
+TEST(PictureWork, IsBoundedBeforeAnythingIsDecoded) {
+    const auto bytes = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+    const auto svg = [&](const std::string& body) {
+        return bytes(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 540 960">)" + body + "</svg>");
+    };
+    std::string squares;
+    for (std::size_t i = 0; i < kel::PICTURE_SVG_ELEMENTS_MAX; ++i) {
+        squares += "<rect/>";
+    }
+    std::string points = "M0 0";
+    while (points.size() < 2 * kel::PICTURE_SVG_NUMBERS_MAX) {
+        points += " 1 2";
+    }
+    std::vector<std::uint8_t> wide = test::ReadFileBytes(test::GameAssets() / "art/memo/page.png");
+    ASSERT_GT(wide.size(), 24u);
+    wide[16] = 0x7f; // the header says over 2 billion pixels wide
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        bool svg;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"the largest shipped SVG", test::ReadFileBytes(test::GameAssets() / "art/rooms/bg011.svg"), true, ""},
+        {"as many elements as may be", svg(squares.substr(7)), true, ""},
+        {"one element more", svg(squares), true, "too many elements: 1001 (at most 1000)"},
+        {"a path of too many points", svg("<path d=\"" + points + "\"/>"), true, "too many numbers: 20006 (at most 20000)"},
+        {"too many bytes", svg(std::string(kel::PICTURE_SVG_BYTES_MAX, ' ')), true, "too large: 524356 bytes (at most 524288)"},
+        {"the memo's page", test::ReadFileBytes(test::GameAssets() / "art/memo/page.png"), false, ""},
+        {"a PNG that says it is too wide", wide, false, "too large: 2130706792 x 480"},
+        {"no PNG at all", bytes("GIF89a"), false, ""}, // for the decoder to refuse
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kel::PictureWorkProblem(c.file, c.svg, 4096), c.problem) << c.what;
+    }
+    std::string error;
+    EXPECT_FALSE(kel::DecodePicture(wide, 4096, error));
+    EXPECT_EQ(error, "too large: 2130706792 x 480") << "refused from its header, not decoded";
+
+    // Within the limits, a thousand squares that each cover the whole picture would take seconds.
+    std::string covers;
+    for (std::size_t i = 0; i + 1 < kel::PICTURE_SVG_ELEMENTS_MAX; ++i) {
+        covers += R"(<rect width="540" height="960" fill="#)" + std::to_string(100000 + i) + "\"/>";
+    }
+    const std::vector<std::uint8_t> heavy = svg(covers);
+    ASSERT_EQ(kel::PictureWorkProblem(heavy, true, 4096), "");
+    const auto start = std::chrono::steady_clock::now();
+    std::string problem;
+    EXPECT_EQ(kel::RasteriseSvg(heavy.data(), heavy.size(), 540, 960, problem), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800)) << "only the small ones were drawn";
+    EXPECT_EQ(problem.substr(0, 36), "too slow to draw at 540 x 960 (about") << problem;
+    const std::vector<std::uint8_t> room = test::ReadFileBytes(test::GameAssets() / "art/rooms/bg011.svg");
+    SDL_Surface* drawn = kel::RasteriseSvg(room.data(), room.size(), 540, 960, problem);
+    ASSERT_NE(drawn, nullptr) << problem;
+    EXPECT_EQ(drawn->w, 540);
+    SDL_FreeSurface(drawn);
 }
 
 TEST(ClipDuration, ReadersStopAtEveryBoundOfTheirFile) {

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "engine/Reflection.h"
+#include "engine/SceneFile.h"
 #include "engine/SceneNode.h"
 #include "engine/UiButton.h"
 #include "engine/UiImage.h"
@@ -180,11 +181,32 @@ TEST_F(SceneFileTest, IncludesTemplatesWithTheirOwnPathsAndOverrides) {
 
 struct BadFile {
     const char* what;
-    const char* scene;
+    std::string scene;
     const char* message;
     const char* asset; // the one at fault, which the player is told of
     friend void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.what; }
 };
+
+// A scene `levels` nodes deep, or of `count` nodes side by side.
+std::string Nested(int levels) {
+    std::string text = R"({"nodes": [)";
+    for (int i = 1; i < levels; ++i) {
+        text += R"({"name": "N", "children": [)";
+    }
+    text += R"({"name": "N"})";
+    for (int i = 1; i < levels; ++i) {
+        text += "]}";
+    }
+    return text + "]}";
+}
+
+std::string Many(std::size_t count) {
+    std::string text = R"({"nodes": [{"name": "A", "children": [{})";
+    for (std::size_t i = 1; i < count; ++i) {
+        text += ", {}";
+    }
+    return text + "]}]}";
+}
 
 class SceneFileErrors : public SceneFileTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -243,7 +265,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "expected a whole number from -1000000 to 1000000, found 1.5",
                 "prefabs/broken.json"},
         BadFile{"template loop", R"({"nodes": [{"name": "A", "prefab": "loop"}]})",
-                "prefabs/loop.json at Node: template \"loop\" includes itself", "prefabs/loop.json"}),
+                "prefabs/loop.json at Node: template \"loop\" includes itself", "prefabs/loop.json"},
+        // The bounds that keep a file's reading and building within memory and stack.
+        BadFile{"too deep", Nested(32), "scenes/Test.json: nested deeper than 64 arrays and objects", "scenes/Test.json"},
+        BadFile{"far too deep", Nested(20000), "scenes/Test.json: nested deeper than 64 arrays and objects", "scenes/Test.json"},
+        BadFile{"too many nodes", Many(kel::SCENE_NODES_MAX), "scenes/Test.json: A/Node: more than 20000 nodes", "scenes/Test.json"}),
     [](const ::testing::TestParamInfo<BadFile>& param) {
         std::string name = param.param.what;
         for (char& c : name) {

@@ -1,4 +1,5 @@
 #include "frame/GlobalData.h"
+#include "house/FlagId.h"
 #include "frame/KelFile.h"
 #include "frame/KelMain.h"
 #include "support/TestFolders.h"
@@ -46,7 +47,7 @@ TEST(SaveData, DecodesAndEncodesEveryEdgeOfTheFormat) {
         {"music and effects stored as 2", [](Bytes& b) { b[8] = 2; b[9] = 2; },
          [](const SaveData& d) { EXPECT_TRUE(d.bgm && d.se); }, [](Bytes&) {}},
         {"another version", [](Bytes& b) { b[0] = 7; b[1] = 0; },
-         [](const SaveData& d) { EXPECT_EQ(d.version, 1000); }, [](Bytes&) {}},
+         [](const SaveData& d) { EXPECT_EQ(d.version, 7); }, [](Bytes& b) { b[0] = 7; b[1] = 0; }},
         {"40 bytes", [](Bytes& b) { b.insert(b.end(), {9, 9, 9}); b[4] = 12; },
          [](const SaveData& d) { EXPECT_EQ(d.BgNo, 12); }, [](Bytes& b) { b[4] = 12; }},
         {"out-of-range fields load as they are",
@@ -99,17 +100,17 @@ struct GlobalDataTest : ::testing::Test {
 };
 
 TEST_F(GlobalDataTest, FlagsAreBitsOfTheFlagBytes) {
-    EXPECT_FALSE(GlobalData::IsFlag(GlobalData::FLAG_ID_NON));
-    GlobalData::SetFlag(GlobalData::FLAG_ID_NON);
+    EXPECT_FALSE(GlobalData::IsFlag(FLAG_ID_NON));
+    GlobalData::SetFlag(FLAG_ID_NON);
     EXPECT_EQ(SaveData::SaveDataToByte(GlobalData::GetSaveData()), NewRecordBytes()) << "setting no flag changes nothing";
-    GlobalData::SetFlag(GlobalData::FLAG_ID_CLEAR);
-    EXPECT_EQ(GlobalData::FLAG_ID_CLEAR, 53);
+    GlobalData::SetFlag(FLAG_ID_CLEAR);
+    EXPECT_EQ(FLAG_ID_CLEAR, 53);
     EXPECT_EQ(GlobalData::GetSaveData().flag[6], 1 << 5) << "flag 53 is bit 5 of byte 6";
     EXPECT_TRUE(GlobalData::IsFlag(53));
     EXPECT_FALSE(GlobalData::IsFlag(52));
-    EXPECT_EQ(GlobalData::FLAG_ID_SCRIPT_SP_002, 90);
-    EXPECT_EQ(GlobalData::FLAG_ID_BG029_ITEM_UP2, 78);
-    EXPECT_EQ(GlobalData::FLAG_MAX, 91);
+    EXPECT_EQ(FLAG_ID_SCRIPT_SP_002, 90);
+    EXPECT_EQ(FLAG_ID_BG029_ITEM_UP2, 78);
+    EXPECT_EQ(FLAG_MAX, 91);
 }
 
 TEST_F(GlobalDataTest, ResetStartsTheProgressOverAndKeepsTheSettings) {
@@ -208,7 +209,7 @@ TEST(KelFile, WritesInRequestOrderAndReadersNeverSeeAShortFile) {
     for (const auto& job : jobs) {
         EXPECT_TRUE(job->IsEnd());
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "save.bin.tmp"));
+    EXPECT_FALSE(test::HasTemporaryFiles(folder.Path()));
 }
 
 TEST(KelFile, ReadsPublishTheirDataAndFailuresEndTheirJobsWithTheReason) {
@@ -217,12 +218,15 @@ TEST(KelFile, ReadsPublishTheirDataAndFailuresEndTheirJobsWithTheReason) {
     KelFile::SetPersistentDataPath(folder.Path());
     folder.Write("memo3.bin", "abc");
     std::filesystem::create_directory(folder.Path() / "save.bin");
+    folder.Write("memo4.bin", "abcd");
     KelFile read;
-    read.LoadFileData("memo3.bin");
+    read.LoadFileData("memo3.bin", 3);
+    KelFile tooLarge;
+    tooLarge.LoadFileData("memo4.bin", 3);
     KelFile missing;
-    missing.LoadFileData("nothing.bin");
+    missing.LoadFileData("nothing.bin", 3);
     KelFile aFolder;
-    aFolder.LoadFileData("save.bin"); // once an exception on the worker that ended the game
+    aFolder.LoadFileData("save.bin", 3); // once an exception on the worker that ended the game
     KelFile::WaitForAllJobs();
     EXPECT_FALSE(KelFile::TakeFirstWriteFailure()) << "nothing has failed to be written";
     KelFile unwritable;
@@ -232,6 +236,9 @@ TEST(KelFile, ReadsPublishTheirDataAndFailuresEndTheirJobsWithTheReason) {
     ASSERT_TRUE(read.IsEnd());
     EXPECT_EQ(read.GetData(), (Bytes{'a', 'b', 'c'}));
     EXPECT_EQ(read.GetError(), 0);
+    ASSERT_TRUE(tooLarge.IsEnd());
+    EXPECT_FALSE(tooLarge.GetData().has_value());
+    EXPECT_EQ(tooLarge.ErrorText(), (folder.Path() / "memo4.bin").string() + ": too large (4 bytes; at most 3 are read)");
     EXPECT_TRUE(missing.IsEnd());
     EXPECT_FALSE(missing.GetData().has_value());
     EXPECT_TRUE(missing.IsMissing());

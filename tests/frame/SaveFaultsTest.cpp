@@ -21,13 +21,19 @@ using Access = kel::HeadlessPlatform::FileAccess;
 
 // A player's progress: the opening seen, a few rooms on, the music off.
 SaveData Progress() {
-    SaveData save = test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_BG028_ITEM_DOWN});
+    SaveData save = test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_BG028_ITEM_DOWN});
     save.BgNo = 30;
     save.bgm = false;
     return save;
 }
 
 Bytes BytesOf(const SaveData& save) { return SaveData::SaveDataToByte(save); }
+
+SaveData OfVersion(int version) {
+    SaveData save = Progress();
+    save.version = version;
+    return save;
+}
 
 SaveData WithJapanese(SaveData save) {
     save.langChange = KelLanguage::KEL_LANGUAGE_JA;
@@ -88,6 +94,11 @@ const SaveFaultCase kCases[] = {
          platform.SetFileFault(dir / kSave, Access::Write, ENOSPC);
      },
      nullptr, Reason(ENOSPC), true, BytesOf(WithJapanese(Progress())), std::nullopt},
+    // A later game's save is never written over; an earlier one's is carried on in this format.
+    {"ANewerVersion", [](const auto& dir, auto&) { Write(dir / kSave, BytesOf(OfVersion(SaveData::VERSION + 1))); },
+     "ST_BOOT002", "newer than this game's", false, BytesOf(OfVersion(SaveData::VERSION + 1)), std::nullopt},
+    {"AnOlderVersion", [](const auto& dir, auto&) { Write(dir / kSave, BytesOf(OfVersion(SaveData::VERSION - 1))); },
+     nullptr, "", false, BytesOf(WithJapanese(Progress())), std::nullopt},
     {"AReadOnlyFolder",
      [](const auto& dir, auto& platform) {
          WriteProgress(dir);
@@ -124,14 +135,14 @@ TEST_P(SaveFaults, WhatThePlayerIsToldAndWhatStaysOnTheDisk) {
     ASSERT_TRUE(runner->RunUntil([&] { return TitleWaits(); }, 300));
     runner->RunFrames(12); // the fade-in
     EXPECT_FALSE(Window().IsOpen()) << "nothing more to tell at the title";
-    if (!GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_001)) {
+    if (!GlobalData::IsFlag(FLAG_ID_SCRIPT_001)) {
         ASSERT_TRUE(runner->Tap("Title/OtherGames/Close"));
     }
     // Switch to Japanese, back, and (with the disk mended) to Japanese again.
     EXPECT_EQ(SwitchLanguage(), c.notice);
     if (c.notice) {
         EXPECT_EQ(test::ReadFileBytes(data.Path() / kSave), before) << "the last complete file stays";
-        EXPECT_FALSE(std::filesystem::exists(data.Path() / "save.bin.tmp"));
+        EXPECT_FALSE(test::HasTemporaryFiles(data.Path()));
         CloseMessage("ST_FILE001");
     }
     EXPECT_FALSE(SwitchLanguage()) << "told once a run";

@@ -15,7 +15,7 @@
 
 namespace {
 
-using F = GlobalData::FLAG_ID;
+using F = FLAG_ID;
 struct Rect {
     int x, y, width, height; // screen pixels, from the top left
 };
@@ -88,37 +88,37 @@ int Changed(const Screen& a, const Screen& b, Rect r) {
 constexpr int SEEN = 400;
 
 TEST_F(ClueViewsTest, EveryClueShownLaterAppearsWhereItsRoomIsDrawn) {
-    const int clear = GlobalData::FLAG_ID_CLEAR;
-    const int opening = GlobalData::FLAG_ID_SCRIPT_001;
+    const int clear = FLAG_ID_CLEAR;
+    const int opening = FLAG_ID_SCRIPT_001;
     struct Row {
         ClueCase c;
         std::function<void(ClueViewsTest&)> reveal;
     };
     const std::vector<Row> rows = {
-        {{"the tower top's two lanterns behind the opened menu", {opening, GlobalData::FLAG_ID_BG023_SET_ITEM3}, 45, "menuBg"},
+        {{"the tower top's two lanterns behind the opened menu", {opening, FLAG_ID_BG023_SET_ITEM3}, 45, "menuBg"},
          [](ClueViewsTest& t) {
              t.runner->Tap("GameMain/Top/MenuBtn");
              t.runner->RunFrames(30);
          }},
-        {{"the cooked okonomiyaki's toppings", {opening, GlobalData::FLAG_ID_BG028_ITEM_DOWN}, 10, "okonomi"},
+        {{"the cooked okonomiyaki's toppings", {opening, FLAG_ID_BG028_ITEM_DOWN}, 10, "okonomi"},
          [](ClueViewsTest& t) { t.Use(0, 10, 0); }},
-        {{"the mask rack's faces", {opening, GlobalData::FLAG_ID_BG028_ITEM_CENTER, GlobalData::FLAG_ID_BG028_ITEM_UP}, 4, "omen1"},
+        {{"the mask rack's faces", {opening, FLAG_ID_BG028_ITEM_CENTER, FLAG_ID_BG028_ITEM_UP}, 4, "omen1"},
          [](ClueViewsTest& t) {
              t.Use(0, 4, 0);
              t.Use(0, 4, 0);
          }},
-        {{"the takoyaki griddle's riddle", {opening, GlobalData::FLAG_ID_BG029_ITEM_DOWN}, 20, "yaki/paper"},
+        {{"the takoyaki griddle's riddle", {opening, FLAG_ID_BG029_ITEM_DOWN}, 20, "yaki/paper"},
          [](ClueViewsTest& t) { t.Use(0, 20, 0); }},
-        {{"the counter's bowls once lock 52 is open", {opening, GlobalData::FLAG_ID_BG020_SET_ITEM}, 19, "bowls"},
+        {{"the counter's bowls once lock 52 is open", {opening, FLAG_ID_BG020_SET_ITEM}, 19, "bowls"},
          [](ClueViewsTest& t) {
-             GlobalData::SetFlag(GlobalData::FLAG_ID_BG052_CLEAR); // as the lock does when it opens
+             GlobalData::SetFlag(FLAG_ID_BG052_CLEAR); // as the lock does when it opens
              t.Scene()->ChangeBG(19);
              t.runner->RunFrames(120);
          }},
         {{"the marked barrels of the sauce stall",
-          {opening, GlobalData::FLAG_ID_BG029_ITEM_CENTER, GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN}, 33, "img1_0"},
+          {opening, FLAG_ID_BG029_ITEM_CENTER, FLAG_ID_BG032_ITEM_LEFT_DOWN}, 33, "img1_0"},
          [](ClueViewsTest& t) { t.Use(0, 33, 0); }},
-        {{"the oven's trays", {opening, GlobalData::FLAG_ID_SCRIPT_005, GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP}, 49, "cake"},
+        {{"the oven's trays", {opening, FLAG_ID_SCRIPT_005, FLAG_ID_BG029_ITEM_RIGHT_UP}, 49, "cake"},
          [](ClueViewsTest& t) { t.Use(0, 49, 0); }},
         {{"the bird's letter in the back room", {opening, clear}, 31, "moji1"},
          [](ClueViewsTest& t) {
@@ -179,7 +179,7 @@ TEST_F(ClueViewsTest, TheMemoPadUncoversThePictureOnlyAtTheMaskStall) {
         runner->RunFrames(30);
         return screen;
     };
-    Enter(test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_SCRIPT_SP_001}));
+    Enter(test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_CLEAR, FLAG_ID_SCRIPT_SP_001}));
     const Screen elsewhere = scribble(2, 0);
     const Screen atTheStall = scribble(5, 1);
     EXPECT_GE(Changed(elsewhere, atTheStall, Place("MemoPad/Panel/Page")), SEEN)

@@ -1,8 +1,8 @@
 // The house as the player walks it: every room of the map can be reached from the entrance with the
 // arrows and the hotspots, and the back arrow leads out of every closer view.
 #include "game/PlayScene.h"
-#include "game/QuizBG.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizBG.h"
+#include "game/rooms/QuizData.h"
 
 #include "engine/Reflection.h"
 
@@ -23,10 +23,10 @@ TEST_F(PlaySceneTest, EveryRoomOfTheMapIsReachedFromTheEntrance) {
     // The balls on the altar light the ways that need them; the two stories open the sauce barrels
     // and the oven trays; gun and corks open the gallery targets. No lock is solved, so no way is
     // closed yet.
-    Enter(test::SaveWith({GlobalData::FLAG_ID_BG023_SET_ITEM1, GlobalData::FLAG_ID_BG023_SET_ITEM2,
-                          GlobalData::FLAG_ID_BG023_SET_ITEM3, GlobalData::FLAG_ID_SCRIPT_004,
-                          GlobalData::FLAG_ID_SCRIPT_006, GlobalData::FLAG_ID_BG041_SET_ITEM1,
-                          GlobalData::FLAG_ID_BG041_SET_ITEM2}));
+    Enter(test::SaveWith({FLAG_ID_BG023_SET_ITEM1, FLAG_ID_BG023_SET_ITEM2,
+                          FLAG_ID_BG023_SET_ITEM3, FLAG_ID_SCRIPT_004,
+                          FLAG_ID_SCRIPT_006, FLAG_ID_BG041_SET_ITEM1,
+                          FLAG_ID_BG041_SET_ITEM2}));
     QuizData& quiz = *Scene()->Quiz();
     ASSERT_EQ(quiz.RoomCount(), 78);
     EXPECT_EQ(quiz.GetBgNo(), 1);
@@ -59,7 +59,7 @@ TEST_F(PlaySceneTest, EveryRoomOfTheMapIsReachedFromTheEntrance) {
         }
         for (const bool secondNight : {false, true}) {
             if (secondNight) {
-                GlobalData::SetFlag(GlobalData::FLAG_ID_CLEAR);
+                GlobalData::SetFlag(FLAG_ID_CLEAR);
             }
             for (int spot = 0; shown.Node().FindPath("Spot" + std::to_string(spot)); ++spot) {
                 visit(room, [&] { kel::InvokeHandler(quiz.GetRoom(room)->Node(), "OnClick", spot); });
@@ -76,7 +76,7 @@ TEST_F(PlaySceneTest, EveryRoomOfTheMapIsReachedFromTheEntrance) {
 }
 
 TEST_F(PlaySceneTest, ThePlayerWalksWithTapsAndTheBlockerSwallowsThem) {
-    Enter(test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+    Enter(test::SaveWith({FLAG_ID_SCRIPT_001}));
     QuizData& quiz = *Scene()->Quiz();
     ASSERT_TRUE(runner->Tap("GameMain/Right"));
     EXPECT_EQ(quiz.GetBgNo(), 11);
@@ -127,7 +127,7 @@ TEST(HouseLoad, ARoomPointingAtWhatTheGameLacksStopsTheHouseWithItsNameAndLeadsB
         nlohmann::json room = nlohmann::json::parse(std::ifstream(path));
         room[nlohmann::json::json_pointer(c.pointer)] = c.value;
         std::ofstream(path) << room.dump();
-        test::WriteSave(data, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+        test::WriteSave(data, test::SaveWith({FLAG_ID_SCRIPT_001}));
 
         kel::HeadlessRunner runner(assets.Path(), data.Path());
         runner.SetFrameTime(0.05f);
@@ -150,7 +150,7 @@ TEST(HouseLoad, ARoomPointingAtWhatTheGameLacksStopsTheHouseWithItsNameAndLeadsB
 }
 
 TEST(HouseData, TheRoomsThePlaySceneAndTheMapAreWhatTheDataGives) {
-    for (const char* tool : {"make_house.py", "make_play_scene.py"}) {
+    for (const char* tool : {"vocabulary.py", "make_house.py", "make_play_scene.py"}) {
         const std::string command = "python3 " + std::string(LANTERN_SOURCE_DIR) + "/tools/" + tool + " --check";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }

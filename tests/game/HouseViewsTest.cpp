@@ -3,7 +3,7 @@
 // the whole house (house-sheet.png) and one picture per lock beside the room of its clue
 // (lockNN.png), for the art and for docs/.
 #include "game/PlayScene.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizData.h"
 
 #include "engine/render/Renderer.h"
 
@@ -102,8 +102,8 @@ struct HouseViewsTest : PlaySceneTest {
 
 TEST_F(HouseViewsTest, NoTwoRoomsLookAlike) {
     // The entry stories are seen, so that no story covers a room.
-    Enter(test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_SCRIPT_002,
-                          GlobalData::FLAG_ID_SCRIPT_003, GlobalData::FLAG_ID_SCRIPT_005}));
+    Enter(test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_SCRIPT_002,
+                          FLAG_ID_SCRIPT_003, FLAG_ID_SCRIPT_005}));
     ASSERT_EQ(Scene()->Quiz()->RoomCount(), ROOM_COUNT);
     std::vector<Picture> rooms;
     for (int no = 1; no <= ROOM_COUNT; ++no) {
@@ -122,8 +122,8 @@ TEST_F(HouseViewsTest, NoTwoRoomsLookAlike) {
 // The renderer keeps the house's pictures within its budget of bytes: every room drawn in turn
 // would hold several times as much, were the least recently drawn not let go.
 TEST_F(HouseViewsTest, TheWholeHouseIsDrawnWithinTheCachesBudgets) {
-    Enter(test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_SCRIPT_002,
-                          GlobalData::FLAG_ID_SCRIPT_003, GlobalData::FLAG_ID_SCRIPT_005}));
+    Enter(test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_SCRIPT_002,
+                          FLAG_ID_SCRIPT_003, FLAG_ID_SCRIPT_005}));
     kel::Engine& engine = runner->GetEngine();
     kel::Renderer& renderer = runner->Backend().RendererFor(engine);
     runner->Backend().SetRenderEveryFrame(true);

@@ -3,7 +3,7 @@
 #include "game/DetailWindow.h"
 #include "game/ItemList.h"
 #include "game/PlayScene.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizData.h"
 
 #include "engine/Reflection.h"
 #include "engine/UiButton.h"
@@ -16,7 +16,7 @@
 namespace {
 
 using test::PlaySceneTest;
-using FLAG = GlobalData::FLAG_ID;
+using FLAG = FLAG_ID;
 
 struct Inventory : PlaySceneTest {
     void SetUp() override { Enter(); }
@@ -151,7 +151,7 @@ TEST_F(Inventory, TheSauceAndSaltShowThePartsFoundALonePartInTheMiddle) {
     // Found in either order: the first part alone in the middle (of the bar and of the close-up),
     // then both side by side.
     const std::tuple<FLAG, std::string, std::string> orders[] = {
-        {GlobalData::FLAG_ID_BG029_ITEM_CENTER, "Tare", "Solt"}, {GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN, "Solt", "Tare"}};
+        {FLAG_ID_BG029_ITEM_CENTER, "Tare", "Solt"}, {FLAG_ID_BG032_ITEM_LEFT_DOWN, "Solt", "Tare"}};
     for (const auto& [flag, first, other] : orders) {
         SCOPED_TRACE(first + " first");
         GlobalData::SetSaveData(test::SaveWith({}));
@@ -168,8 +168,8 @@ TEST_F(Inventory, TheSauceAndSaltShowThePartsFoundALonePartInTheMiddle) {
         Scene()->CloseDetailWindow(false);
         RunUntilStatus(DetailWindow::DETAIL_STATUS_NON);
 
-        GlobalData::SetFlag(GlobalData::FLAG_ID_BG029_ITEM_CENTER);
-        GlobalData::SetFlag(GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN);
+        GlobalData::SetFlag(FLAG_ID_BG029_ITEM_CENTER);
+        GlobalData::SetFlag(FLAG_ID_BG032_ITEM_LEFT_DOWN);
         Scene()->SetItemList(ITEM_ID_SOURCE_SOLT);
         EXPECT_TRUE(Shown(bar + "Tare"));
         EXPECT_TRUE(Shown(bar + "Solt"));
@@ -190,16 +190,16 @@ TEST(InventoryRestore, TheBarAndTheCardsAreRebuiltFromTheFlags) {
     const RestoreCase cases[] = {
         {"nothing found", {}, {}, 0, 0},
         {"found and still held, in the table's order",
-         {GlobalData::FLAG_ID_BG028_ITEM_DOWN, GlobalData::FLAG_ID_BG028_ITEM_LEFT_UP}, {ITEM_ID_BALL1, ITEM_ID_EGG}, 0, 0},
-        {"used items are gone", {GlobalData::FLAG_ID_BG028_ITEM_DOWN, GlobalData::FLAG_ID_BG010_SET_ITEM}, {}, 0, 0},
+         {FLAG_ID_BG028_ITEM_DOWN, FLAG_ID_BG028_ITEM_LEFT_UP}, {ITEM_ID_BALL1, ITEM_ID_EGG}, 0, 0},
+        {"used items are gone", {FLAG_ID_BG028_ITEM_DOWN, FLAG_ID_BG010_SET_ITEM}, {}, 0, 0},
         {"both parts of the sauce make one item",
-         {GlobalData::FLAG_ID_BG029_ITEM_CENTER, GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN}, {ITEM_ID_SOURCE_SOLT}, 0, 0},
-        {"the story takes the sauce", {GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN, GlobalData::FLAG_ID_SCRIPT_004}, {}, 0, 0},
-        {"two corks", {GlobalData::FLAG_ID_BG032_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_DOWN}, {ITEM_ID_COLK}, 2, 0},
-        {"the corks were loaded", {GlobalData::FLAG_ID_BG032_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG041_SET_ITEM2}, {}, 0, 0},
+         {FLAG_ID_BG029_ITEM_CENTER, FLAG_ID_BG032_ITEM_LEFT_DOWN}, {ITEM_ID_SOURCE_SOLT}, 0, 0},
+        {"the story takes the sauce", {FLAG_ID_BG032_ITEM_LEFT_DOWN, FLAG_ID_SCRIPT_004}, {}, 0, 0},
+        {"two corks", {FLAG_ID_BG032_ITEM_LEFT_UP, FLAG_ID_BG032_ITEM_RIGHT_DOWN}, {ITEM_ID_COLK}, 2, 0},
+        {"the corks were loaded", {FLAG_ID_BG032_ITEM_LEFT_UP, FLAG_ID_BG041_SET_ITEM2}, {}, 0, 0},
         {"second night: the cannon and three cards",
-         {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG029_ITEM_UP2, GlobalData::FLAG_ID_BG009_ITEM,
-          GlobalData::FLAG_ID_BG042_ITEM, GlobalData::FLAG_ID_BG028_ITEM_UP2},
+         {FLAG_ID_CLEAR, FLAG_ID_BG029_ITEM_UP2, FLAG_ID_BG009_ITEM,
+          FLAG_ID_BG042_ITEM, FLAG_ID_BG028_ITEM_UP2},
          {ITEM_ID_TAIHOU}, 0, 3},
     };
     for (const RestoreCase& c : cases) {
@@ -217,7 +217,7 @@ TEST(InventoryRestore, TheBarAndTheCardsAreRebuiltFromTheFlags) {
             EXPECT_EQ(fresh.Component<ColkList>("GameMain/ItemBar/Slots/Slot0/Item010")->Count(), c.corks);
         }
         EXPECT_EQ(fresh.Scene()->GetCardNum(), c.cards);
-        EXPECT_EQ(fresh.Shown("GameMain/Top/Card"), GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR));
+        EXPECT_EQ(fresh.Shown("GameMain/Top/Card"), GlobalData::IsFlag(FLAG_ID_CLEAR));
         fresh.TearDown();
     }
 }

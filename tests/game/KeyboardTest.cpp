@@ -3,7 +3,7 @@
 // key lines, as a recording keeps them.
 #include "game/DetailWindow.h"
 #include "game/PlayScene.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizData.h"
 
 #include "frame/PurposeWindow.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using FLAG = GlobalData::FLAG_ID;
+using FLAG = FLAG_ID;
 
 struct Keyboard : test::PlaySceneTest {
     void TestBody() override {}

@@ -1,5 +1,5 @@
 // The memo files under faults: for each state of a page's file and of the disk, what the page
-// shows, what is logged, and what is on the disk after saves with and without drawing on it.
+// shows, what is logged and told, and what is on the disk after saves with and without drawing on it.
 #include "game/PlayScene.h"
 #include "memo/Memo.h"
 
@@ -33,7 +33,8 @@ struct MemoFaultCase {
     const char* what;
     // Puts page 3's file on the disk and the faults in place, before the game starts.
     std::function<void(const std::filesystem::path& file, kel::HeadlessPlatform&)> setUp;
-    std::string logLine; // a part of the line logged while the pages are read; empty: nothing logged
+    std::string logLine; // a part of the line logged while the pages are read; empty: nothing logged,
+                         // else the player is told that the page's file could not be used
     bool pageFromFile;   // the page shows the file; otherwise it is blank
     bool writeFails;     // writing the page after drawing on it fails
     bool folderFails;    // so does every other write, from the first save on
@@ -58,7 +59,8 @@ const MemoFaultCase kCases[] = {
      "Permission denied", false, false, false},
     {"AFolder", [](const auto& file, auto&) { std::filesystem::create_directories(file / "x"); }, "Is a directory", false, true, false},
     {"OneByteShort", [](const auto& file, auto&) { Write(file, Bytes(kPageFileSize - 1, 9)); }, "has 518399 bytes", false, false, false},
-    {"OneByteLong", [](const auto& file, auto&) { Write(file, Bytes(kPageFileSize + 1, 9)); }, "has 518401 bytes", false, false, false},
+    {"OneByteLong", [](const auto& file, auto&) { Write(file, Bytes(kPageFileSize + 1, 9)); },
+     "too large (518401 bytes; at most 518400 are read)", false, false, false},
     {"AFullDisk",
      [](const auto& file, auto& platform) {
          Write(file, PatternFile());
@@ -85,7 +87,7 @@ struct MemoFaults : test::PlaySceneTest, ::testing::WithParamInterface<MemoFault
 
 TEST_P(MemoFaults, ThePageAndTheFile) {
     const MemoFaultCase& c = GetParam();
-    Enter(test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}), true, test::GameAssets(),
+    Enter(test::SaveWith({FLAG_ID_SCRIPT_001}), true, test::GameAssets(),
           [&](kel::HeadlessPlatform& platform) { c.setUp(File(), platform); });
     const Bytes before = test::ReadFileBytes(File());
     Memo& memo = *Scene()->MemoPad();
@@ -97,6 +99,9 @@ TEST_P(MemoFaults, ThePageAndTheFile) {
     }
     EXPECT_EQ(Logged("Memo file"), !c.logLine.empty());
     EXPECT_TRUE(c.logLine.empty() || Logged(c.logLine)) << c.logLine;
+    if (!c.logLine.empty()) {
+        CloseMessage("ST_ASSET001", "memo3.bin");
+    }
 
     DrawOnMemoPage(0);
     SaveAndClose();

@@ -3,8 +3,8 @@
 #include "game/Answer.h"
 #include "game/DetailWindow.h"
 #include "game/PlayScene.h"
-#include "game/QuizBG.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizBG.h"
+#include "game/rooms/QuizData.h"
 #include "memo/Memo.h"
 #include "script/KelScript.h"
 #include "ui/Menu.h"
@@ -55,29 +55,29 @@ TEST_F(PlaySceneTest, AFirstPlayLoadsTheMemosShowsTheEntranceAndEndsTheOpeningSt
     EXPECT_TRUE(Shown("GameMain/Right")) << "the entrance has both side arrows";
     EXPECT_FALSE(Shown("GameMain/Back"));
     EXPECT_FALSE(Shown("StoryLayer/Story/Panel")) << "a skipped story never shows";
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_001));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_SCRIPT_001));
     EXPECT_TRUE(Shown("Menu/Help0")) << "the first help page follows the opening";
     EXPECT_FALSE(Shown("GameMain/ClickNG"));
     runner->RunFrames(2);
-    EXPECT_TRUE(HasFlag(SavedRecord(), GlobalData::FLAG_ID_SCRIPT_001));
+    EXPECT_TRUE(HasFlag(SavedRecord(), FLAG_ID_SCRIPT_001));
 }
 
 TEST_F(PlaySceneTest, TheOpeningStoryPlaysInItsLayerUntilThePlayerHasTappedThrough) {
     Enter(SaveWith({}, false), false);
-    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 300));
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_SCRIPT_RUN_PHASE; }, 300));
     runner->RunFrames(2);
     EXPECT_TRUE(Shown("StoryLayer/Story/Panel"));
     EXPECT_TRUE(Shown("StoryLayer/Skip"));
     EXPECT_EQ(Component<kel::UiText>("StoryLayer/Skip/Label")->GetText(), "Skip");
     ASSERT_TRUE(TapThroughStory(0, [&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }));
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_001));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_SCRIPT_001));
     runner->RunFrames(2);
     EXPECT_FALSE(Shown("StoryLayer/Story/Panel"));
     EXPECT_FALSE(Shown("StoryLayer/Skip"));
 }
 
 TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
+    Enter(SaveWith({FLAG_ID_SCRIPT_001}, false));
     const std::string declineReview = "HostCanvas/PurposeWindow/Button2Node/Button2_1";
     bool askedForReview = false;
     bool storySound = false; // the sauce stall's story plays a sound through the story effects
@@ -85,7 +85,7 @@ TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
         SCOPED_TRACE("story " + std::to_string(story));
         Scene()->StartScript(story);
         const int after = story == 7 ? GameMainScene::GAME_PARENT_SCENE_END_BO_WAIT_PHASE : GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE;
-        ASSERT_TRUE(TapThroughStory(0, [&] { return Scene()->Phase() == after || Scene()->Phase() == 310; }, 2000, [&] {
+        ASSERT_TRUE(TapThroughStory(0, [&] { return Scene()->Phase() == after || Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_TO_TITLE_PHASE; }, 2000, [&] {
             if (Shown(declineReview)) {
                 askedForReview = true;
                 runner->Tap(declineReview);
@@ -99,8 +99,8 @@ TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
     }
     EXPECT_TRUE(askedForReview) << "the last card's story asks for a review";
     EXPECT_TRUE(storySound);
-    for (GlobalData::FLAG_ID flag : {GlobalData::FLAG_ID_SCRIPT_002, GlobalData::FLAG_ID_SCRIPT_004, GlobalData::FLAG_ID_SCRIPT_006,
-                                     GlobalData::FLAG_ID_SCRIPT_SP_001, GlobalData::FLAG_ID_SCRIPT_SP_002, GlobalData::FLAG_ID_CLEAR}) {
+    for (FLAG_ID flag : {FLAG_ID_SCRIPT_002, FLAG_ID_SCRIPT_004, FLAG_ID_SCRIPT_006,
+                                     FLAG_ID_SCRIPT_SP_001, FLAG_ID_SCRIPT_SP_002, FLAG_ID_CLEAR}) {
         EXPECT_TRUE(GlobalData::IsFlag(flag)) << flag;
     }
     EXPECT_TRUE(runner->RunUntil([&] { return Title() && Title()->Phase() == TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE; }, 300))
@@ -108,19 +108,19 @@ TEST_F(PlaySceneTest, EveryStoryOfTheGamePlaysToItsEndInThePlayScene) {
 }
 
 TEST_F(PlaySceneTest, TheSecondNightStartsWithItsStory) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR}), false);
-    ASSERT_TRUE(runner->RunUntil([&] { return GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_SP_001); }, 600));
+    Enter(SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_CLEAR}), false);
+    ASSERT_TRUE(runner->RunUntil([&] { return GlobalData::IsFlag(FLAG_ID_SCRIPT_SP_001); }, 600));
     EXPECT_EQ(Scene()->ScriptNo(), 8);
 }
 
 TEST_F(PlaySceneTest, TheLastCardsStoryPlaysOnceTheEleventhCardsCloseUpIsClosed) {
     // Ten cards found (the counter comes back from their flags); the eleventh is the okonomiyaki stall's.
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_SCRIPT_SP_001,
-                    GlobalData::FLAG_ID_BG028_ITEM_UP2, GlobalData::FLAG_ID_BG028_ITEM_CENTER2,
-                    GlobalData::FLAG_ID_BG028_ITEM_DOWN2, GlobalData::FLAG_ID_BG029_ITEM_LEFT_UP2,
-                    GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP2, GlobalData::FLAG_ID_BG029_ITEM_CENTER2,
-                    GlobalData::FLAG_ID_BG029_ITEM_DOWN2, GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP2,
-                    GlobalData::FLAG_ID_BG042_ITEM, GlobalData::FLAG_ID_BG051_ITEM}));
+    Enter(SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_CLEAR, FLAG_ID_SCRIPT_SP_001,
+                    FLAG_ID_BG028_ITEM_UP2, FLAG_ID_BG028_ITEM_CENTER2,
+                    FLAG_ID_BG028_ITEM_DOWN2, FLAG_ID_BG029_ITEM_LEFT_UP2,
+                    FLAG_ID_BG029_ITEM_RIGHT_UP2, FLAG_ID_BG029_ITEM_CENTER2,
+                    FLAG_ID_BG029_ITEM_DOWN2, FLAG_ID_BG032_ITEM_RIGHT_UP2,
+                    FLAG_ID_BG042_ITEM, FLAG_ID_BG051_ITEM}));
     ASSERT_EQ(Scene()->GetCardNum(), 10);
     Scene()->ChangeBG(9);
     kel::InvokeHandler(Scene()->Quiz()->GetBG()->Node(), "OnClick", 1);
@@ -128,13 +128,13 @@ TEST_F(PlaySceneTest, TheLastCardsStoryPlaysOnceTheEleventhCardsCloseUpIsClosed)
     runner->RunFrames(30);
     EXPECT_NE(Scene()->ScriptNo(), 9) << "not while the card's close-up is open";
     ASSERT_TRUE(runner->Tap("GameMain/DetailWindow/Panel/Close"));
-    ASSERT_TRUE(runner->RunUntil([&] { return GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_SP_002); }, 600));
+    ASSERT_TRUE(runner->RunUntil([&] { return GlobalData::IsFlag(FLAG_ID_SCRIPT_SP_002); }, 600));
     EXPECT_EQ(Scene()->ScriptNo(), 9) << "the last card's story";
 }
 
 TEST_F(PlaySceneTest, TheSkipButtonRunsTheStoryOnByItself) {
     Enter(SaveWith({}, false), false);
-    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 300));
+    ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_SCRIPT_RUN_PHASE; }, 300));
     Scene()->OnScriptSkip();
     // The opening runs on by itself up to its choice, which waits for the player's tap.
     const std::string choice = "StoryLayer/Story/Choices/B0";
@@ -167,13 +167,13 @@ TEST_F(PlaySceneTest, AStoryThatCannotPlayEndsWithItsEffects) {
         }
         TearDown();
         const test::GameState fresh; // each case from a fresh game
-        Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false), true, assets.Path());
+        Enter(SaveWith({FLAG_ID_SCRIPT_001}, false), true, assets.Path());
         Scene()->ChangeBG(12);
         ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }, 10));
-        EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_002));
+        EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_SCRIPT_002));
         EXPECT_TRUE(runner->Platform().HasLogLine(log));
         runner->RunFrames(2);
-        EXPECT_TRUE(HasFlag(SavedRecord(), GlobalData::FLAG_ID_SCRIPT_002)) << "and it is saved as played";
+        EXPECT_TRUE(HasFlag(SavedRecord(), FLAG_ID_SCRIPT_002)) << "and it is saved as played";
         EXPECT_FALSE(Shown("StoryLayer/Story/Panel"));
     }
 }
@@ -190,7 +190,7 @@ TEST_F(PlaySceneTest, RoomEntryStoriesStartOnlyThroughARoomChangeAndOnlyOnce) {
     Scene()->ToTitle();
     EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_SCRIPT_WAIT_PHASE) << "no way out during a story";
     runner->RunFrames(2);
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_002));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_SCRIPT_002));
     Scene()->ChangeBG(12);
     EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE);
 }
@@ -213,7 +213,7 @@ TEST_F(PlaySceneTest, TheInfoLineClearsAfterItsTimeButAnItemDescriptionStays) {
 }
 
 TEST_F(PlaySceneTest, TheLastCardStartsItsStoryOnlyOnceTheCloseUpIsClosed) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_SCRIPT_SP_001}));
+    Enter(SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_CLEAR, FLAG_ID_SCRIPT_SP_001}));
     EXPECT_TRUE(Shown("GameMain/Top/Card"));
     for (int card = 0; card < 11; ++card) {
         Scene()->AddCardNum();
@@ -226,12 +226,12 @@ TEST_F(PlaySceneTest, TheLastCardStartsItsStoryOnlyOnceTheCloseUpIsClosed) {
     ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() != GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE; }, 40));
     EXPECT_EQ(Scene()->ScriptNo(), 9);
     runner->RunFrames(3);
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_SCRIPT_SP_002));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_SCRIPT_SP_002));
     EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE);
 }
 
 TEST_F(PlaySceneTest, ASaveAskedForDuringTheMemoFilesIsWrittenBeforeTheNextOne) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001})); // past the opening and its help page
+    Enter(SaveWith({FLAG_ID_SCRIPT_001})); // past the opening and its help page
     for (int slot = 0; slot < Memo::MEMO_MAX; ++slot) {
         DrawOnMemoPage(slot); // only changed pages are written
     }
@@ -242,12 +242,12 @@ TEST_F(PlaySceneTest, ASaveAskedForDuringTheMemoFilesIsWrittenBeforeTheNextOne) 
     }
     Scene()->StartMemoSave();
     ASSERT_TRUE(runner->RunUntil([&] { return std::filesystem::exists(memo(3)); }, 100));
-    GlobalData::SetFlag(GlobalData::FLAG_ID_BG057_CLEAR);
+    GlobalData::SetFlag(FLAG_ID_BG057_CLEAR);
     Scene()->StartGameSave();
     ASSERT_TRUE(runner->RunUntil([&] { return !Scene()->IsMemoSaving(); }, 100));
     KelFile::WaitForAllJobs();
     const auto written = [](const std::filesystem::path& file) { return std::filesystem::last_write_time(file); };
-    EXPECT_TRUE(HasFlag(SavedRecord(), GlobalData::FLAG_ID_BG057_CLEAR));
+    EXPECT_TRUE(HasFlag(SavedRecord(), FLAG_ID_BG057_CLEAR));
     const auto saved = written(data.Path() / "save.bin");
     int before = 0;
     for (int slot = 0; slot < Memo::MEMO_MAX; ++slot) {
@@ -261,7 +261,7 @@ TEST_F(PlaySceneTest, ASaveAskedForDuringTheMemoFilesIsWrittenBeforeTheNextOne) 
 }
 
 TEST_F(PlaySceneTest, MemoPagesComeBackAfterARestartAndAShortFileLeavesABlankPage) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001})); // past the opening and its help page
+    Enter(SaveWith({FLAG_ID_SCRIPT_001})); // past the opening and its help page
     DrawOnMemoPage(3);
     Memo::PixelArray& page = Scene()->MemoPad()->GetBuffer(3);
     for (std::size_t i = 0; i < page.size(); i += 4) {
@@ -297,24 +297,23 @@ struct AnswerCase {
 };
 
 TEST(AnswerPage, IsTheFirstStepNotYetDone) {
-    using G = GlobalData;
     const AnswerCase cases[] = {
         {{}, 0},
-        {{G::FLAG_ID_BG028_ITEM_DOWN}, 1},
-        {{G::FLAG_ID_BG028_ITEM_DOWN, G::FLAG_ID_BG028_ITEM_CENTER, G::FLAG_ID_BG028_ITEM_UP}, 3},
-        {{G::FLAG_ID_BG028_ITEM_CENTER, G::FLAG_ID_BG028_ITEM_UP}, 0},
-        {{G::FLAG_ID_BG028_ITEM_DOWN, G::FLAG_ID_BG028_ITEM_CENTER, G::FLAG_ID_BG028_ITEM_UP, G::FLAG_ID_BG023_SET_ITEM1,
-          G::FLAG_ID_BG029_ITEM_DOWN, G::FLAG_ID_BG052_CLEAR, G::FLAG_ID_BG023_SET_ITEM2, G::FLAG_ID_BG029_ITEM_UP,
-          G::FLAG_ID_BG032_ITEM_LEFT_DOWN, G::FLAG_ID_BG029_ITEM_CENTER, G::FLAG_ID_BG023_SET_ITEM3,
-          G::FLAG_ID_BG029_ITEM_RIGHT_UP, G::FLAG_ID_BG032_ITEM_RIGHT_UP, G::FLAG_ID_BG032_ITEM_LEFT_UP,
-          G::FLAG_ID_BG032_ITEM_RIGHT_DOWN},
+        {{FLAG_ID_BG028_ITEM_DOWN}, 1},
+        {{FLAG_ID_BG028_ITEM_DOWN, FLAG_ID_BG028_ITEM_CENTER, FLAG_ID_BG028_ITEM_UP}, 3},
+        {{FLAG_ID_BG028_ITEM_CENTER, FLAG_ID_BG028_ITEM_UP}, 0},
+        {{FLAG_ID_BG028_ITEM_DOWN, FLAG_ID_BG028_ITEM_CENTER, FLAG_ID_BG028_ITEM_UP, FLAG_ID_BG023_SET_ITEM1,
+          FLAG_ID_BG029_ITEM_DOWN, FLAG_ID_BG052_CLEAR, FLAG_ID_BG023_SET_ITEM2, FLAG_ID_BG029_ITEM_UP,
+          FLAG_ID_BG032_ITEM_LEFT_DOWN, FLAG_ID_BG029_ITEM_CENTER, FLAG_ID_BG023_SET_ITEM3,
+          FLAG_ID_BG029_ITEM_RIGHT_UP, FLAG_ID_BG032_ITEM_RIGHT_UP, FLAG_ID_BG032_ITEM_LEFT_UP,
+          FLAG_ID_BG032_ITEM_RIGHT_DOWN},
          15},
-        {{G::FLAG_ID_CLEAR}, 0},
-        {{G::FLAG_ID_CLEAR, G::FLAG_ID_BG028_ITEM_DOWN2, G::FLAG_ID_BG028_ITEM_UP2}, 2},
-        {{G::FLAG_ID_CLEAR, G::FLAG_ID_BG028_ITEM_DOWN2, G::FLAG_ID_BG028_ITEM_UP2, G::FLAG_ID_BG029_ITEM_DOWN2,
-          G::FLAG_ID_BG028_ITEM_CENTER2, G::FLAG_ID_BG051_ITEM, G::FLAG_ID_BG029_ITEM_LEFT_UP2,
-          G::FLAG_ID_BG029_ITEM_CENTER2, G::FLAG_ID_BG029_ITEM_RIGHT_UP2, G::FLAG_ID_BG032_ITEM_RIGHT_UP2,
-          G::FLAG_ID_BG042_ITEM},
+        {{FLAG_ID_CLEAR}, 0},
+        {{FLAG_ID_CLEAR, FLAG_ID_BG028_ITEM_DOWN2, FLAG_ID_BG028_ITEM_UP2}, 2},
+        {{FLAG_ID_CLEAR, FLAG_ID_BG028_ITEM_DOWN2, FLAG_ID_BG028_ITEM_UP2, FLAG_ID_BG029_ITEM_DOWN2,
+          FLAG_ID_BG028_ITEM_CENTER2, FLAG_ID_BG051_ITEM, FLAG_ID_BG029_ITEM_LEFT_UP2,
+          FLAG_ID_BG029_ITEM_CENTER2, FLAG_ID_BG029_ITEM_RIGHT_UP2, FLAG_ID_BG032_ITEM_RIGHT_UP2,
+          FLAG_ID_BG042_ITEM},
          10},
     };
     test::GameState state;
@@ -328,8 +327,8 @@ TEST(AnswerPage, IsTheFirstStepNotYetDone) {
 }
 
 TEST_F(PlaySceneTest, TheAnswerViewerShowsThePageOfTheProgressOnTheChosenTab) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_BG028_ITEM_DOWN, GlobalData::FLAG_ID_BG028_ITEM_CENTER,
-                    GlobalData::FLAG_ID_BG028_ITEM_UP}));
+    Enter(SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_BG028_ITEM_DOWN, FLAG_ID_BG028_ITEM_CENTER,
+                    FLAG_ID_BG028_ITEM_UP}));
     Scene()->MenuButtonClick();
     Component<Menu>("Menu")->OnClick(10);
     runner->RunFrames(1);
@@ -399,7 +398,7 @@ TEST(AnswerPages, AnswersAndHintsNameThePlacesAsThePlayerSeesThemNeverARoomOrLoc
 }
 
 TEST_F(PlaySceneTest, TheCardCounterReadsBetweenTheWarpAndMemoButtons) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_SCRIPT_SP_001}));
+    Enter(SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_CLEAR, FLAG_ID_SCRIPT_SP_001}));
     ASSERT_TRUE(Shown("GameMain/Top/Card"));
     const auto left = [&](const std::string& path) { return Node(path)->WorldPosition().x - Node(path)->Size().x / 2; };
     const auto right = [&](const std::string& path) { return Node(path)->WorldPosition().x + Node(path)->Size().x / 2; };
@@ -424,10 +423,10 @@ TEST_F(PlaySceneTest, TheCardCounterReadsBetweenTheWarpAndMemoButtons) {
 }
 
 TEST_F(PlaySceneTest, TheWarpListShowsADarkViewDarkUntilItsBallLightsIt) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
-    const std::pair<const char*, GlobalData::FLAG_ID> views[] = {{"Warp011", GlobalData::FLAG_ID_BG023_SET_ITEM1},
-                                                                 {"Warp030", GlobalData::FLAG_ID_BG023_SET_ITEM2},
-                                                                 {"Warp043", GlobalData::FLAG_ID_BG023_SET_ITEM3}};
+    Enter(SaveWith({FLAG_ID_SCRIPT_001}));
+    const std::pair<const char*, FLAG_ID> views[] = {{"Warp011", FLAG_ID_BG023_SET_ITEM1},
+                                                                 {"Warp030", FLAG_ID_BG023_SET_ITEM2},
+                                                                 {"Warp043", FLAG_ID_BG023_SET_ITEM3}};
     const auto dark = [&](const char* view) { return Shown(std::string("Warp/Panel/Scroll/Content/Group0/") + view + "/Shade"); };
     Scene()->OnWarpButton();
     runner->RunFrames(1);
@@ -443,7 +442,7 @@ TEST_F(PlaySceneTest, TheWarpListShowsADarkViewDarkUntilItsBallLightsIt) {
 }
 
 TEST_F(PlaySceneTest, AWarpButtonWarpsUnlessTheListWasDraggedFortyUnits) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001})); // no help page over the list
+    Enter(SaveWith({FLAG_ID_SCRIPT_001})); // no help page over the list
     Scene()->OnWarpButton();
     EXPECT_TRUE(Shown("Warp"));
     EXPECT_FLOAT_EQ(Node("Warp/Panel/Scroll/Content")->Size().y, 340.0f);

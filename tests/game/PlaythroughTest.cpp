@@ -4,7 +4,7 @@
 // step of a night's path (the answer pages' steps, marked "# step N" and "# night 2 step N") and
 // each story (marked "# story N") its flag must be set.
 #include "game/PlayScene.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizData.h"
 
 #include "engine/InputScript.h"
 
@@ -20,42 +20,42 @@
 
 namespace {
 
-using F = GlobalData::FLAG_ID;
+using F = FLAG_ID;
 
 // The first night's path, one flag a step, as the answer pages count them.
 const F kFirstNightSteps[] = {
-    GlobalData::FLAG_ID_BG028_ITEM_DOWN,       // the egg
-    GlobalData::FLAG_ID_BG028_ITEM_CENTER,     // the first mask
-    GlobalData::FLAG_ID_BG028_ITEM_UP,         // the second mask
-    GlobalData::FLAG_ID_BG023_SET_ITEM1,       // ball 1 on the altar
-    GlobalData::FLAG_ID_BG029_ITEM_DOWN,       // the pick
-    GlobalData::FLAG_ID_BG052_CLEAR,           // the letter lock
-    GlobalData::FLAG_ID_BG023_SET_ITEM2,       // ball 2 on the altar
-    GlobalData::FLAG_ID_BG029_ITEM_UP,         // the gun
-    GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN,  // the salt
-    GlobalData::FLAG_ID_BG029_ITEM_CENTER,     // the sauce
-    GlobalData::FLAG_ID_BG023_SET_ITEM3,       // ball 3 on the altar
-    GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP,   // the flour
-    GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP,   // the cork of lock 65
-    GlobalData::FLAG_ID_BG032_ITEM_LEFT_UP,    // the cork of lock 64
-    GlobalData::FLAG_ID_BG032_ITEM_RIGHT_DOWN, // the cork of lock 67
-    GlobalData::FLAG_ID_BG063_CLEAR,           // the way out
+    FLAG_ID_BG028_ITEM_DOWN,       // the egg
+    FLAG_ID_BG028_ITEM_CENTER,     // the first mask
+    FLAG_ID_BG028_ITEM_UP,         // the second mask
+    FLAG_ID_BG023_SET_ITEM1,       // ball 1 on the altar
+    FLAG_ID_BG029_ITEM_DOWN,       // the pick
+    FLAG_ID_BG052_CLEAR,           // the letter lock
+    FLAG_ID_BG023_SET_ITEM2,       // ball 2 on the altar
+    FLAG_ID_BG029_ITEM_UP,         // the gun
+    FLAG_ID_BG032_ITEM_LEFT_DOWN,  // the salt
+    FLAG_ID_BG029_ITEM_CENTER,     // the sauce
+    FLAG_ID_BG023_SET_ITEM3,       // ball 3 on the altar
+    FLAG_ID_BG029_ITEM_RIGHT_UP,   // the flour
+    FLAG_ID_BG032_ITEM_RIGHT_UP,   // the cork of lock 65
+    FLAG_ID_BG032_ITEM_LEFT_UP,    // the cork of lock 64
+    FLAG_ID_BG032_ITEM_RIGHT_DOWN, // the cork of lock 67
+    FLAG_ID_BG063_CLEAR,           // the way out
 };
 constexpr int FIRST_NIGHT_STEP_COUNT = static_cast<int>(std::size(kFirstNightSteps));
 
 // The second night's path: a card a step, the eleventh last.
 const F kSecondNightSteps[] = {
-    GlobalData::FLAG_ID_BG028_ITEM_DOWN2,     // the card of lock 70
-    GlobalData::FLAG_ID_BG028_ITEM_UP2,       // the card of lock 68
-    GlobalData::FLAG_ID_BG029_ITEM_DOWN2,     // the card of lock 74
-    GlobalData::FLAG_ID_BG028_ITEM_CENTER2,   // the card of lock 69
-    GlobalData::FLAG_ID_BG051_ITEM,           // the card of the cup game
-    GlobalData::FLAG_ID_BG029_ITEM_LEFT_UP2,  // the card of lock 71
-    GlobalData::FLAG_ID_BG029_ITEM_CENTER2,   // the card of lock 73
-    GlobalData::FLAG_ID_BG029_ITEM_RIGHT_UP2, // the card of lock 72
-    GlobalData::FLAG_ID_BG032_ITEM_RIGHT_UP2, // the card of lock 75
-    GlobalData::FLAG_ID_BG042_ITEM,           // the card of the gallery
-    GlobalData::FLAG_ID_BG009_ITEM,           // the last card, at the okonomiyaki stall
+    FLAG_ID_BG028_ITEM_DOWN2,     // the card of lock 70
+    FLAG_ID_BG028_ITEM_UP2,       // the card of lock 68
+    FLAG_ID_BG029_ITEM_DOWN2,     // the card of lock 74
+    FLAG_ID_BG028_ITEM_CENTER2,   // the card of lock 69
+    FLAG_ID_BG051_ITEM,           // the card of the cup game
+    FLAG_ID_BG029_ITEM_LEFT_UP2,  // the card of lock 71
+    FLAG_ID_BG029_ITEM_CENTER2,   // the card of lock 73
+    FLAG_ID_BG029_ITEM_RIGHT_UP2, // the card of lock 72
+    FLAG_ID_BG032_ITEM_RIGHT_UP2, // the card of lock 75
+    FLAG_ID_BG042_ITEM,           // the card of the gallery
+    FLAG_ID_BG009_ITEM,           // the last card, at the okonomiyaki stall
 };
 constexpr int CARD_COUNT = 11;
 static_assert(std::size(kSecondNightSteps) == CARD_COUNT);
@@ -68,9 +68,9 @@ constexpr int STEP_COUNT = FIRST_NIGHT_STEP_COUNT + CARD_COUNT;
 
 // The flag a story sets when it has played (or been skipped).
 F StoryFlag(int story) {
-    static const F kFlags[] = {GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_SCRIPT_002, GlobalData::FLAG_ID_SCRIPT_003,
-                               GlobalData::FLAG_ID_SCRIPT_004, GlobalData::FLAG_ID_SCRIPT_005, GlobalData::FLAG_ID_SCRIPT_006,
-                               GlobalData::FLAG_ID_CLEAR,      GlobalData::FLAG_ID_SCRIPT_SP_001, GlobalData::FLAG_ID_SCRIPT_SP_002};
+    static const F kFlags[] = {FLAG_ID_SCRIPT_001, FLAG_ID_SCRIPT_002, FLAG_ID_SCRIPT_003,
+                               FLAG_ID_SCRIPT_004, FLAG_ID_SCRIPT_005, FLAG_ID_SCRIPT_006,
+                               FLAG_ID_CLEAR,      FLAG_ID_SCRIPT_SP_001, FLAG_ID_SCRIPT_SP_002};
     return kFlags[story - 1];
 }
 constexpr int STORY_COUNT = 9;

@@ -60,7 +60,7 @@ void ExpectScreenAsDrawnWhole(kel::HeadlessRunner& runner, const std::string& wh
 
 struct RedrawTest : test::PlaySceneTest {
     void SetUp() override {
-        Enter(test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false)); // the opening seen, stories shown
+        Enter(test::SaveWith({FLAG_ID_SCRIPT_001}, false)); // the opening seen, stories shown
         DrawAsAWindowDoes();
         runner->RunSeconds(1.0); // the entry fade ends
     }
@@ -200,7 +200,7 @@ TEST_F(RedrawTest, AnAnimationUnderAnOpaquePanelDrawsNothing) {
 // The title's lantern swings on while the menu's panel covers it.
 struct TitleRedrawTest : test::GameHostTest {
     void SetUp() override {
-        test::WriteSave(data, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+        test::WriteSave(data, test::SaveWith({FLAG_ID_SCRIPT_001}));
         runner = std::make_unique<kel::HeadlessRunner>(test::GameAssets(), data.Path());
         runner->Platform().SetSystemLanguage("en");
         LoadHost();

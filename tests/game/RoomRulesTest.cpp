@@ -3,7 +3,7 @@
 #include "frame/PurposeWindow.h"
 #include "game/PlayScene.h"
 #include "game/ItemList.h"
-#include "game/QuizData.h"
+#include "game/rooms/QuizData.h"
 #include "game/rooms/BG050.h"
 #include "game/rooms/ChestRoom.h"
 #include "game/rooms/LockRoom.h"
@@ -21,12 +21,12 @@
 
 namespace {
 
-using F = GlobalData::FLAG_ID;
+using F = FLAG_ID;
 
 // The stories met on the way in are seen, so that no room change starts one.
 SaveData Seen() {
-    return test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_SCRIPT_002, GlobalData::FLAG_ID_SCRIPT_003,
-                           GlobalData::FLAG_ID_SCRIPT_005});
+    return test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_SCRIPT_002, FLAG_ID_SCRIPT_003,
+                           FLAG_ID_SCRIPT_005});
 }
 
 struct RoomRulesTest : test::PlaySceneTest {
@@ -82,50 +82,50 @@ template <std::size_t N> void CheckWays(RoomRulesTest& test, const WayCase (&cas
 TEST_F(RoomRulesTest, WaysLeadOnOrAreClosedWithoutASound) {
     const WayCase cases[] = {
         {1, 0, {}, 2, 0},
-        {1, 0, {GlobalData::FLAG_ID_BG061_CLEAR}, 1, 0},
-        {1, 0, {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG061_CLEAR}, 2, 0},
-        {1, 0, {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG070_CLEAR}, 1, 0},
-        {2, 0, {GlobalData::FLAG_ID_CLEAR}, 5, 0},
+        {1, 0, {FLAG_ID_BG061_CLEAR}, 1, 0},
+        {1, 0, {FLAG_ID_CLEAR, FLAG_ID_BG061_CLEAR}, 2, 0},
+        {1, 0, {FLAG_ID_CLEAR, FLAG_ID_BG070_CLEAR}, 1, 0},
+        {2, 0, {FLAG_ID_CLEAR}, 5, 0},
         {11, 0, {}, 11, 102},
-        {11, 0, {GlobalData::FLAG_ID_BG023_SET_ITEM1}, 12, 0},
-        {11, 0, {GlobalData::FLAG_ID_BG023_SET_ITEM1, GlobalData::FLAG_ID_BG060_CLEAR, GlobalData::FLAG_ID_BG061_CLEAR}, 12, 0},
-        {11, 0, {GlobalData::FLAG_ID_BG023_SET_ITEM1, GlobalData::FLAG_ID_BG060_CLEAR, GlobalData::FLAG_ID_BG061_CLEAR,
-                 GlobalData::FLAG_ID_BG062_CLEAR}, 11, 0},
+        {11, 0, {FLAG_ID_BG023_SET_ITEM1}, 12, 0},
+        {11, 0, {FLAG_ID_BG023_SET_ITEM1, FLAG_ID_BG060_CLEAR, FLAG_ID_BG061_CLEAR}, 12, 0},
+        {11, 0, {FLAG_ID_BG023_SET_ITEM1, FLAG_ID_BG060_CLEAR, FLAG_ID_BG061_CLEAR,
+                 FLAG_ID_BG062_CLEAR}, 11, 0},
         {17, 0, {}, 17, 0},
-        {17, 0, {GlobalData::FLAG_ID_CLEAR}, 18, 0},
-        {21, 0, {GlobalData::FLAG_ID_BG028_ITEM_LEFT_UP, GlobalData::FLAG_ID_BG028_ITEM_RIGHT_UP, GlobalData::FLAG_ID_BG028_ITEM_UP,
-                 GlobalData::FLAG_ID_BG028_ITEM_CENTER, GlobalData::FLAG_ID_BG028_ITEM_DOWN}, 21, 0},
+        {17, 0, {FLAG_ID_CLEAR}, 18, 0},
+        {21, 0, {FLAG_ID_BG028_ITEM_LEFT_UP, FLAG_ID_BG028_ITEM_RIGHT_UP, FLAG_ID_BG028_ITEM_UP,
+                 FLAG_ID_BG028_ITEM_CENTER, FLAG_ID_BG028_ITEM_DOWN}, 21, 0},
         {23, 7, {}, 63, 0},
-        {23, 7, {GlobalData::FLAG_ID_CLEAR}, 23, 0},
+        {23, 7, {FLAG_ID_CLEAR}, 23, 0},
         {30, 2, {}, 30, 102},
-        {30, 2, {GlobalData::FLAG_ID_BG023_SET_ITEM2}, 41, 0},
+        {30, 2, {FLAG_ID_BG023_SET_ITEM2}, 41, 0},
         {33, 0, {}, 33, 105},
-        {33, 0, {GlobalData::FLAG_ID_SCRIPT_004}, 35, 0},
-        {33, 0, {GlobalData::FLAG_ID_SCRIPT_004, GlobalData::FLAG_ID_BG058_CLEAR}, 33, 0},
+        {33, 0, {FLAG_ID_SCRIPT_004}, 35, 0},
+        {33, 0, {FLAG_ID_SCRIPT_004, FLAG_ID_BG058_CLEAR}, 33, 0},
         {41, 0, {}, 41, 106},
-        {41, 1, {GlobalData::FLAG_ID_BG041_SET_ITEM1}, 41, 107},
-        {41, 2, {GlobalData::FLAG_ID_BG041_SET_ITEM1, GlobalData::FLAG_ID_BG041_SET_ITEM2}, 42, 0},
+        {41, 1, {FLAG_ID_BG041_SET_ITEM1}, 41, 107},
+        {41, 2, {FLAG_ID_BG041_SET_ITEM1, FLAG_ID_BG041_SET_ITEM2}, 42, 0},
         {49, 1, {}, 49, 101},
         {49, 3, {}, 49, 101}, // the oven's mouth
-        {49, 1, {GlobalData::FLAG_ID_SCRIPT_006}, 77, 0},
+        {49, 1, {FLAG_ID_SCRIPT_006}, 77, 0},
         {50, 0, {}, 50, 109},
     };
     CheckWays(*this, cases);
 }
 
 TEST_F(RoomRulesTest, OnTheSecondNightWaysLeadToItsRoomsAndFirstNightOnlyOnesDoNothing) {
-    constexpr F CLEAR = GlobalData::FLAG_ID_CLEAR;
+    constexpr F CLEAR = FLAG_ID_CLEAR;
     const WayCase cases[] = {
         {12, 1, {CLEAR}, 15, 0},
-        {12, 1, {CLEAR, GlobalData::FLAG_ID_BG074_CLEAR}, 12, 0},
-        {21, 1, {CLEAR, GlobalData::FLAG_ID_BG051_ITEM}, 21, 0},
+        {12, 1, {CLEAR, FLAG_ID_BG074_CLEAR}, 12, 0},
+        {21, 1, {CLEAR, FLAG_ID_BG051_ITEM}, 21, 0},
         {23, 4, {CLEAR}, 51, 0},
-        {23, 6, {CLEAR, GlobalData::FLAG_ID_BG051_ITEM}, 23, 0},
+        {23, 6, {CLEAR, FLAG_ID_BG051_ITEM}, 23, 0},
         {28, 0, {CLEAR}, 28, 0}, // the ball drawers have nothing on the second night
         {28, 1, {CLEAR}, 28, 0},
         {28, 2, {CLEAR}, 68, 0},
         {29, 4, {CLEAR}, 74, 0},
-        {30, 2, {CLEAR, GlobalData::FLAG_ID_BG023_SET_ITEM2, GlobalData::FLAG_ID_BG042_ITEM}, 30, 0},
+        {30, 2, {CLEAR, FLAG_ID_BG023_SET_ITEM2, FLAG_ID_BG042_ITEM}, 30, 0},
         {31, 2, {}, 31, 0},
         {31, 2, {CLEAR}, 37, 0},
         {32, 0, {CLEAR}, 32, 0},
@@ -134,7 +134,7 @@ TEST_F(RoomRulesTest, OnTheSecondNightWaysLeadToItsRoomsAndFirstNightOnlyOnesDoN
         {32, 3, {CLEAR}, 32, 0},
         {38, 1, {CLEAR}, 40, 0},
         {44, 0, {CLEAR}, 46, 0},
-        {47, 1, {CLEAR, GlobalData::FLAG_ID_BG067_CLEAR}, 48, 0},
+        {47, 1, {CLEAR, FLAG_ID_BG067_CLEAR}, 48, 0},
     };
     CheckWays(*this, cases);
 }
@@ -149,7 +149,7 @@ TEST_F(RoomRulesTest, APlacedItemRunsItsSequenceSetsItsFlagAndResetsItsLockAtThe
     EXPECT_TRUE(Shown("GameMain/ClickNG")) << "input waits for the sequence";
     EXPECT_EQ(Lock(53).Values()[0], 1) << "reset at the end, not at the tap";
     ASSERT_TRUE(RunUntilFree());
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG004_SET_ITEM1));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG004_SET_ITEM1));
     EXPECT_EQ(Lock(53).Values()[0], 0);
     EXPECT_EQ(Scene()->Items()->Items(), std::vector<int>{}) << "the mask has left the bar";
     EXPECT_TRUE(Shown("GameMain/Rooms/BG004/omen1"));
@@ -166,20 +166,20 @@ TEST_F(RoomRulesTest, APlacedItemRunsItsSequenceSetsItsFlagAndResetsItsLockAtThe
     Select(ITEM_ID_EGG);
     TapSpot(0);
     EXPECT_EQ(Info(), InfoText(100)) << "the wrong item";
-    EXPECT_FALSE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG004_SET_ITEM1));
+    EXPECT_FALSE(GlobalData::IsFlag(FLAG_ID_BG004_SET_ITEM1));
     Scene()->UnsetItemList(ITEM_ID_EGG);
     Start(4, {});
     TapSpot(0);
     EXPECT_EQ(Info(), InfoText(100)) << "no item";
 
-    Start(4, {GlobalData::FLAG_ID_BG004_SET_ITEM1, GlobalData::FLAG_ID_BG004_SET_ITEM2});
+    Start(4, {FLAG_ID_BG004_SET_ITEM1, FLAG_ID_BG004_SET_ITEM2});
     TapSpot(0);
     EXPECT_TRUE(Info().empty()) << "both masks hang: the rack takes nothing more";
     EXPECT_FALSE(Playing("se_ok"));
 }
 
 TEST_F(RoomRulesTest, ABallOnTheAltarResetsItsLocksAtTheTapAndPlaysTheClearSound) {
-    Start(60, {GlobalData::FLAG_ID_BG023_SET_ITEM1});
+    Start(60, {FLAG_ID_BG023_SET_ITEM1});
     TapSpot(0);
     Start(23, {});
     Select(ITEM_ID_BALL1);
@@ -187,7 +187,7 @@ TEST_F(RoomRulesTest, ABallOnTheAltarResetsItsLocksAtTheTapAndPlaysTheClearSound
     EXPECT_EQ(Lock(60).Values()[0], 0) << "reset at once";
     EXPECT_TRUE(Playing("se_clear"));
     ASSERT_TRUE(RunUntilFree());
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG023_SET_ITEM1));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG023_SET_ITEM1));
     EXPECT_TRUE(Shown("GameMain/Rooms/BG023/tama0"));
 }
 
@@ -201,7 +201,7 @@ struct StoryRoomCase {
 
 TEST_F(RoomRulesTest, ThePlayedStoriesOfTheSauceStallAndTheOvenSetTheirRoomGoingWhileTheyRun) {
     const StoryRoomCase cases[] = {
-        {33, 0, {GlobalData::FLAG_ID_BG029_ITEM_CENTER, GlobalData::FLAG_ID_BG032_ITEM_LEFT_DOWN}, ITEM_ID_SOURCE_SOLT, "se_sharara"},
+        {33, 0, {FLAG_ID_BG029_ITEM_CENTER, FLAG_ID_BG032_ITEM_LEFT_DOWN}, ITEM_ID_SOURCE_SOLT, "se_sharara"},
         {49, 3, {}, ITEM_ID_KONA, "se_fire"}, // flour into the oven's mouth (the trays take it too)
     };
     auto& script = *Component<KelScript>("StoryLayer/Story");
@@ -237,11 +237,11 @@ TEST_F(RoomRulesTest, ThePlayedStoriesOfTheSauceStallAndTheOvenSetTheirRoomGoing
 TEST_F(RoomRulesTest, TheCardsOfTheOkonomiyakiStallAndTheGalleryAreTakenOnTheSecondNight) {
     Start(9, {});
     TapSpot(1);
-    EXPECT_FALSE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG009_ITEM)) << "no card on the first night";
-    Start(9, {GlobalData::FLAG_ID_CLEAR});
+    EXPECT_FALSE(GlobalData::IsFlag(FLAG_ID_BG009_ITEM)) << "no card on the first night";
+    Start(9, {FLAG_ID_CLEAR});
     ASSERT_TRUE(Shown("GameMain/Rooms/BG009/card"));
     TapSpot(1);
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG009_ITEM));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG009_ITEM));
     EXPECT_FALSE(Shown("GameMain/Rooms/BG009/card"));
     EXPECT_EQ(Scene()->GetCardNum(), 1);
     EXPECT_EQ(Scene()->GetDetailWindowItemId(), ITEM_ID_CARD) << "the close-up on the card";
@@ -251,23 +251,23 @@ TEST_F(RoomRulesTest, TheCardsOfTheOkonomiyakiStallAndTheGalleryAreTakenOnTheSec
     EXPECT_FALSE(Playing("se_ok")) << "the spot does nothing any more";
 
     // The gallery: the cannon first (its blast), then the card it knocked down.
-    Start(42, {GlobalData::FLAG_ID_CLEAR});
+    Start(42, {FLAG_ID_CLEAR});
     TapSpot(0);
     EXPECT_EQ(Info(), InfoText(108));
     Select(ITEM_ID_TAIHOU);
     TapSpot(0);
     EXPECT_TRUE(Playing("se_bomb"));
     ASSERT_TRUE(RunUntilFree());
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG042_SET_ITEM));
-    Start(42, {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG042_SET_ITEM});
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG042_SET_ITEM));
+    Start(42, {FLAG_ID_CLEAR, FLAG_ID_BG042_SET_ITEM});
     ASSERT_TRUE(Shown("GameMain/Rooms/BG042/card"));
     TapSpot(0);
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG042_ITEM));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG042_ITEM));
     EXPECT_EQ(Scene()->GetCardNum(), 2);
 }
 
 TEST_F(RoomRulesTest, TheCannonsCardCanBeTakenTheMomentItLands) {
-    Start(42, {GlobalData::FLAG_ID_CLEAR});
+    Start(42, {FLAG_ID_CLEAR});
     Select(ITEM_ID_TAIHOU);
     TapSpot(0);
     const kel::AnimController& room = *Quiz().GetBG()->Node().GetComponent<kel::AnimController>();
@@ -290,14 +290,14 @@ TEST_F(RoomRulesTest, TheCannonsCardCanBeTakenTheMomentItLands) {
     EXPECT_GE(free, landed) << "the card is down before the tap is taken";
     EXPECT_LE(free - landed, 2) << "landed at frame " << landed << ", free at frame " << free;
     runner->Tap("GameMain/Rooms/BG042/Spot0");
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG042_ITEM)) << "the first tap takes it";
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG042_ITEM)) << "the first tap takes it";
 }
 
 TEST_F(RoomRulesTest, TheDrumLockHasItsDrumsWhereTheStageHasThem) {
     const auto x = [&](const char* path) { return Node(path)->WorldPosition().x; };
-    Start(6, {GlobalData::FLAG_ID_CLEAR});
+    Start(6, {FLAG_ID_CLEAR});
     ASSERT_LT(x("GameMain/Rooms/BG006/bigDrum"), x("GameMain/Rooms/BG006/smallDrum"));
-    Start(68, {GlobalData::FLAG_ID_CLEAR});
+    Start(68, {FLAG_ID_CLEAR});
     EXPECT_LT(x("GameMain/Rooms/BG068/Spot1"), x("GameMain/Rooms/BG068/Spot0")) << "button 1, the big drum, on the left";
 }
 
@@ -309,31 +309,31 @@ TEST_F(RoomRulesTest, TheCupGameHidesTheCardUnderTheCupTheFoxLooksAtAndMovesItOn
         draws.erase(draws.begin());
         return cup;
     });
-    Start(50, {GlobalData::FLAG_ID_CLEAR});
+    Start(50, {FLAG_ID_CLEAR});
     EXPECT_TRUE(Shown("GameMain/Rooms/BG050/randomJin2"));
     EXPECT_FALSE(Shown("GameMain/Rooms/BG050/randomJin0"));
     EXPECT_FALSE(Shown("GameMain/Rooms/BG050/jin"));
 
-    Start(51, {GlobalData::FLAG_ID_CLEAR});
+    Start(51, {FLAG_ID_CLEAR});
     TapSpot(1);
     EXPECT_TRUE(Playing("se_ng")) << "a wrong cup";
     EXPECT_FALSE(Shown("GameMain/Rooms/BG051/tama1"));
     TapSpot(0);
     EXPECT_FALSE(Shown("GameMain/Rooms/BG051/card0")) << "taps are ignored until the room is entered again";
-    Start(50, {GlobalData::FLAG_ID_CLEAR});
+    Start(50, {FLAG_ID_CLEAR});
     EXPECT_TRUE(Shown("GameMain/Rooms/BG050/randomJin0")) << "the fox looks at the new cup";
 
-    Start(51, {GlobalData::FLAG_ID_CLEAR});
+    Start(51, {FLAG_ID_CLEAR});
     EXPECT_TRUE(Shown("GameMain/Rooms/BG051/tama1")) << "every cup is back";
     TapSpot(0);
     EXPECT_TRUE(Shown("GameMain/Rooms/BG051/card0"));
     EXPECT_TRUE(Playing("se_clear"));
-    EXPECT_FALSE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG051_ITEM)) << "shown, not yet taken";
+    EXPECT_FALSE(GlobalData::IsFlag(FLAG_ID_BG051_ITEM)) << "shown, not yet taken";
     TapSpot(0);
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG051_ITEM));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG051_ITEM));
     EXPECT_EQ(Scene()->GetCardNum(), 1);
     EXPECT_FALSE(Shown("GameMain/Rooms/BG051/card0"));
-    Start(50, {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG051_ITEM});
+    Start(50, {FLAG_ID_CLEAR, FLAG_ID_BG051_ITEM});
     EXPECT_FALSE(Shown("GameMain/Rooms/BG050/randomJin0")) << "no cup once the card is won";
     BG050::SetRandomSource(nullptr);
 }
@@ -355,7 +355,7 @@ TEST_F(RoomRulesTest, TheSameSeedGivesTheSameWinningCup) {
 }
 
 TEST_F(RoomRulesTest, TheBirdMovesOnAtEveryTapAndTheBackRoomAndThePerchFollowIt) {
-    Start(33, {GlobalData::FLAG_ID_CLEAR});
+    Start(33, {FLAG_ID_CLEAR});
     const auto shownAt = [&](int room, const std::string& prefix, int count) {
         std::vector<int> shown;
         for (int i = 0; i < count; ++i) {
@@ -367,14 +367,14 @@ TEST_F(RoomRulesTest, TheBirdMovesOnAtEveryTapAndTheBackRoomAndThePerchFollowIt)
     };
     for (int position = 0; position < 6; ++position) {
         SCOPED_TRACE("position " + std::to_string(position % 5));
-        Start(33, {GlobalData::FLAG_ID_CLEAR});
+        Start(33, {FLAG_ID_CLEAR});
         EXPECT_EQ(shownAt(33, "tori", 5), std::vector<int>{position % 5});
-        Start(31, {GlobalData::FLAG_ID_CLEAR});
+        Start(31, {FLAG_ID_CLEAR});
         EXPECT_EQ(shownAt(31, "moji", 5), std::vector<int>{position % 5});
         EXPECT_EQ(shownAt(31, "tori", 5), std::vector<int>{position % 5});
-        Start(37, {GlobalData::FLAG_ID_CLEAR});
+        Start(37, {FLAG_ID_CLEAR});
         EXPECT_EQ(shownAt(37, "img", 4), position % 5 == 0 ? std::vector<int>{} : std::vector<int>{position % 5 - 1});
-        Start(33, {GlobalData::FLAG_ID_CLEAR});
+        Start(33, {FLAG_ID_CLEAR});
         TapSpot(0);
         EXPECT_TRUE(Playing("se_tori"));
         EXPECT_FALSE(Playing("se_ok")) << "the bird's own sound only";
@@ -385,7 +385,7 @@ TEST_F(RoomRulesTest, ACakeShowsItsCandlesOnTheSecondNightWithoutASave) {
     Start(48, {});
     TapSpot(1);
     EXPECT_FALSE(Shown("GameMain/ClickNG")) << "the first night's cakes take no taps";
-    Start(48, {GlobalData::FLAG_ID_CLEAR});
+    Start(48, {FLAG_ID_CLEAR});
     for (int cake = 0; cake < 3; ++cake) {
         TapSpot(cake);
         EXPECT_TRUE(Shown("GameMain/ClickNG"));
@@ -395,7 +395,7 @@ TEST_F(RoomRulesTest, ACakeShowsItsCandlesOnTheSecondNightWithoutASave) {
         }, 60)) << "cake " << cake;
         ASSERT_TRUE(RunUntilFree());
     }
-    EXPECT_FALSE(HasFlag(SavedRecord(), GlobalData::FLAG_ID_CLEAR)) << "nothing saved since the first night";
+    EXPECT_FALSE(HasFlag(SavedRecord(), FLAG_ID_CLEAR)) << "nothing saved since the first night";
 }
 
 struct DrumCase {
@@ -406,8 +406,8 @@ struct DrumCase {
 TEST_F(RoomRulesTest, TheDrummerPlaysOnTheSecondNightUntilItsLockIsSolved) {
     const DrumCase cases[] = {
         {{}, false},
-        {{GlobalData::FLAG_ID_CLEAR}, true},
-        {{GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG068_CLEAR}, false},
+        {{FLAG_ID_CLEAR}, true},
+        {{FLAG_ID_CLEAR, FLAG_ID_BG068_CLEAR}, false},
     };
     for (const DrumCase& c : cases) {
         SCOPED_TRACE(c.flags.size());
@@ -418,13 +418,13 @@ TEST_F(RoomRulesTest, TheDrummerPlaysOnTheSecondNightUntilItsLockIsSolved) {
 }
 
 TEST_F(RoomRulesTest, TheCannonDrawerOfTheSecondNightOpensWithoutALockAndGivesTheCannon) {
-    Start(29, {GlobalData::FLAG_ID_CLEAR});
+    Start(29, {FLAG_ID_CLEAR});
     auto& chest = *dynamic_cast<ChestRoom*>(Quiz().GetBG());
     TapSpot(2);
     EXPECT_EQ(Quiz().GetBgNo(), 29) << "no lock in front of it";
     EXPECT_TRUE(chest.IsDrawerOpen(2));
     TapSpot(2);
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG029_ITEM_UP2));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG029_ITEM_UP2));
     EXPECT_EQ(Scene()->Items()->Items(), std::vector<int>{ITEM_ID_TAIHOU});
     TapSpot(0);
     EXPECT_EQ(Quiz().GetBgNo(), 71) << "a locked drawer of the second night leads to its lock";
@@ -433,7 +433,7 @@ TEST_F(RoomRulesTest, TheCannonDrawerOfTheSecondNightOpensWithoutALockAndGivesTh
 TEST_F(RoomRulesTest, TheShrineOffersTheEndingAgainOnTheSecondNight) {
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
-        Start(50, {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_SCRIPT_SP_001});
+        Start(50, {FLAG_ID_CLEAR, FLAG_ID_SCRIPT_SP_001});
         TapSpot(0);
         const std::string buttons = "HostCanvas/PurposeWindow/Button2Node/Button2_";
         EXPECT_EQ(Component<kel::UiText>("HostCanvas/PurposeWindow/Window/WindowText")->GetText(),
@@ -467,41 +467,41 @@ struct ShowCase {
 TEST_F(RoomRulesTest, TheFlagsSayWhatARoomShows) {
     const ShowCase cases[] = {
         {1, "omen1", {}, false},
-        {1, "omen1", {GlobalData::FLAG_ID_BG004_SET_ITEM1}, true},
+        {1, "omen1", {FLAG_ID_BG004_SET_ITEM1}, true},
         {7, "water", {}, false},
-        {7, "water", {GlobalData::FLAG_ID_CLEAR}, true},
-        {9, "card", {GlobalData::FLAG_ID_CLEAR}, true},
-        {9, "card", {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG009_ITEM}, false},
+        {7, "water", {FLAG_ID_CLEAR}, true},
+        {9, "card", {FLAG_ID_CLEAR}, true},
+        {9, "card", {FLAG_ID_CLEAR, FLAG_ID_BG009_ITEM}, false},
         {11, "kage", {}, true},
-        {11, "kage", {GlobalData::FLAG_ID_BG023_SET_ITEM1}, false},
+        {11, "kage", {FLAG_ID_BG023_SET_ITEM1}, false},
         {21, "q0", {}, true},
-        {21, "q0", {GlobalData::FLAG_ID_BG053_CLEAR}, false},
-        {21, "q2", {GlobalData::FLAG_ID_CLEAR}, true},
-        {21, "q0", {GlobalData::FLAG_ID_CLEAR}, false},
+        {21, "q0", {FLAG_ID_BG053_CLEAR}, false},
+        {21, "q2", {FLAG_ID_CLEAR}, true},
+        {21, "q0", {FLAG_ID_CLEAR}, false},
         {28, "q4", {}, true},
-        {28, "q4", {GlobalData::FLAG_ID_BG057_CLEAR}, false},
-        {31, "img1", {GlobalData::FLAG_ID_SCRIPT_004}, true},
-        {31, "img2", {GlobalData::FLAG_ID_SCRIPT_004}, false},
+        {28, "q4", {FLAG_ID_BG057_CLEAR}, false},
+        {31, "img1", {FLAG_ID_SCRIPT_004}, true},
+        {31, "img2", {FLAG_ID_SCRIPT_004}, false},
         {38, "ringo", {}, true},
-        {38, "ringo", {GlobalData::FLAG_ID_CLEAR}, false},
+        {38, "ringo", {FLAG_ID_CLEAR}, false},
         // The second night's looks.
         {12, "koori", {}, false},
-        {12, "koori", {GlobalData::FLAG_ID_CLEAR}, true},
-        {17, "tako", {GlobalData::FLAG_ID_CLEAR}, true},
-        {23, "clear", {GlobalData::FLAG_ID_CLEAR}, true},
-        {31, "clearImg", {GlobalData::FLAG_ID_CLEAR}, true},
-        {31, "q1", {GlobalData::FLAG_ID_CLEAR}, true},
-        {31, "q0", {GlobalData::FLAG_ID_CLEAR}, false},
-        {33, "clearImg", {GlobalData::FLAG_ID_CLEAR}, true},
-        {41, "kanban", {GlobalData::FLAG_ID_CLEAR}, true},
-        {41, "nashi", {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG042_SET_ITEM}, true},
-        {42, "kanban", {GlobalData::FLAG_ID_CLEAR}, true},
-        {43, "jin", {GlobalData::FLAG_ID_CLEAR}, false},
+        {12, "koori", {FLAG_ID_CLEAR}, true},
+        {17, "tako", {FLAG_ID_CLEAR}, true},
+        {23, "clear", {FLAG_ID_CLEAR}, true},
+        {31, "clearImg", {FLAG_ID_CLEAR}, true},
+        {31, "q1", {FLAG_ID_CLEAR}, true},
+        {31, "q0", {FLAG_ID_CLEAR}, false},
+        {33, "clearImg", {FLAG_ID_CLEAR}, true},
+        {41, "kanban", {FLAG_ID_CLEAR}, true},
+        {41, "nashi", {FLAG_ID_CLEAR, FLAG_ID_BG042_SET_ITEM}, true},
+        {42, "kanban", {FLAG_ID_CLEAR}, true},
+        {43, "jin", {FLAG_ID_CLEAR}, false},
         {48, "jars", {}, true},
-        {48, "jars", {GlobalData::FLAG_ID_CLEAR}, false}, // lock 75's cakes without lock 67's jars
-        {50, "jin", {GlobalData::FLAG_ID_CLEAR}, false},
-        {50, "fox", {GlobalData::FLAG_ID_CLEAR}, false}, // looking at a cup instead
-        {50, "fox", {GlobalData::FLAG_ID_CLEAR, GlobalData::FLAG_ID_BG051_ITEM}, true},
+        {48, "jars", {FLAG_ID_CLEAR}, false}, // lock 75's cakes without lock 67's jars
+        {50, "jin", {FLAG_ID_CLEAR}, false},
+        {50, "fox", {FLAG_ID_CLEAR}, false}, // looking at a cup instead
+        {50, "fox", {FLAG_ID_CLEAR, FLAG_ID_BG051_ITEM}, true},
         {43, "jin", {}, true},
     };
     for (const ShowCase& c : cases) {
@@ -529,7 +529,6 @@ std::vector<int> WheelTaps(const std::vector<int>& solution) {
 }
 
 TEST_F(RoomRulesTest, EveryLockOpensOnItsSolutionOnlyAndOnlyBehindItsGate) {
-    using G = GlobalData;
     struct Row {
         int room;
         std::vector<int> solution;
@@ -539,30 +538,30 @@ TEST_F(RoomRulesTest, EveryLockOpensOnItsSolutionOnlyAndOnlyBehindItsGate) {
         int returns;
     };
     const Row rows[] = {
-        {52, {1, 2, 3, 5, 6}, false, {G::FLAG_ID_BG020_SET_ITEM}, G::FLAG_ID_BG052_CLEAR, 19},
-        {53, {0, 1, 1, 0}, false, {G::FLAG_ID_BG004_SET_ITEM1, G::FLAG_ID_BG004_SET_ITEM2}, G::FLAG_ID_BG053_CLEAR, 28},
-        {54, {1, 3, 2, 1, 3, 0}, true, {G::FLAG_ID_BG052_CLEAR}, G::FLAG_ID_BG054_CLEAR, 28},
-        {55, {0, 3, 2, 1}, false, {}, G::FLAG_ID_BG055_CLEAR, 28},
-        {56, {0, 0, 1, 0, 1, 1, 0}, false, {G::FLAG_ID_BG010_SET_ITEM}, G::FLAG_ID_BG056_CLEAR, 28},
-        {57, {0, 1, 0, 1}, false, {}, G::FLAG_ID_BG057_CLEAR, 28},
-        {58, {3, 1, 0, 2}, false, {G::FLAG_ID_SCRIPT_004}, G::FLAG_ID_BG058_CLEAR, 29},
-        {59, {2, 3, 0, 1}, false, {G::FLAG_ID_BG023_SET_ITEM3}, G::FLAG_ID_BG059_CLEAR, 29},
-        {60, {2, 2, 2, 0, 1}, false, {G::FLAG_ID_BG023_SET_ITEM1}, G::FLAG_ID_BG060_CLEAR, 29},
-        {61, {6, 3, 4}, false, {G::FLAG_ID_BG023_SET_ITEM2}, G::FLAG_ID_BG061_CLEAR, 29},
-        {62, {0, 1, 3, 2}, false, {G::FLAG_ID_BG023_SET_ITEM1}, G::FLAG_ID_BG062_CLEAR, 29},
-        {63, {1, 2, 0}, true, {G::FLAG_ID_BG041_SET_ITEM1, G::FLAG_ID_BG041_SET_ITEM2}, G::FLAG_ID_BG063_CLEAR, 23},
-        {64, {0, 2, 0, 1}, false, {}, G::FLAG_ID_BG064_CLEAR, 32},
-        {65, {5, 6, 4}, false, {G::FLAG_ID_SCRIPT_006}, G::FLAG_ID_BG065_CLEAR, 32},
-        {66, {3, 0, 2, 1}, false, {}, G::FLAG_ID_BG066_CLEAR, 32},
-        {67, {0, 1, 2, 2, 1, 0}, false, {G::FLAG_ID_BG023_SET_ITEM3}, G::FLAG_ID_BG067_CLEAR, 32},
+        {52, {1, 2, 3, 5, 6}, false, {FLAG_ID_BG020_SET_ITEM}, FLAG_ID_BG052_CLEAR, 19},
+        {53, {0, 1, 1, 0}, false, {FLAG_ID_BG004_SET_ITEM1, FLAG_ID_BG004_SET_ITEM2}, FLAG_ID_BG053_CLEAR, 28},
+        {54, {1, 3, 2, 1, 3, 0}, true, {FLAG_ID_BG052_CLEAR}, FLAG_ID_BG054_CLEAR, 28},
+        {55, {0, 3, 2, 1}, false, {}, FLAG_ID_BG055_CLEAR, 28},
+        {56, {0, 0, 1, 0, 1, 1, 0}, false, {FLAG_ID_BG010_SET_ITEM}, FLAG_ID_BG056_CLEAR, 28},
+        {57, {0, 1, 0, 1}, false, {}, FLAG_ID_BG057_CLEAR, 28},
+        {58, {3, 1, 0, 2}, false, {FLAG_ID_SCRIPT_004}, FLAG_ID_BG058_CLEAR, 29},
+        {59, {2, 3, 0, 1}, false, {FLAG_ID_BG023_SET_ITEM3}, FLAG_ID_BG059_CLEAR, 29},
+        {60, {2, 2, 2, 0, 1}, false, {FLAG_ID_BG023_SET_ITEM1}, FLAG_ID_BG060_CLEAR, 29},
+        {61, {6, 3, 4}, false, {FLAG_ID_BG023_SET_ITEM2}, FLAG_ID_BG061_CLEAR, 29},
+        {62, {0, 1, 3, 2}, false, {FLAG_ID_BG023_SET_ITEM1}, FLAG_ID_BG062_CLEAR, 29},
+        {63, {1, 2, 0}, true, {FLAG_ID_BG041_SET_ITEM1, FLAG_ID_BG041_SET_ITEM2}, FLAG_ID_BG063_CLEAR, 23},
+        {64, {0, 2, 0, 1}, false, {}, FLAG_ID_BG064_CLEAR, 32},
+        {65, {5, 6, 4}, false, {FLAG_ID_SCRIPT_006}, FLAG_ID_BG065_CLEAR, 32},
+        {66, {3, 0, 2, 1}, false, {}, FLAG_ID_BG066_CLEAR, 32},
+        {67, {0, 1, 2, 2, 1, 0}, false, {FLAG_ID_BG023_SET_ITEM3}, FLAG_ID_BG067_CLEAR, 32},
         // The second night's (the settings lock has its own test).
-        {68, {1, 0, 0, 1, 1}, true, {}, G::FLAG_ID_BG068_CLEAR, 28},
-        {69, {0, 1, 0, 2, 2, 1}, false, {}, G::FLAG_ID_BG069_CLEAR, 28},
-        {70, {0, 1, 2, 3}, false, {}, G::FLAG_ID_BG070_CLEAR, 28},
-        {71, {1, 0, 2, 3}, false, {}, G::FLAG_ID_BG071_CLEAR, 29},
-        {73, {1, 0, 0, 1, 1, 0, 0, 1}, false, {}, G::FLAG_ID_BG073_CLEAR, 29},
-        {74, {2, 0, 3, 4, 1}, false, {}, G::FLAG_ID_BG074_CLEAR, 29},
-        {75, {2, 1, 6}, false, {}, G::FLAG_ID_BG075_CLEAR, 32},
+        {68, {1, 0, 0, 1, 1}, true, {}, FLAG_ID_BG068_CLEAR, 28},
+        {69, {0, 1, 0, 2, 2, 1}, false, {}, FLAG_ID_BG069_CLEAR, 28},
+        {70, {0, 1, 2, 3}, false, {}, FLAG_ID_BG070_CLEAR, 28},
+        {71, {1, 0, 2, 3}, false, {}, FLAG_ID_BG071_CLEAR, 29},
+        {73, {1, 0, 0, 1, 1, 0, 0, 1}, false, {}, FLAG_ID_BG073_CLEAR, 29},
+        {74, {2, 0, 3, 4, 1}, false, {}, FLAG_ID_BG074_CLEAR, 29},
+        {75, {2, 1, 6}, false, {}, FLAG_ID_BG075_CLEAR, 32},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("lock " + std::to_string(row.room));
@@ -609,7 +608,7 @@ TEST_F(RoomRulesTest, TheSettingsLockComparesItsWheelsWithTheMenusSettingsAtEver
     GlobalData::SetSE(true);
     GlobalData::SetBGM(true);
     GlobalData::SetFps(1);
-    Start(72, {GlobalData::FLAG_ID_CLEAR});
+    Start(72, {FLAG_ID_CLEAR});
     for (int wheel = 0; wheel < 7; ++wheel) {
         TapSpot(wheel);
     }
@@ -635,7 +634,7 @@ TEST_F(RoomRulesTest, TheSettingsLockComparesItsWheelsWithTheMenusSettingsAtEver
     ASSERT_EQ(Lock(72).Values(), (std::vector<int>{1, 0, 1, 1, 1, 1, 1, 0}));
     EXPECT_TRUE(Lock(72).IsOpening()) << "the settings as they are now";
     ASSERT_TRUE(runner->RunUntil([&] { return Quiz().GetBgNo() == 29; }, 100));
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG072_CLEAR));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG072_CLEAR));
     EXPECT_EQ(Component<kel::UiText>("GameMain/Rooms/BG072/label2")->GetText(), GlobalData::GetStringData("ST_MENU015"))
         << "its labels come from the string table";
 }
@@ -685,15 +684,15 @@ TEST_F(RoomRulesTest, ADrawerOpensByItselfAfterItsLockGivesItsItemClosesAndStays
     runner->RunSeconds(0.6);
     EXPECT_TRUE(chest.IsDrawerOpen(4)) << "half a second after the return";
     EXPECT_TRUE(Playing("se_drawer_open"));
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG028_OPEN_DOWN));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG028_OPEN_DOWN));
     EXPECT_FALSE(Shown("GameMain/ClickNG"));
     EXPECT_TRUE(Shown("GameMain/Rooms/BG028/hikidashi4/hikidashiItem4"));
 
     TapSpot(4);
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG028_ITEM_DOWN));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG028_ITEM_DOWN));
     EXPECT_EQ(Scene()->Items()->Items(), std::vector<int>{ITEM_ID_EGG});
     EXPECT_FALSE(Shown("GameMain/Rooms/BG028/hikidashi4/hikidashiItem4"));
-    EXPECT_TRUE(test::PlaySceneTest::HasFlag(SavedRecord(), GlobalData::FLAG_ID_BG028_ITEM_DOWN)) << "saved at once";
+    EXPECT_TRUE(test::PlaySceneTest::HasFlag(SavedRecord(), FLAG_ID_BG028_ITEM_DOWN)) << "saved at once";
     ASSERT_TRUE(runner->RunUntil([&] { return Scene()->IsDetailWindow(); }, 60)) << "the close-up of the egg";
     Scene()->CloseDetailWindow(false);
     runner->RunFrames(30);
@@ -709,7 +708,7 @@ TEST_F(RoomRulesTest, ADrawerOpensByItselfAfterItsLockGivesItsItemClosesAndStays
     EXPECT_EQ(Quiz().GetBgNo(), 28);
 
     // Opening one drawer closes another.
-    Start(28, {GlobalData::FLAG_ID_BG028_OPEN_DOWN, GlobalData::FLAG_ID_BG028_OPEN_UP});
+    Start(28, {FLAG_ID_BG028_OPEN_DOWN, FLAG_ID_BG028_OPEN_UP});
     TapSpot(4);
     EXPECT_TRUE(chest.IsDrawerOpen(4));
     TapSpot(2);
@@ -719,22 +718,22 @@ TEST_F(RoomRulesTest, ADrawerOpensByItselfAfterItsLockGivesItsItemClosesAndStays
 }
 
 TEST_F(RoomRulesTest, TheEndingRunsFromTheAltarLockToTheStoryAndAgainAfterAQuitAtTheShrine) {
-    Start(63, {GlobalData::FLAG_ID_BG041_SET_ITEM1, GlobalData::FLAG_ID_BG041_SET_ITEM2});
+    Start(63, {FLAG_ID_BG041_SET_ITEM1, FLAG_ID_BG041_SET_ITEM2});
     for (const int tap : {1, 2, 0}) {
         TapSpot(tap);
     }
     ASSERT_TRUE(runner->RunUntil([&] { return Quiz().GetBgNo() == 50; }, 200)) << "the light, the white-out, the shrine";
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_BG063_CLEAR));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_BG063_CLEAR));
     // Saved here (the lock's clear flag) and quit before the story: the shrine plays it all again.
     Scene()->StartGameSave();
     runner->RunFrames(2);
-    EXPECT_TRUE(test::PlaySceneTest::HasFlag(SavedRecord(), GlobalData::FLAG_ID_BG063_CLEAR));
+    EXPECT_TRUE(test::PlaySceneTest::HasFlag(SavedRecord(), FLAG_ID_BG063_CLEAR));
     EXPECT_EQ(SavedRecord().BgNo, 50);
     Scene()->ToTitle();
     ASSERT_TRUE(runner->RunUntil([&] { return Title() != nullptr; }, 200));
     ASSERT_TRUE(test::ContinueIntoPlay(*runner, false));
     ASSERT_TRUE(runner->RunUntil([&] { return Scene()->ScriptNo() == 7; }, 400)) << "the ending story after the resume";
-    ASSERT_TRUE(runner->RunUntil([&] { return GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR); }, 4000));
+    ASSERT_TRUE(runner->RunUntil([&] { return GlobalData::IsFlag(FLAG_ID_CLEAR); }, 4000));
 }
 
 } // namespace

@@ -105,7 +105,7 @@ struct StoryStageTest : PlaySceneTest {
 };
 
 TEST_F(StoryStageTest, EveryStoryMovesItsCastAnimationsMaskAndMusic) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
+    Enter(SaveWith({FLAG_ID_SCRIPT_001}, false));
     struct Case {
         int story;
         bool fireworks, mask;
@@ -142,16 +142,16 @@ TEST_F(StoryStageTest, EveryStoryMovesItsCastAnimationsMaskAndMusic) {
             EXPECT_NEAR(Alpha(kEntrance + "Dark"), c.story == 1 ? 1.0f : 0.0f, 0.001f) << "the night over the entrance";
         }
     }
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR)) << "the ending's effect";
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_CLEAR)) << "the ending's effect";
 }
 
 // The stories the play scene starts by itself as it opens, with the stories shown as a new player
 // has them: the view comes out from under the fade whether or not the story fades in by itself, so
 // the player sees it and taps through it.
 struct OpeningStoryTest : StoryStageTest {
-    void PlayOpening(std::initializer_list<int> saved, int choice, GlobalData::FLAG_ID played) {
+    void PlayOpening(std::initializer_list<int> saved, int choice, FLAG_ID played) {
         Enter(SaveWith(saved, false), false);
-        ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == 602; }, 200));
+        ASSERT_TRUE(runner->RunUntil([&] { return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_SCRIPT_RUN_PHASE; }, 200));
         auto& fade = *runner->GetEngine().FindActiveNode("BOMat")->GetComponent<BOMatScript>();
         EXPECT_TRUE(runner->RunUntil([&] { return fade.Level() <= 0.0f; }, 60)) << "the story is not under the fade";
         EXPECT_TRUE(TapThroughStory(choice, [&] { return GlobalData::IsFlag(played); }))
@@ -163,16 +163,16 @@ struct OpeningStoryTest : StoryStageTest {
 };
 
 TEST_F(OpeningStoryTest, TheFirstNightsOpeningIsSeenAndTappedThrough) {
-    PlayOpening({}, 0, GlobalData::FLAG_ID_SCRIPT_001);
+    PlayOpening({}, 0, FLAG_ID_SCRIPT_001);
 }
 
 // This story has no fade of its own.
 TEST_F(OpeningStoryTest, TheSecondNightsOpeningIsSeenAndTappedThrough) {
-    PlayOpening({GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR}, 1, GlobalData::FLAG_ID_SCRIPT_SP_001);
+    PlayOpening({FLAG_ID_SCRIPT_001, FLAG_ID_CLEAR}, 1, FLAG_ID_SCRIPT_SP_001);
 }
 
 TEST_F(StoryStageTest, BothBranchesOfEachChoiceReachTheEndOfTheStory) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
+    Enter(SaveWith({FLAG_ID_SCRIPT_001}, false));
     struct Case {
         int story, choice;
         std::string branchLine, lastLine;
@@ -216,7 +216,7 @@ std::set<int> ChoiceTexts(const std::string& story) {
 // label on one line. An English page of the game's stories is broken by hand between words, so
 // the window never has to break one of its own (the demo shows its wrapping).
 TEST_F(StoryStageTest, EveryPageChoiceAndNameFitsInEveryLanguage) {
-    Enter(SaveWith({GlobalData::FLAG_ID_SCRIPT_001}, false));
+    Enter(SaveWith({FLAG_ID_SCRIPT_001}, false));
     auto& window = *Component<KelText>(kStage + "Panel");
     kel::UiText& choice = *Component<kel::UiText>(kStage + "Choices/B0/Label");
     kel::UiText& name = *Component<kel::UiText>(kStage + "Panel/Name");

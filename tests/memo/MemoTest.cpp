@@ -20,7 +20,7 @@ using Pixel = std::pair<int, int>;
 
 struct MemoPad : test::PlaySceneTest {
     void SetUp() override {
-        Enter(test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+        Enter(test::SaveWith({FLAG_ID_SCRIPT_001}));
         memo = Component<Memo>("MemoPad");
         ASSERT_NE(memo, nullptr);
         blank = memo->GetBuffer(9);
@@ -188,7 +188,7 @@ TEST_F(MemoPad, TheHintBrushUncoversTheHintWhereItIsOpaqueAndPaintsElsewhere) {
     const Pixel inside{opaque.first, opaque.second};
     for (const auto& [clear, room, uncovered] : {std::tuple{true, 5, true}, std::tuple{true, 4, false}, std::tuple{false, 5, false}}) {
         ClearPage();
-        GlobalData::SetSaveData(test::SaveWith(clear ? std::initializer_list<int>{GlobalData::FLAG_ID_CLEAR} : std::initializer_list<int>{}));
+        GlobalData::SetSaveData(test::SaveWith(clear ? std::initializer_list<int>{FLAG_ID_CLEAR} : std::initializer_list<int>{}));
         memo->MemoStart(room);
         Stroke(inside, inside);
         EXPECT_EQ(at(inside) == hintAt(inside), uncovered) << "room " << room << (clear ? ", second night" : ", first night");

@@ -101,7 +101,7 @@ struct BannerTest : test::GameHostTest {
         ASSERT_NE(Server().Port(), 0) << "the banner server did not start";
         kel::HttpTransfer::SetTimeoutSeconds(1.0); // the stalled server must not hold the tests up
         // On the title, as the game shows the banner; not the first start, so no panel covers it.
-        test::WriteSave(data, test::SaveWith({GlobalData::FLAG_ID_SCRIPT_001}));
+        test::WriteSave(data, test::SaveWith({FLAG_ID_SCRIPT_001}));
         runner = std::make_unique<kel::HeadlessRunner>(test::GameAssets(), data.Path());
         LoadHost();
         ASSERT_TRUE(runner->RunUntil([&] { return TitleWaits(); }, 300));
@@ -367,8 +367,8 @@ TEST_F(BannerTest, RequestsAddTheTimeAndKeepOldResultsAfterAFailure) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(http.GetErrorNo(), RESULT_ERROR_NO_NETWORK);
     EXPECT_NE(http.GetResultText().find("\"banner\""), std::string::npos) << "a failure keeps the last result";
-    const std::vector<KelPostData> form = {{"name", "a b"}, {"v", "x&y=z"}};
-    EXPECT_EQ(KelHttp::EncodeHTMLForm(&form), "name=a%20b&v=x%26y%3Dz");
+    const std::vector<KelPostData> form = {{"name", "a b"}, {"v", "x&y=z"}, {"kept-._~", "\xC3\xA9+/"}};
+    EXPECT_EQ(KelHttp::EncodeHTMLForm(&form), "name=a%20b&v=x%26y%3Dz&kept-._~=%C3%A9%2B%2F");
     EXPECT_EQ(KelHttp::EncodeHTMLForm(nullptr), "");
     EXPECT_LT(kel::LocalTimeBinary(), 0) << "the local kind sits in the top bits";
 }

@@ -220,3 +220,52 @@ TEST_F(KelScriptTest, TheTraceTellsEachRecordOnceInTheSourcesWordsAndEachTextSho
 }
 
 } // namespace
+
+// No wait lasts for ever: left alone, each goes on after its cap with a log line naming the label
+// it waits after (the story then sets flag 33; a choice's second path would set 34 as well).
+TEST_F(KelScriptTest, EveryWaitGoesOnAfterItsCapWithALogLine) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        float frameTime;
+        int cap;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"a text never tapped", Words({4, 7, 3, 0, 1, 0, 0, 10, 33, 1}), 0.1f, KelScript::PLAYER_WAIT_FRAMES_MAX,
+         "Script error: adv1: a text after label 7 waited 108000 frames; the story goes on"},
+        {"a choice never taken", Words({3, 0, 1, 0, 2, 2, 10, 3, 20, 4, 20, 10, 34, 1, 4, 10, 10, 33, 1}), 0.1f,
+         KelScript::PLAYER_WAIT_FRAMES_MAX, "Script error: adv1: a choice before any label waited 108000 frames; the story goes on"},
+        {"a game function that never ends", Words({15, 24, 0, 10, 33, 1}), 0.1f, KelScript::PLAYER_WAIT_FRAMES_MAX,
+         "Script error: adv1: a game function before any label waited 108000 frames; the story goes on"},
+        // A movement of 24.8 days plays for a minute: at a thousandth of a second a frame, longer than its cap.
+        {"movements that never end", Words({7, 1, 2147483647, 100, 0, 16, 10, 33, 1}), 0.001f, KelScript::EFFECT_WAIT_FRAMES_MAX,
+         "Script error: adv1: movements before any label waited 7200 frames; the story goes on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        flags.assign(4, 0);
+        Load(c.bytes);
+        script->SetFunction([](const std::vector<int>&) { return KelScript::ADV_FUNCTION_RETURN_STOP; }, 24);
+        runner->SetFrameTime(c.frameTime);
+        runner->RunFrames(c.cap - 1);
+        EXPECT_EQ(flags[1], 0) << "still waiting";
+        EXPECT_FALSE(script->IsStop());
+        ASSERT_TRUE(runner->RunUntil([&] { return script->IsStop(); }, 40));
+        EXPECT_EQ(flags[1], 1 << 1) << "went on after the wait, by the first choice";
+        EXPECT_TRUE(runner->Platform().HasLogLine(c.log));
+        EXPECT_FALSE(script->IsBroken());
+    }
+}
+
+// A choice with no question would wait for nothing and be replaced by the next text for good: the
+// story ends as broken at once, naming the label.
+TEST_F(KelScriptTest, AChoiceWithoutAQuestionEndsTheStoryAsBroken) {
+    Load(Words({4, 3, 3, 0, 0, 0, 1, 2, 10, 3, 0, 1, 0, 0}));
+    runner->RunFrames(2);
+    EXPECT_TRUE(script->IsStop());
+    EXPECT_TRUE(script->IsBroken());
+    EXPECT_TRUE(runner->Platform().HasLogLine(
+        "Script error: adv1: the choice after label 3 has no question (text 0); the story ends"));
+    EXPECT_EQ(Label("Story/Window/Line"), "") << "the text after it never came";
+}

@@ -35,9 +35,10 @@ TEST(ShippedStories, CompileToTheirFilesAndBackAgain) {
     EXPECT_GT(stories, 0);
 }
 
-// The compiler refuses a story that the game would run round within one frame, naming the label
+// The compiler refuses a story that the game would run round within one frame, naming the label,
+// and one it would not play as written: a fade or movement over a minute, a choice with no text
 // (line numbers count the text definition on line 1).
-TEST(StoryCompiler, RejectsJumpsThatCanLoopWithoutAWaitOrAText) {
+TEST(StoryCompiler, RejectsJumpsThatCanLoopWithoutAWaitOrATextAndWhatCannotPlay) {
     const std::pair<const char*, const char*> cases[] = {
         {"label 1\ngoto 1\n", "story: line 2: label 1 can be reached again without a wait or a text in between"},
         {"label 1\nflag 3 1\nif_flag 3 1\nsay 0 1\n", "story: line 2: label 1 can be reached again without a wait or a text in between"},
@@ -45,6 +46,12 @@ TEST(StoryCompiler, RejectsJumpsThatCanLoopWithoutAWaitOrAText) {
         {"label 1\nsay 0 1\ngoto 1\n", ""},
         {"label 1\nfade black_in 100\ngoto 1\n", ""},
         {"label 1\ngoto 9\nsay 0 1\n", ""}, // a jump to no label goes on with the next record
+        {"fade black_out 60000\nmove 1 60000 0 0\nrotate 1 60000 90\nscale 1 60000 2 2\n", ""},
+        {"fade black_out 60001\n", "story: line 2: 60001 ms is longer than a minute (60000 ms)"},
+        {"move 1 2147483647 0 0\n", "story: line 2: 2147483647 ms is longer than a minute (60000 ms)"},
+        {"rotate 1 90000 90\n", "story: line 2: 90000 ms is longer than a minute (60000 ms)"},
+        {"scale 1 60001 2 2\n", "story: line 2: 60001 ms is longer than a minute (60000 ms)"},
+        {"say 0 0 1->5\nlabel 5\n", "story: line 2: a say with choices needs a text to ask them with"},
     };
     test::TempFolder folder;
     for (const auto& [source, message] : cases) {

@@ -55,12 +55,14 @@ struct GameHostTest : ::testing::Test {
     PurposeWindow& Window() {
         return *runner->GetEngine().Scenes().FindByPath("HostCanvas/PurposeWindow")->GetComponent<PurposeWindow>();
     }
-    // Waits until the message window shows the text `textId` and takes taps; a tap closes it.
-    void CloseMessage(const std::string& textId) {
+    // Waits until the message window shows the text `textId` (and the line `named` under it, when
+    // given) and takes taps; a tap closes it.
+    void CloseMessage(const std::string& textId, const std::string& named = "") {
         ASSERT_TRUE(runner->RunUntil([&] { return Window().Status() == PurposeWindow::PURPOSE_STATUS_BUTTON_WAIT; }, 100)) << textId;
         const auto* text = runner->GetEngine().Scenes().FindByPath("HostCanvas/PurposeWindow/Window/WindowText");
         EXPECT_FALSE(GlobalData::GetStringData(textId).empty()) << textId;
-        EXPECT_EQ(text->GetComponent<kel::UiText>()->GetText(), GlobalData::GetStringData(textId));
+        EXPECT_EQ(text->GetComponent<kel::UiText>()->GetText(),
+                  GlobalData::GetStringData(textId) + (named.empty() ? "" : "\n" + named));
         runner->TapAt({270.0f, 480.0f});
         ASSERT_TRUE(runner->RunUntil([&] { return !Window().IsOpen(); }, 60)) << textId;
     }

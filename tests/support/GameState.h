@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/GlobalData.h"
+#include "house/FlagId.h"
 #include "frame/KelFile.h"
 #include "frame/KelTouch.h"
 #include "text/KelLanguage.h"

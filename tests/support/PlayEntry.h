@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/GlobalData.h"
+#include "house/FlagId.h"
 #include "frame/KelMain.h"
 #include "game/GameMainScene.h"
 #include "support/TestFolders.h"

@@ -43,9 +43,20 @@ private:
 // The repository's own asset folder, for tests that load what the game ships.
 inline std::filesystem::path GameAssets() { return std::filesystem::path(LANTERN_SOURCE_DIR) / "assets"; }
 
-// A file's bytes; empty when it cannot be read.
+// A file's bytes; empty when it cannot be read (or holds more than a test ever writes).
 inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-    return kel::ReadWholeFile(path).data.value_or(std::vector<std::uint8_t>{});
+    return kel::ReadWholeFile(path, std::size_t{256} << 20).data.value_or(std::vector<std::uint8_t>{});
+}
+
+// Whether a temporary file of a write (NAME.XXXXXX.tmp) is left in `folder`.
+inline bool HasTemporaryFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (kel::IsTemporaryFileName(entry.path().filename().string())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A whole copy of the game's assets in a scratch folder, for tests that damage one of them.

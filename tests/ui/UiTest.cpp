@@ -1,7 +1,7 @@
 #include "frame/GlobalData.h"
 #include "frame/KelFile.h"
 #include "frame/KelTouch.h"
-#include "frame/Links.h"
+#include "net/Links.h"
 #include "frame/MainSceneClass.h"
 #include "text/KelLanguage.h"
 #include "ui/CreditScene.h"
@@ -165,7 +165,7 @@ TEST_F(TitleTest, TheFirstStartShowsTheOtherGamesAndStartsTheAnimationWhenTheyCl
 
 TEST_F(TitleTest, ANewGameOnAFreshSaveStartsAtOnceAndTapsDuringTheFadeAreIgnored) {
     SaveData seen;
-    seen.flag[GlobalData::FLAG_ID_SCRIPT_001 / 8] = static_cast<std::uint8_t>(1 << (GlobalData::FLAG_ID_SCRIPT_001 % 8));
+    seen.flag[FLAG_ID_SCRIPT_001 / 8] = static_cast<std::uint8_t>(1 << (FLAG_ID_SCRIPT_001 % 8));
     Boot("en", nullptr);
     EXPECT_FALSE(Title()->Phase() == TitleScene::TITLE_SCENE_EXIT_BO_WAIT_PHASE);
     Title()->ButtonClick(0); // still fading in
@@ -180,8 +180,8 @@ TEST_F(TitleTest, ANewGameOnAFreshSaveStartsAtOnceAndTapsDuringTheFadeAreIgnored
 TEST_F(TitleTest, ANewGameAfterTheOpeningAsksFirstAndNoKeepsTheProgress) {
     SaveData save;
     save.BgNo = 23;
-    save.flag[GlobalData::FLAG_ID_SCRIPT_001 / 8] = static_cast<std::uint8_t>(1 << (GlobalData::FLAG_ID_SCRIPT_001 % 8));
-    save.flag[GlobalData::FLAG_ID_CLEAR / 8] |= static_cast<std::uint8_t>(1 << (GlobalData::FLAG_ID_CLEAR % 8));
+    save.flag[FLAG_ID_SCRIPT_001 / 8] = static_cast<std::uint8_t>(1 << (FLAG_ID_SCRIPT_001 % 8));
+    save.flag[FLAG_ID_CLEAR / 8] |= static_cast<std::uint8_t>(1 << (FLAG_ID_CLEAR % 8));
     Boot("en", &save);
     EXPECT_FALSE(Find("Title/OtherGames")) << "not the first start";
     EXPECT_TRUE(Find("Title/Bonus")) << "the bonus picture after a clear";
@@ -193,14 +193,14 @@ TEST_F(TitleTest, ANewGameAfterTheOpeningAsksFirstAndNoKeepsTheProgress) {
     ASSERT_TRUE(runner->Tap("HostCanvas/PurposeWindow/Button2Node/Button2_1"));
     ASSERT_TRUE(runner->RunUntil([&] { return Title()->Phase() == TitleScene::TITLE_SCENE_BUTTON_WAIT_PHASE; }, 20));
     EXPECT_EQ(GlobalData::GetBgNo(), 23);
-    EXPECT_TRUE(GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR));
+    EXPECT_TRUE(GlobalData::IsFlag(FLAG_ID_CLEAR));
     runner->RunFrames(1);
     ASSERT_TRUE(runner->Tap("Title/NewGame"));
     runner->RunFrames(8);
     ASSERT_TRUE(runner->Tap("HostCanvas/PurposeWindow/Button2Node/Button2_0"));
     ASSERT_TRUE(runner->RunUntil([&] { return host->RequestedScene() == "GameMainScene"; }, 40));
     EXPECT_EQ(GlobalData::GetBgNo(), 1);
-    EXPECT_FALSE(GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR));
+    EXPECT_FALSE(GlobalData::IsFlag(FLAG_ID_CLEAR));
 }
 
 TEST_F(TitleTest, TheLanguageSwitchAndItsLabel) {
@@ -249,7 +249,7 @@ Box CoveredBox(const kel::SceneNode& node) {
 
 TEST_F(TitleTest, ThePicturesClearTheBannerAndTheTitlesOnceTheLogoHasSettled) {
     SaveData cleared;
-    for (const int flag : {GlobalData::FLAG_ID_SCRIPT_001, GlobalData::FLAG_ID_CLEAR}) {
+    for (const int flag : {FLAG_ID_SCRIPT_001, FLAG_ID_CLEAR}) {
         cleared.flag[static_cast<std::size_t>(flag / 8)] |= static_cast<std::uint8_t>(1 << (flag % 8));
     }
     Boot("en", &cleared);

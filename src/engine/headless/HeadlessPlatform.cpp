@@ -14,8 +14,7 @@ constexpr std::uint32_t HEADLESS_RANDOM_SEED = 12345u;
 HeadlessPlatform::HeadlessPlatform(std::filesystem::path dataFolder, std::string systemLanguage)
     : m_dataFolder(std::move(dataFolder)), m_language(std::move(systemLanguage)) {
     SeedRandom(HEADLESS_RANDOM_SEED);
-    std::error_code error;
-    std::filesystem::create_directories(m_dataFolder, error);
+    CreatePrivateFolder(m_dataFolder); // a folder that cannot be made shows as failing saves
 }
 
 void HeadlessPlatform::OpenUrl(const std::string& url) {
@@ -68,11 +67,11 @@ int HeadlessPlatform::FileFault(const std::filesystem::path& path, FileAccess ac
     return 0;
 }
 
-FileRead HeadlessPlatform::ReadFile(const std::filesystem::path& path) {
+FileRead HeadlessPlatform::ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
     if (const int error = FileFault(path, FileAccess::Read)) {
         return {std::nullopt, error};
     }
-    return ReadWholeFile(path);
+    return ReadWholeFile(path, maxBytes);
 }
 
 int HeadlessPlatform::ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> data) {

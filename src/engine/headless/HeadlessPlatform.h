@@ -26,10 +26,11 @@ public:
     void OpenUrl(const std::string& url) override;
     void Log(const std::string& line) override;
     std::filesystem::path DataFolder() const override { return m_dataFolder; }
-    FileRead ReadFile(const std::filesystem::path& path) override;
+    FileRead ReadFile(const std::filesystem::path& path, std::size_t maxBytes) override;
     int ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> data) override;
     void RunInBackground(std::function<void()> job) override;
     void WaitForBackgroundJobs() override;
+    bool WaitForBackgroundJobsFor(std::chrono::milliseconds limit) override { return m_threads.WaitAllFor(limit); }
 
     enum class FileAccess { Read, Write };
     // From now on every read (or write) of `path`, or of any file in it when it is a folder, fails

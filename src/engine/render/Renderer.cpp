@@ -6,6 +6,7 @@
 #include "../Fonts.h"
 #include "../Log.h"
 #include "../SceneNode.h"
+#include "../Tasks.h"
 #include "../Texture.h"
 #include "../UiImage.h"
 #include "../UiText.h"
@@ -250,6 +251,10 @@ SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& e
         error = "Sprite error: " + request.key + ": empty file";
         return nullptr;
     }
+    if (const std::string problem = PictureWorkProblem(*bytes, request.svg, kMaxTextureSide); !problem.empty()) {
+        error = "Sprite error: " + request.key + ": " + problem;
+        return nullptr;
+    }
     std::string stretched;
     const void* data = bytes->data();
     std::size_t size = bytes->size();
@@ -261,17 +266,12 @@ SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& e
             size = stretched.size();
         }
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!rw) {
-        error = "Sprite error: " + request.key + ": " + SDL_GetError();
-        return nullptr;
-    }
     // The type is the file's, never guessed from its bytes.
-    SDL_Surface* surface =
-        request.svg ? IMG_LoadSizedSVG_RW(rw, request.width, request.height) : IMG_LoadTyped_RW(rw, 0, "PNG");
-    SDL_RWclose(rw);
+    std::string problem;
+    SDL_Surface* surface = request.svg ? RasteriseSvg(data, size, request.width, request.height, problem)
+                                       : DecodeTyped(data, size, "PNG", problem);
     if (!surface) {
-        error = "Sprite error: " + request.key + ": " + IMG_GetError();
+        error = "Sprite error: " + request.key + ": " + problem;
         return nullptr;
     }
     // One pixel format everywhere, so that the software renderer copies without converting.
@@ -369,6 +369,11 @@ Vec2 Renderer::SpritePixels(const Affine2D& world, Vec2 size, const ViewTransfor
 }
 
 void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view) {
+#if !KEL_THREADS
+    // Without threads each picture is decoded when it is first drawn.
+    (void)order;
+    (void)view;
+#else
     // A new scene brings many pictures at once: they are decoded side by side, not one after another.
     std::vector<SpriteRequest> missing;
     for (const DrawOrder::Entry& entry : order.Entries()) {
@@ -414,6 +419,7 @@ void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view)
     for (std::size_t i = 0; i < missing.size(); ++i) {
         StoreSprite(missing[i], surfaces[i], errors[i]);
     }
+#endif
 }
 
 const Renderer::CachedTexture* Renderer::PixelTextureFor(PixelTexture& pixels) {

@@ -4,6 +4,7 @@
 #include "../Input.h"
 #include "../Log.h"
 #include "../Storage.h"
+#include "../Texture.h"
 #include "../render/Renderer.h"
 
 #include <SDL.h>
@@ -195,7 +196,7 @@ bool SdlBackend::OpenWindow(Vec2 canvasSize, std::string& error) {
         }
     }
     std::optional<WindowPlacement> kept;
-    if (const FileRead read = ReadWholeFile(m_platform.DataFolder() / kWindowPlacementFile); read.data) {
+    if (const FileRead read = ReadWholeFile(m_platform.DataFolder() / kWindowPlacementFile, kWindowPlacementBytesMax); read.data) {
         kept = ParseWindowPlacement(std::string_view(reinterpret_cast<const char*>(read.data->data()), read.data->size()));
     }
     const WindowRect rect = ChooseWindowRect(kept, usable, m_aspect);
@@ -522,11 +523,12 @@ void SdlBackend::WaitForNextFrame(bool idle) {
 }
 
 void SdlBackend::SetWindowIcon(const std::filesystem::path& svg) {
-    SDL_RWops* file = m_window ? SDL_RWFromFile(svg.c_str(), "rb") : nullptr;
-    SDL_Surface* icon = file ? IMG_LoadSizedSVG_RW(file, 64, 64) : nullptr;
-    if (file) {
-        SDL_RWclose(file);
-    }
+    // Read as any asset is: a regular file of bounded size, and work, or nothing.
+    const FileRead read = m_window ? ReadWholeFile(svg, ASSET_FILE_BYTES_MAX) : FileRead{};
+    std::string problem;
+    SDL_Surface* icon = read.data && PictureWorkProblem(*read.data, true, 64).empty()
+                            ? RasteriseSvg(read.data->data(), read.data->size(), 64, 64, problem)
+                            : nullptr;
     if (icon) {
         SDL_SetWindowIcon(m_window, icon);
         SDL_FreeSurface(icon);

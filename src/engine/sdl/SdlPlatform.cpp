@@ -8,17 +8,17 @@
 namespace kel {
 
 SdlPlatform::SdlPlatform(std::filesystem::path dataFolder)
-    : m_dataFolder(std::move(dataFolder)) {
-    if (m_dataFolder.empty()) {
-        if (char* path = SDL_GetPrefPath("Quillmark", "LanternNight")) {
-            m_dataFolder = path;
-            SDL_free(path);
-        } else {
-            m_dataFolder = std::filesystem::current_path() / "data";
-        }
+    : m_dataFolder(dataFolder.empty() ? PreferenceFolder() : std::move(dataFolder)) {
+    CreatePrivateFolder(m_dataFolder); // a folder that cannot be made shows as failing saves
+}
+
+std::filesystem::path SdlPlatform::PreferenceFolder() {
+    if (char* path = SDL_GetPrefPath("Quillmark", "LanternNight")) {
+        std::filesystem::path folder = path;
+        SDL_free(path);
+        return folder;
     }
-    std::error_code error;
-    std::filesystem::create_directories(m_dataFolder, error);
+    return std::filesystem::current_path() / "data";
 }
 
 std::string SdlPlatform::SystemLanguage() const {

@@ -46,6 +46,8 @@ struct WindowPlacement {
 };
 
 inline constexpr const char* kWindowPlacementFile = "window.json";
+// The most of it that is read: a placement is a few dozen bytes.
+inline constexpr std::size_t kWindowPlacementBytesMax = 4096;
 
 std::string FormatWindowPlacement(const WindowPlacement& placement);
 // None for text that is not a placement this game wrote (or one with an absurd size).

@@ -1,6 +1,6 @@
 #include "BG023.h"
 
-#include "game/GameMainScene.h"
+#include "RoomHost.h"
 
 namespace {
 
@@ -15,11 +15,11 @@ void BG023::Reflect(kel::TypeBuilder& type) {
 
 void BG023::ActiveAfterDraw() {
     HouseRoom::ActiveAfterDraw();
-    if (!m_scene || house::SecondNight() || !GlobalData::IsFlag(GlobalData::FLAG_ID_BG063_CLEAR)) {
+    if (!m_scene || house::SecondNight() || !GlobalData::IsFlag(FLAG_ID_BG063_CLEAR)) {
         return;
     }
     m_scene->SEPlay(GLOBAL_SE_END_LIGHT_NO);
-    StartUseItem(UseItem("StartEnd", ITEM_ID_NON, GlobalData::FLAG_ID_NON, 0, nullptr, ENDING_FADE_SECONDS, false));
+    StartUseItem(UseItem("StartEnd", ITEM_ID_NON, FLAG_ID_NON, 0, nullptr, ENDING_FADE_SECONDS, false));
     m_phase = 1;
 }
 

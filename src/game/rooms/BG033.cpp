@@ -1,6 +1,6 @@
 #include "BG033.h"
 
-#include "game/GameMainScene.h"
+#include "RoomHost.h"
 
 #include "engine/SceneNode.h"
 

@@ -1,6 +1,6 @@
 #include "BG048.h"
 
-#include "game/GameMainScene.h"
+#include "RoomHost.h"
 
 #include <string>
 
@@ -17,7 +17,7 @@ void BG048::OnClick(int no) {
         return;
     }
     m_scene->ClickNG(true);
-    StartUseItem(UseItem("Start" + std::to_string(no + 1), ITEM_ID_NON, GlobalData::FLAG_ID_NON, 0, nullptr,
+    StartUseItem(UseItem("Start" + std::to_string(no + 1), ITEM_ID_NON, FLAG_ID_NON, 0, nullptr,
                          CAKE_END_SECONDS, true));
     m_scene->KetteiSePlay();
 }

@@ -1,6 +1,6 @@
 #include "BG050.h"
 
-#include "game/GameMainScene.h"
+#include "RoomHost.h"
 
 #include "engine/Engine.h"
 #include "engine/Platform.h"
@@ -48,7 +48,7 @@ void BG050::ResetNo() { m_no = std::clamp(Draw(CupCount()), 0, std::max(0, CupCo
 void BG050::StartDraw() {
     HouseRoom::StartDraw();
     if (house::SecondNight()) {
-        if (GlobalData::IsFlag(GlobalData::FLAG_ID_BG051_ITEM)) {
+        if (GlobalData::IsFlag(FLAG_ID_BG051_ITEM)) {
             m_no = -1;
         } else if (m_no < 0) {
             ResetNo();
@@ -57,7 +57,7 @@ void BG050::StartDraw() {
             kel::SetActive(m_randomJin[static_cast<std::size_t>(i)], i == m_no);
         }
     }
-    if (m_scene && !house::SecondNight() && GlobalData::IsFlag(GlobalData::FLAG_ID_BG063_CLEAR)) {
+    if (m_scene && !house::SecondNight() && GlobalData::IsFlag(FLAG_ID_BG063_CLEAR)) {
         m_scene->StartBWIn(ENDING_FADE_SECONDS);
         m_clear = CLEAR_FADING;
     }
@@ -69,7 +69,7 @@ void BG050::Update() {
         return;
     }
     if (m_clear == CLEAR_FADING && m_scene->CheckBWOIEnd()) {
-        StartUseItem(UseItem("Start", ITEM_ID_NON, GlobalData::FLAG_ID_NON, 0, nullptr, ENDING_FADE_SECONDS, true));
+        StartUseItem(UseItem("Start", ITEM_ID_NON, FLAG_ID_NON, 0, nullptr, ENDING_FADE_SECONDS, true));
         m_clear = CLEAR_ANIMATION;
     } else if (m_clear == CLEAR_ASKING) {
         switch (m_scene->GetWindowSelectButton()) {

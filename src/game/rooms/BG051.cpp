@@ -2,8 +2,9 @@
 
 #include "BG050.h"
 
-#include "game/GameMainScene.h"
-#include "game/QuizData.h"
+#include "Drawers.h"
+#include "RoomHost.h"
+#include "QuizData.h"
 
 #include "engine/SceneNode.h"
 
@@ -34,7 +35,7 @@ bool BG051::CheckHouse(const QuizData& house, std::string& error) const {
 }
 
 BG050* BG051::Shrine() const {
-    return m_scene && m_scene->Quiz() ? dynamic_cast<BG050*>(m_scene->Quiz()->GetRoom(SHRINE_ROOM)) : nullptr;
+    return House() ? dynamic_cast<BG050*>(House()->GetRoom(SHRINE_ROOM)) : nullptr;
 }
 
 void BG051::StartDraw() {
@@ -51,7 +52,7 @@ void BG051::StartDraw() {
 void BG051::OnClick(int no) {
     BG050* shrine = Shrine();
     if (!shrine || no < 0 || static_cast<std::size_t>(no) >= m_tama.size() || IsUseItemRunning() ||
-        GlobalData::IsFlag(GlobalData::FLAG_ID_BG051_ITEM) || m_click > CLICK_CARD_SHOWN) {
+        GlobalData::IsFlag(FLAG_ID_BG051_ITEM) || m_click > CLICK_CARD_SHOWN) {
         return;
     }
     const auto cup = static_cast<std::size_t>(no);
@@ -67,7 +68,7 @@ void BG051::OnClick(int no) {
         m_scene->ClearSePlay();
         m_click = CLICK_CARD_SHOWN;
     } else {
-        HikidashiData::GetItem(*m_scene, GlobalData::FLAG_ID_BG051_ITEM, m_card[cup], ITEM_ID_CARD, ITEM_ID_NON);
+        HikidashiData::GetItem(*m_scene, FLAG_ID_BG051_ITEM, m_card[cup], ITEM_ID_CARD, ITEM_ID_NON);
         m_scene->KetteiSePlay();
     }
     kel::SetActive(m_tama[cup], false);

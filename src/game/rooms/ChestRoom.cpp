@@ -1,12 +1,12 @@
 #include "ChestRoom.h"
 
-#include "game/GameMainScene.h"
+#include "RoomHost.h"
 
 #include "engine/SceneNode.h"
 
 namespace {
 
-bool Flag(int flag) { return flag != GlobalData::FLAG_ID_NON && GlobalData::IsFlag(flag); }
+bool Flag(int flag) { return flag != FLAG_ID_NON && GlobalData::IsFlag(flag); }
 
 } // namespace
 
@@ -102,7 +102,7 @@ void ChestRoom::OnClick(int no) {
     const bool moved = m_hikidashiData[drawer].Hikidashi(
         *m_scene, no + 1, static_cast<FLAG_ID>(row->item), static_cast<FLAG_ID>(row->open), Content(drawer),
         m_open[drawer], content == ITEM_ID_NON ? ITEM_ID_CARD : content, GLOBAL_SE_HIKIDASHI_OPEN_NO,
-        GLOBAL_SE_HIKIDASHI_CLOSE_NO, content, row->lock, nullptr, nullptr, 0);
+        GLOBAL_SE_HIKIDASHI_CLOSE_NO, content, row->lock);
     if (moved) {
         m_scene->KetteiSePlay();
     }

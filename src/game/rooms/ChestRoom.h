@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Drawers.h"
 #include "HouseRoom.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "StoryItemRoom.h"
 
-#include "game/GameMainScene.h"
+#include "frame/ParentScene.h"
 
 void EffectSe::Reflect(kel::TypeBuilder& type) {
     type.Field("m_scene", &EffectSe::m_scene);

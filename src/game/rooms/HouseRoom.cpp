@@ -3,8 +3,9 @@
 #include "BG033.h"
 #include "LockRoom.h"
 
-#include "game/GameMainScene.h"
-#include "game/QuizData.h"
+#include "Drawers.h"
+#include "RoomHost.h"
+#include "QuizData.h"
 
 #include "engine/AnimController.h"
 #include "engine/SceneNode.h"
@@ -65,7 +66,7 @@ bool HouseRoom::CheckHouse(const QuizData& house, std::string& error) const {
 }
 
 LockRoom* HouseRoom::Lock(int no) const {
-    return m_scene && m_scene->Quiz() ? dynamic_cast<LockRoom*>(m_scene->Quiz()->GetRoom(no)) : nullptr;
+    return House() ? dynamic_cast<LockRoom*>(House()->GetRoom(no)) : nullptr;
 }
 
 void HouseRoom::PlaySound(int se) {
@@ -109,7 +110,7 @@ void HouseRoom::StartDraw() {
 }
 
 void HouseRoom::DrawBird() {
-    const auto* bird = m_scene && m_scene->Quiz() ? dynamic_cast<const BG033*>(m_scene->Quiz()->GetRoom(BG033::ROOM)) : nullptr;
+    const auto* bird = House() ? dynamic_cast<const BG033*>(House()->GetRoom(BG033::ROOM)) : nullptr;
     if (!bird || !house::SecondNight()) {
         return;
     }
@@ -227,7 +228,7 @@ bool HouseRoom::Navigate(int no) {
         if (target == 0 || house::AllSet(row.blocked[night])) {
             return true; // closed: no sound, no text
         }
-        if (row.needs != GlobalData::FLAG_ID_NON && !GlobalData::IsFlag(row.needs)) {
+        if (row.needs != FLAG_ID_NON && !GlobalData::IsFlag(row.needs)) {
             SetInfoText(INFO_BALL_MISSING);
         } else {
             m_scene->ChangeBG(target);

@@ -2,7 +2,7 @@
 
 #include "HouseRules.h"
 
-#include "game/QuizBG.h"
+#include "QuizBG.h"
 
 #include <string_view>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "game/ItemId.h"
 
 #include "frame/GlobalData.h"
+#include "house/FlagId.h"
 #include "frame/SoundDefine.h"
 
 #include "engine/SceneNode.h" // complete, so that clang can see a node is not a component
@@ -15,7 +16,7 @@ using nlohmann::json;
 
 namespace house {
 
-bool SecondNight() { return GlobalData::IsFlag(GlobalData::FLAG_ID_CLEAR); }
+bool SecondNight() { return GlobalData::IsFlag(FLAG_ID_CLEAR); }
 
 bool InHalf(int half) { return half == 0 || half == (SecondNight() ? 2 : 1); }
 
@@ -26,7 +27,7 @@ bool AllSet(const std::vector<int>& flags) {
 bool Contains(const std::vector<int>& spots, int no) { return std::find(spots.begin(), spots.end(), no) != spots.end(); }
 
 bool CheckFlag(int flag, std::string& error) {
-    if (flag < GlobalData::FLAG_ID_NON || flag >= GlobalData::FLAG_MAX) {
+    if (flag < FLAG_ID_NON || flag >= FLAG_MAX) {
         error = "no flag " + std::to_string(flag);
         return false;
     }
@@ -35,7 +36,7 @@ bool CheckFlag(int flag, std::string& error) {
 
 bool CheckFlags(const std::vector<int>& flags, std::string& error) {
     for (const int flag : flags) {
-        if (flag < 0 || flag >= GlobalData::FLAG_MAX) {
+        if (flag < 0 || flag >= FLAG_MAX) {
             error = "no flag " + std::to_string(flag);
             return false;
         }

@@ -3,8 +3,8 @@
 #include "HouseRoom.h"
 #include "HouseRules.h"
 
-#include "game/GameMainScene.h"
-#include "game/QuizData.h"
+#include "RoomHost.h"
+#include "QuizData.h"
 
 #include "engine/Engine.h"
 #include "engine/SceneNode.h"
@@ -171,11 +171,11 @@ void LockRoom::Open() {
     GlobalData::SetFlag(m_sets);
     m_scene->ChangeBG(m_returnBg);
     if (m_resetBg != 0) {
-        m_scene->Quiz()->GetRoom(m_resetBg)->NumberReset();
+        House()->GetRoom(m_resetBg)->NumberReset();
     }
     if (m_unblock) {
         m_scene->ClickNG(false);
-        StartSaveData();
+        m_scene->StartGameSave();
     }
 }
 

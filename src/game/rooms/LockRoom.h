@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/QuizBG.h"
+#include "Wheels.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "LockRoom.h"
 
-#include "game/GameMainScene.h"
+#include "RoomHost.h"
 
 void StoryItemRoom::Reflect(kel::TypeBuilder& type) {
     HouseRoom::Reflect(type);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-class GameMainScene;
 class QuizBG;
+class RoomHost;
 
 // The rooms of the house, one child each in room order; shows exactly one of them and answers the
 // arrow buttons from its neighbours.
@@ -16,7 +16,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void SetScene(GameMainScene* scene);
+    void SetScene(RoomHost* scene);
     int GetBgNo() const { return m_bgNo; }
     QuizBG* GetBG() const;
     QuizBG* GetRoom(int no) const;
@@ -35,7 +35,7 @@ private:
     void CheckHouse();
 
     std::vector<QuizBG*> m_bgList;
-    GameMainScene* m_scene = nullptr;
+    RoomHost* m_scene = nullptr;
     int m_bgNo = 0;
     std::string m_houseError;
 };

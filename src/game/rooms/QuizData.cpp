@@ -1,7 +1,7 @@
 #include "QuizData.h"
 
-#include "GameMainScene.h"
 #include "QuizBG.h"
+#include "RoomHost.h"
 
 #include "frame/GlobalData.h"
 
@@ -35,7 +35,7 @@ void QuizData::OnDestroy() {
     m_scene = nullptr;
 }
 
-void QuizData::SetScene(GameMainScene* scene) {
+void QuizData::SetScene(RoomHost* scene) {
     m_scene = scene;
     for (QuizBG* room : m_bgList) {
         if (room) {

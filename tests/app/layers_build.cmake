@@ -1,0 +1,25 @@
+# Builds the two-layer fixture twice: as it is, it must compile; with the low layer including the
+# high one, the build must fail on that include.
+#   cmake -DFIXTURE=tests/fixtures/layers -DWORK=<scratch folder> -P layers_build.cmake
+foreach(reach OFF ON)
+  set(build "${WORK}/reach-${reach}")
+  file(REMOVE_RECURSE "${build}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${FIXTURE}" -B "${build}" -DREACH_UP=${reach}
+                  RESULT_VARIABLE configured OUTPUT_QUIET ERROR_VARIABLE configureErrors)
+  if(NOT configured EQUAL 0)
+    message(FATAL_ERROR "the fixture does not configure:\n${configureErrors}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(reach STREQUAL "OFF" AND NOT built EQUAL 0)
+    message(FATAL_ERROR "layers that include only downwards do not build:\n${log}")
+  endif()
+  if(reach STREQUAL "ON")
+    if(built EQUAL 0)
+      message(FATAL_ERROR "an include of a higher layer compiled")
+    endif()
+    string(FIND "${log}" "high/High.h" named)
+    if(named EQUAL -1)
+      message(FATAL_ERROR "the build failed, but not on the upward include:\n${log}")
+    endif()
+  endif()
+endforeach()
