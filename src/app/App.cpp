@@ -25,6 +25,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -54,6 +57,16 @@ void InstallCloseSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         sigaction(signal, &action, nullptr);
     }
+}
+
+// Pictures come and go in buffers of hundreds of kilobytes. glibc raises its threshold for handing
+// such a buffer its own mapping each time one is freed, after which they come from the heap, whose
+// holes stay resident: over a whole game that was some 25 MiB more at its peak. A fixed threshold
+// keeps them in mappings of their own, given back as soon as they are freed.
+void ReturnFreedPicturesToTheSystem() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 #endif
 
@@ -395,6 +408,7 @@ int RunGame(const Options& options) {
     return RunInPage(options);
 #else
     InstallCloseSignals();
+    ReturnFreedPicturesToTheSystem();
     std::optional<ScratchFolder> scratch;
     std::filesystem::path dataFolder = options.dataFolder;
     if (dataFolder.empty() && options.headless) {
