@@ -143,23 +143,39 @@ TEST_F(RedrawTest, FramesDrawnWhereTheyChangedShowWhatAWholeFrameShows) {
     }
 }
 
-TEST_F(RedrawTest, ATypingStoryDrawsOnlyItsLine) {
+TEST_F(RedrawTest, ATypingStoryDrawsOnlyTheLineItTypes) {
     Scene()->StartScript(2);
     const std::string panel = "StoryLayer/Story/Panel/";
     // The second line: by then the speaker has hopped in, and only the typing moves.
     ASSERT_TRUE(runner->RunUntil([&] { return Shown(panel + "Line1") && !Component<kel::UiText>(panel + "Line1")->GetText().empty(); }));
+    // The window's lines and the rubies above them, each a text box.
+    const std::vector<std::string> boxes = {"Line0", "Line1", "Line2", "Ruby0", "Ruby1", "Ruby2"};
+    const auto texts = [&] {
+        std::vector<std::string> now;
+        for (const std::string& box : boxes) {
+            now.push_back(Component<kel::UiText>(panel + box)->GetText());
+        }
+        return now;
+    };
     int typed = 0;
-    DrawnFrames(10, [&] {
+    for (int frame = 0; frame < 10; ++frame) {
+        const std::vector<std::string> before = texts();
+        runner->RunFrames(1);
+        const std::vector<std::string> after = texts();
+        if (!runner->Backend().LastFrameDrawn()) {
+            EXPECT_EQ(before, after) << "a typed letter is drawn on its frame";
+            continue;
+        }
         ++typed;
         for (const kel::ScreenRect& rect : Drawer().Damage()) {
-            // The line being typed (or its ruby above it), each a text box of the window.
-            bool inLine = false;
-            for (const char* line : {"Line0", "Line1", "Line2", "Ruby0", "Ruby1", "Ruby2"}) {
-                inLine = inLine || OnScreen(*Node(panel + line), 4).Contains(rect);
+            // Only the box whose text grew this frame may be drawn again.
+            bool inTypedBox = false;
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                inTypedBox = inTypedBox || (before[i] != after[i] && OnScreen(*Node(panel + boxes[i]), 4).Contains(rect));
             }
-            EXPECT_TRUE(inLine) << "drawn at " << rect.x << ", " << rect.y << ", " << rect.w << " x " << rect.h;
+            EXPECT_TRUE(inTypedBox) << "drawn at " << rect.x << ", " << rect.y << ", " << rect.w << " x " << rect.h;
         }
-    });
+    }
     EXPECT_GT(typed, 5) << "the story types";
 }
 
