@@ -1,4 +1,6 @@
 // Drawing one 540 × 960 frame headless, the per-character layout query and the layout of the string table.
+#include "text/KelJsonFile.h"
+
 #include "engine/Engine.h"
 #include "engine/Fonts.h"
 #include "engine/SceneNode.h"
@@ -30,16 +32,19 @@ struct World {
     }
 };
 
-// 200 images (half of them SVG pictures, some turned) and 50 texts of English and Japanese.
+// 200 images (half of them SVG pictures, some turned) and 50 texts of English and Japanese, drawn
+// whole. The turned ones turn a little every frame, so that they are drawn turned each time, not
+// copied from the upright pictures a turn that stays put is kept in.
 void BM_RenderFrame(benchmark::State& state) {
     World world;
     kel::SceneNode& root = world.scene->Root();
+    std::vector<kel::SceneNode*> turned;
     for (int i = 0; i < 200; ++i) {
         kel::SceneNode& node = root.CreateChild("Image" + std::to_string(i));
         node.SetLocalPosition(kel::Vec2{static_cast<float>(i % 10) * 50.0f - 225.0f, static_cast<float>(i / 10) * 45.0f - 430.0f});
         node.SetSize({44.0f, 40.0f});
         if (i % 7 == 0) {
-            node.SetLocalRotation(kel::Vec3{0.0f, 0.0f, 15.0f});
+            turned.push_back(&node);
         }
         auto& image = node.AddComponent<kel::UiImage>();
         if (i % 2 == 0) {
@@ -58,8 +63,18 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     auto& backend = world.runner->Backend();
     backend.SetRenderEveryFrame(true);
-    world.runner->RunFrames(2); // pictures and text pictures are made once
+    const auto turn = [&](int frame) {
+        for (kel::SceneNode* node : turned) {
+            node->SetLocalRotation(kel::Vec3{0.0f, 0.0f, 15.0f + static_cast<float>(frame % 30)});
+        }
+    };
+    for (int frame = 0; frame < 2; ++frame) { // pictures and text pictures are made once
+        turn(frame);
+        world.runner->RunFrames(1);
+    }
+    int frame = 2;
     for (auto _ : state) {
+        turn(frame++);
         world.runner->RunFrames(1);
     }
 }
@@ -112,8 +127,8 @@ void BM_LayoutQuery200ArabicFirstTime(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutQuery200ArabicFirstTime)->Unit(benchmark::kMicrosecond);
 
-// Every text of the main string table in one language, laid out once as at boot: the fonts opened
-// and every glyph measured for the first time.
+// Every text of the main string table in one language, laid out as at boot, every word shaped anew;
+// the fonts are opened (and every file the texts need read) before the timing starts.
 void LayOutStringTable(benchmark::State& state, const char* language) {
     const std::vector<std::uint8_t> tableBytes = test::ReadFileBytes(test::GameAssets() / "strings/main.json");
     const auto table = nlohmann::json::parse(tableBytes.begin(), tableBytes.end());
@@ -128,13 +143,20 @@ void LayOutStringTable(benchmark::State& state, const char* language) {
     }
     kel::TextSettings settings;
     settings.box = {500.0f, 200.0f};
-    for (auto _ : state) {
-        kel::FontLibrary fonts;
-        fonts.Load(std::string(fontBytes.begin(), fontBytes.end()));
-        fonts.SetLanguage(language);
+    kel::FontLibrary fonts;
+    fonts.Load(std::string(fontBytes.begin(), fontBytes.end()));
+    fonts.SetLanguage(language);
+    const auto layOutAll = [&] {
         for (const auto& text : texts) {
             benchmark::DoNotOptimize(kel::LayOutText(fonts, settings, kel::Color{}, text, 1.0f));
         }
+    };
+    layOutAll(); // opens every font file the texts need
+    for (auto _ : state) {
+        state.PauseTiming();
+        fonts.ForgetShapedWords();
+        state.ResumeTiming();
+        layOutAll();
     }
 }
 
@@ -143,5 +165,22 @@ BENCHMARK(BM_StringTableJapanese)->Unit(benchmark::kMillisecond);
 
 void BM_StringTableArabic(benchmark::State& state) { LayOutStringTable(state, "AR"); }
 BENCHMARK(BM_StringTableArabic)->Unit(benchmark::kMillisecond);
+
+// Reading the main string table's text as the boot does, keeping the device language's texts and
+// the Japanese ones (`columns` 2), or every language's (42); and, for comparison (0), the whole
+// table built by the general JSON reader, as the boot did before.
+void BM_ReadStringTable(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = test::ReadFileBytes(test::GameAssets() / "strings/main.json");
+    const std::string text(bytes.begin(), bytes.end());
+    const std::vector<std::string> boot = {"FR", "JA"};
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(nlohmann::json::parse(text));
+        } else {
+            benchmark::DoNotOptimize(KelJsonFile::ParseTable(text, state.range(0) == 2 ? boot : std::vector<std::string>{}));
+        }
+    }
+}
+BENCHMARK(BM_ReadStringTable)->Arg(2)->Arg(42)->Arg(0)->ArgName("columns")->Unit(benchmark::kMillisecond);
 
 } // namespace

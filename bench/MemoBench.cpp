@@ -1,5 +1,6 @@
 // A memo stroke of 200 moved steps with the largest pen: the time of painting each step's line and
-// of putting its changed rows into the drawing texture, measured around those calls alone.
+// of putting the rectangle it changed into the drawing texture, measured around those calls alone
+// (with `full_upload` 1 the whole page goes up each step instead, for comparison).
 #include "PlayBench.h"
 
 #include "frame/GlobalData.h"

@@ -25,6 +25,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -54,6 +57,16 @@ void InstallCloseSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         sigaction(signal, &action, nullptr);
     }
+}
+
+// Pictures come and go in buffers of hundreds of kilobytes. glibc raises its threshold for handing
+// such a buffer its own mapping each time one is freed, after which they come from the heap, whose
+// holes stay resident: over a whole game that was some 25 MiB more at its peak. A fixed threshold
+// keeps them in mappings of their own, given back as soon as they are freed.
+void ReturnFreedPicturesToTheSystem() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 #endif
 
@@ -302,6 +315,17 @@ int RunInPage(const Options& options) {
     return 0;
 }
 #else
+// The look at the end of a run that saves its last frame when `file` is given.
+std::function<bool(kel::Engine&)> SaveLastFrame(const std::filesystem::path& file, std::function<bool(kel::Engine&)> save) {
+    return [file, save = std::move(save)](kel::Engine& engine) {
+        if (file.empty() || save(engine)) {
+            return true;
+        }
+        std::fprintf(stderr, "lantern: cannot write %s\n", file.c_str());
+        return false;
+    };
+}
+
 // Runs the game loop.
 int RunLoop(kel::Backend& backend, const Options& options, const LoopHooks& hooks = {}) {
     GameRun run(backend, options, hooks);
@@ -384,6 +408,7 @@ int RunGame(const Options& options) {
     return RunInPage(options);
 #else
     InstallCloseSignals();
+    ReturnFreedPicturesToTheSystem();
     std::optional<ScratchFolder> scratch;
     std::filesystem::path dataFolder = options.dataFolder;
     if (dataFolder.empty() && options.headless) {
@@ -411,20 +436,12 @@ int RunGame(const Options& options) {
         }
         LoopHooks hooks;
         hooks.setFrameTime = [&backend](float seconds) { backend.SetFrameTime(seconds); };
-        hooks.afterLastFrame = [&](kel::Engine& engine) {
-            if (options.screenshotFile.empty()) {
-                return true;
-            }
-            if (!backend.SaveScreenshot(engine, options.screenshotFile)) {
-                std::fprintf(stderr, "lantern: cannot write %s\n", options.screenshotFile.c_str());
-                return false;
-            }
-            return true;
-        };
+        hooks.afterLastFrame = SaveLastFrame(options.screenshotFile,
+                                             [&](kel::Engine& engine) { return backend.SaveScreenshot(engine, options.screenshotFile); });
         return RunLoop(backend, options, hooks);
     }
     std::string error;
-    kel::SdlBackend backend(dataFolder, {540.0f, 960.0f}, error);
+    kel::SdlBackend backend(dataFolder, {540.0f, 960.0f}, error, options.renderer);
     if (!backend.IsOpen()) {
         std::fprintf(stderr,
                      "lantern: cannot open a window (%s).\n"
@@ -439,6 +456,7 @@ int RunGame(const Options& options) {
     // A recorded session loads as a headless run does, each load on the frame after it was asked
     // for, so that its replay sees every load on the same frame.
     backend.SetDeterministicLoads(!options.recordFile.empty());
+    backend.SetKeepShownFrames(!options.screenshotFile.empty());
     LoopHooks hooks;
     hooks.watchEngine = [&backend](kel::Engine* engine) {
         if (!engine) {
@@ -452,6 +470,8 @@ int RunGame(const Options& options) {
             backend.KeepPlacement();
         });
     };
+    hooks.afterLastFrame = SaveLastFrame(options.screenshotFile,
+                                         [&](kel::Engine&) { return backend.SaveShownFrame(options.screenshotFile); });
     return RunLoop(backend, options, hooks);
 #endif
 }

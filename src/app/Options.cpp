@@ -55,7 +55,10 @@ std::string UsageText() {
            "  --dt SECONDS         frame time in headless runs (default: 1/60)\n"
            "  --record FILE        write the pointer and key input and random seed of this run to FILE\n"
            "  --replay FILE        play the input (and seed) recorded in FILE\n"
-           "  --screenshot FILE    save the last frame as a PNG (headless)\n"
+           "  --screenshot FILE    save the last frame as a PNG (in a window: the last one shown)\n"
+           "  --renderer NAME      in a window: draw with SDL's software renderer (software), the GPU\n"
+           "                       (gpu) or what suits the machine (auto, the default; the variable\n"
+           "                       LANTERN_RENDERER says the same)\n"
            "  --banner-server URL  the house banner's server (ends with /)\n"
            "  --lang CODE          play as if the system's one language were CODE (ja, sw_KE, sr@latin,\n"
            "                       ...), or as if the phone named the game language CODE (HI, ZH1, ...)\n"
@@ -82,7 +85,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
         } else if (argument == "--assets" || argument == "--data-dir" || argument == "--scene" ||
                    argument == "--record" || argument == "--replay" || argument == "--frames" || argument == "--dt" ||
                    argument == "--screenshot" || argument == "--banner-server" || argument == "--lang" ||
-                   argument == "--story") {
+                   argument == "--story" || argument == "--renderer") {
             const std::string* text = value();
             if (!text) {
                 return std::nullopt;
@@ -105,6 +108,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
                 options.bannerServer = *text;
             } else if (argument == "--screenshot") {
                 options.screenshotFile = *text;
+            } else if (argument == "--renderer") {
+                if (*text != "software" && *text != "gpu" && *text != "auto") {
+                    error = "--renderer needs software, gpu or auto";
+                    return std::nullopt;
+                }
+                options.renderer = *text;
             } else if (argument == "--frames") {
                 std::uint64_t frames = 0;
                 if (!ParseUnsigned(*text, frames) || frames == 0) {
@@ -120,10 +129,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
             error = "unknown option " + argument;
             return std::nullopt;
         }
-    }
-    if (!options.screenshotFile.empty() && !options.headless) {
-        error = "--screenshot works with --headless";
-        return std::nullopt;
     }
     if (!options.story.empty() && options.startScene != Options().startScene) {
         error = "--story plays in place of the scenes: give it or --scene, not both";

@@ -20,6 +20,7 @@ struct Options {
     std::string bannerServer; // overrides config.json's banner server
     std::string language;     // overrides the system language ("ja", "en_GB")
     std::string story;        // a story number or a compiled story file to play by itself
+    std::string renderer;     // "software", "gpu", "auto"; empty: LANTERN_RENDERER or the machine decides
     bool help = false;
 };
 

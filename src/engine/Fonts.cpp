@@ -21,8 +21,8 @@ namespace kel {
 
 namespace {
 
-// Words kept shaped before the store starts again: far more than the game's texts have, little memory.
-constexpr std::size_t FONT_SHAPED_WORDS_MAX = 50000;
+// What a kept entry costs beyond its contents: the map's node and its links.
+constexpr std::size_t FONT_CACHE_NODE_BYTES = 4 * sizeof(void*);
 
 // The slant of synthetic italics, as a 16.16 shear.
 constexpr FT_Fixed FONT_ITALIC_SHEAR = 0x3800;
@@ -378,14 +378,21 @@ const FontLibrary::GlyphImage& FontLibrary::Glyph(FontId font, unsigned glyph, b
     const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(font)) << 33 |
                               static_cast<std::uint64_t>(glyph) << 1 | (italic ? 1u : 0u);
     auto [it, inserted] = m_glyphs.try_emplace(key);
-    GlyphImage& image = it->second;
+    it->second.use.lastUsed = ++m_uses;
+    GlyphImage& image = it->second.image;
     if (!inserted || font < 0) {
         return image;
     }
-    const OpenFont& open = *m_fonts[static_cast<std::size_t>(font)];
+    RenderGlyph(*m_fonts[static_cast<std::size_t>(font)], glyph, italic, image);
+    it->second.use.bytes = sizeof(KeptGlyph) + FONT_CACHE_NODE_BYTES + image.alpha.capacity();
+    m_glyphBytes += it->second.use.bytes;
+    return image;
+}
+
+void FontLibrary::RenderGlyph(const OpenFont& open, unsigned glyph, bool italic, GlyphImage& image) {
     const bool reshaped = open.embolden || italic;
     if (FT_Load_Glyph(open.face, glyph, FT_LOAD_TARGET_LIGHT | (reshaped ? FT_LOAD_NO_BITMAP : 0)) != 0) {
-        return image;
+        return;
     }
     FT_GlyphSlot slot = open.face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -398,7 +405,7 @@ const FontLibrary::GlyphImage& FontLibrary::Glyph(FontId font, unsigned glyph, b
         }
     }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
-        return image;
+        return;
     }
     const FT_Bitmap& bitmap = slot->bitmap;
     image.width = static_cast<int>(bitmap.width);
@@ -410,16 +417,44 @@ const FontLibrary::GlyphImage& FontLibrary::Glyph(FontId font, unsigned glyph, b
         std::memcpy(image.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width),
                     bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch, static_cast<std::size_t>(image.width));
     }
-    return image;
 }
 
 std::vector<FontLibrary::ShapedGlyph>& FontLibrary::ShapedWord(const std::string& key, bool& fresh) {
-    if (m_shapedWords.size() >= FONT_SHAPED_WORDS_MAX && !m_shapedWords.contains(key)) {
-        ForgetShapedWords();
-    }
+    SettleWords();
     auto [it, inserted] = m_shapedWords.try_emplace(key);
+    it->second.use.lastUsed = ++m_uses;
     fresh = inserted;
-    return it->second;
+    if (inserted) {
+        m_freshWord = &it->first;
+    }
+    return it->second.glyphs;
+}
+
+void FontLibrary::SettleWords() {
+    if (m_freshWord) {
+        KeptWord& word = m_shapedWords.at(*m_freshWord);
+        word.use.bytes = sizeof(KeptWord) + FONT_CACHE_NODE_BYTES + m_freshWord->capacity() +
+                         word.glyphs.capacity() * sizeof(ShapedGlyph);
+        m_wordBytes += word.use.bytes;
+        m_freshWord = nullptr;
+    }
+    // Down to three quarters of their half, so that the next new words do not start this again.
+    if (m_wordBytes > m_cacheBudget / 2) {
+        EvictLeastRecentlyUsed(m_shapedWords, m_wordBytes, m_cacheBudget / 8 * 3);
+    }
+}
+
+void FontLibrary::ForgetShapedWords() {
+    m_shapedWords.clear();
+    m_freshWord = nullptr;
+    m_wordBytes = 0;
+}
+
+void FontLibrary::KeepWithinBudget() {
+    SettleWords();
+    if (m_glyphBytes > m_cacheBudget / 2) {
+        EvictLeastRecentlyUsed(m_glyphs, m_glyphBytes, m_cacheBudget / 8 * 3);
+    }
 }
 
 } // namespace kel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CacheBudget.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -108,10 +110,17 @@ public:
         std::int32_t dy = 0;
     };
     // The glyphs kept under `key` (the font, direction, script, language and text of the word), and
-    // whether they are new: empty, for the caller to shape into.
+    // whether they are new: empty, for the caller to shape into. Valid until the next call.
     std::vector<ShapedGlyph>& ShapedWord(const std::string& key, bool& fresh);
-    // Empties the shaped words (done by itself once they are many).
-    void ForgetShapedWords() { m_shapedWords.clear(); }
+    void ForgetShapedWords();
+
+    // The bytes the glyph pictures and the shaped words hold, and the most they may hold, half for
+    // each: past it the least recently used go. Words go as new ones come; glyph pictures, which a
+    // caller holds while it draws a text, only in KeepWithinBudget (the renderer calls it after a frame).
+    std::size_t CacheBytes() const { return m_glyphBytes + m_wordBytes; }
+    void SetCacheBudget(std::size_t bytes) { m_cacheBudget = bytes; }
+    void KeepWithinBudget();
+    static constexpr std::size_t kDefaultCacheBudget = 8u << 20;
 
     // True the first time it is asked about `text`: problems with a text are logged once.
     bool FirstReport(const std::string& text) { return m_reported.insert(text).second; }
@@ -153,9 +162,25 @@ private:
     std::map<std::pair<std::string, unsigned>, hb_face_t*> m_shapingFaces;
     std::vector<FontStack> m_stacks;
     std::map<std::tuple<std::string, Style, std::string>, StackId> m_stackIds;
-    std::unordered_map<std::uint64_t, GlyphImage> m_glyphs;
+    struct KeptGlyph {
+        GlyphImage image;
+        CacheUse use;
+    };
+    struct KeptWord {
+        std::vector<ShapedGlyph> glyphs;
+        CacheUse use;
+    };
+    // Counts the bytes of the word handed out last, now shaped, and lets old words go.
+    void SettleWords();
+    static void RenderGlyph(const OpenFont& open, unsigned glyph, bool italic, GlyphImage& image);
+    std::unordered_map<std::uint64_t, KeptGlyph> m_glyphs;
     std::unordered_set<std::string> m_reported;
-    std::unordered_map<std::string, std::vector<ShapedGlyph>> m_shapedWords;
+    std::unordered_map<std::string, KeptWord> m_shapedWords;
+    const std::string* m_freshWord = nullptr; // the key of the word handed out to be shaped
+    std::uint64_t m_uses = 0;
+    std::size_t m_glyphBytes = 0;
+    std::size_t m_wordBytes = 0;
+    std::size_t m_cacheBudget = kDefaultCacheBudget;
     std::string m_problem;
 };
 

@@ -69,25 +69,23 @@ void PixelTexture::SetPixels(const std::vector<Color>& pixels) {
     }
 }
 
-void PixelTexture::Apply() { ApplyRows(0, m_height); }
+void PixelTexture::Apply() { ApplyRect(0, 0, m_width, m_height); }
 
-void PixelTexture::ApplyRows(int firstRow, int endRow) {
-    firstRow = std::clamp(firstRow, 0, m_height);
-    endRow = std::clamp(endRow, firstRow, m_height);
-    if (firstRow == endRow) {
+void PixelTexture::ApplyRect(int firstColumn, int firstRow, int endColumn, int endRow) {
+    const DirtyRect rect{std::clamp(firstColumn, 0, m_width), std::clamp(firstRow, 0, m_height),
+                         std::clamp(endColumn, 0, m_width), std::clamp(endRow, 0, m_height)};
+    if (rect.Empty()) {
         return;
     }
-    if (m_dirty.first == m_dirty.end) {
-        m_dirty = {firstRow, endRow};
-    } else {
-        m_dirty = {std::min(m_dirty.first, firstRow), std::max(m_dirty.end, endRow)};
-    }
+    m_dirty = m_dirty.Empty() ? rect
+                              : DirtyRect{std::min(m_dirty.x0, rect.x0), std::min(m_dirty.y0, rect.y0),
+                                          std::max(m_dirty.x1, rect.x1), std::max(m_dirty.y1, rect.y1)};
 }
 
-PixelTexture::DirtyRows PixelTexture::TakeDirtyRows() {
-    const DirtyRows rows = m_dirty;
+PixelTexture::DirtyRect PixelTexture::TakeDirty() {
+    const DirtyRect rect = m_dirty;
     m_dirty = {};
-    return rows;
+    return rect;
 }
 
 bool RenderTarget::ReadPixels(int x, int y, int w, int h, PixelTexture& destination, int dx, int dy) const {

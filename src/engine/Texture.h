@@ -13,7 +13,7 @@ namespace kel {
 
 // An RGBA picture in memory, 8 bits a channel, rows from the bottom up (index x + y × width), that
 // the game can write and the renderer shows. Apply() marks what changed since the last upload, so
-// that only those rows go to the screen's texture.
+// that only that rectangle goes to the screen's texture and to the screen.
 class PixelTexture {
 public:
     PixelTexture(int width, int height);
@@ -36,22 +36,28 @@ public:
     // Raw bytes, R G B A a pixel, rows from the bottom.
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
     std::vector<std::uint8_t>& MutableBytes() { return m_bytes; }
-    // Marks rows [firstRow, endRow) as changed; the whole picture without arguments.
+    // Marks the whole picture as changed, or rows [firstRow, endRow), or columns [firstColumn,
+    // endColumn) of those rows.
     void Apply();
-    void ApplyRows(int firstRow, int endRow);
+    void ApplyRows(int firstRow, int endRow) { ApplyRect(0, firstRow, m_width, endRow); }
+    void ApplyRect(int firstColumn, int firstRow, int endColumn, int endRow);
 
-    // Renderer side: the rows changed since the last upload (empty when first == end), then clears.
-    struct DirtyRows {
-        int first = 0;
-        int end = 0;
+    // Renderer side: the rectangle changed since the last upload (empty when it has no rows or no
+    // columns), in columns and rows from the bottom, then clears.
+    struct DirtyRect {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        bool Empty() const { return x0 >= x1 || y0 >= y1; }
     };
-    DirtyRows TakeDirtyRows();
+    DirtyRect TakeDirty();
 
 private:
     int m_width;
     int m_height;
     std::vector<std::uint8_t> m_bytes;
-    DirtyRows m_dirty;
+    DirtyRect m_dirty;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 

@@ -94,7 +94,11 @@ void GlobalData::ResetSaveData() {
 }
 
 void GlobalData::Init() {
-    g_stringDataFile = std::make_unique<KelJsonFile>("string");
+    // Only the texts the game can show: the device language's, and the Japanese the title's switch
+    // turns to (with the English that fills their gaps).
+    const int device = KelLanguage::GetOriginalLang();
+    const std::string deviceCode = device >= 0 && device < KelLanguage::KEL_LANGUAGE_COUNT ? KelLanguage::name[device] : "EN";
+    g_stringDataFile = std::make_unique<KelJsonFile>("string", std::vector<std::string>{deviceCode, "JA"});
     g_loadFailureLogged = false;
 }
 

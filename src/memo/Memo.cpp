@@ -182,6 +182,8 @@ bool Memo::PageFromFile(const std::vector<std::uint8_t>& file, PixelArray& page)
 void Memo::SetBuffer() {
     m_dirtyFirst = 0;
     m_dirtyEnd = m_height;
+    m_dirtyLeft = 0;
+    m_dirtyRight = m_width;
     RefreshTexture();
 }
 
@@ -191,15 +193,22 @@ void Memo::RefreshTexture() {
     }
     const int first = m_fullUploads ? 0 : m_dirtyFirst;
     const int end = m_fullUploads ? m_height : m_dirtyEnd;
-    if (first < end) {
-        const std::size_t row = static_cast<std::size_t>(m_width) * 4;
-        std::copy(Current().begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(first)),
-                  Current().begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(end)),
-                  m_drawTexture->MutableBytes().begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(first)));
-        m_drawTexture->ApplyRows(first, end);
+    const int left = m_fullUploads ? 0 : m_dirtyLeft;
+    const int right = m_fullUploads ? m_width : m_dirtyRight;
+    if (first < end && left < right) {
+        const auto from = static_cast<std::size_t>(left) * 4;
+        const auto count = static_cast<std::ptrdiff_t>(right - left) * 4;
+        for (int y = first; y < end; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) * 4 + from;
+            std::copy_n(Current().begin() + static_cast<std::ptrdiff_t>(at), count,
+                        m_drawTexture->MutableBytes().begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        m_drawTexture->ApplyRect(left, first, right, end);
     }
     m_dirtyFirst = m_height;
     m_dirtyEnd = 0;
+    m_dirtyLeft = m_width;
+    m_dirtyRight = 0;
 }
 
 // --- Painting ------------------------------------------------------------------------------------
@@ -222,6 +231,8 @@ template <class Paint> void Memo::PaintSquare(int cx, int cy, Paint paint) {
     }
     m_dirtyFirst = std::min(m_dirtyFirst, yBegin);
     m_dirtyEnd = std::max(m_dirtyEnd, yEnd);
+    m_dirtyLeft = std::min(m_dirtyLeft, xBegin);
+    m_dirtyRight = std::max(m_dirtyRight, xEnd);
 }
 
 std::array<std::uint8_t, 4> Memo::PenColour() const {

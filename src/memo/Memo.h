@@ -165,9 +165,12 @@ private:
     PixelArray m_hintBuffer;
     int m_width = 0;
     int m_height = 0;
-    // The rows painted since the texture was last refreshed: [m_dirtyFirst, m_dirtyEnd).
+    // What was painted since the texture was last refreshed: columns [m_dirtyLeft, m_dirtyRight) of
+    // rows [m_dirtyFirst, m_dirtyEnd).
     int m_dirtyFirst = 0;
     int m_dirtyEnd = 0;
+    int m_dirtyLeft = 0;
+    int m_dirtyRight = 0;
     bool m_fullUploads = false;
     PixelArray m_none;
 };

@@ -43,7 +43,7 @@ TEST(Options, RejectsBadArgumentsWithAClearMessage) {
         {{"--fast"}, "unknown option --fast"},
         {{"--headless"}, "--headless needs --frames N, --replay FILE or --story to know when to stop"},
         {{"--story", "1", "--scene", "StoryDemo"}, "--story plays in place of the scenes: give it or --scene, not both"},
-        {{"--screenshot", "s.png"}, "--screenshot works with --headless"},
+        {{"--renderer", "fast"}, "--renderer needs software, gpu or auto"},
     };
     for (const auto& [arguments, message] : cases) {
         std::string error;

@@ -193,6 +193,44 @@ TEST_F(TextShapingTest, AWordCutByABoldLetterStillJoinsAndKeptWordsArePlacedAsBe
     }
 }
 
+// The shaped words and the glyph pictures are kept within a budget of bytes, the least recently
+// used going first: a word or glyph used again and again stays, ones not used for long go.
+TEST_F(TextShapingTest, KeptWordsAndGlyphsStayWithinTheirBudgetTheLeastRecentlyUsedGoingFirst) {
+    kel::FontLibrary& fonts = Fonts();
+    constexpr std::size_t budget = 64u << 10;
+    fonts.SetCacheBudget(budget);
+    const kel::FontLibrary::FontId font = fonts.FontFor(fonts.Stack("sans", {24, false, false}), U'a');
+    ASSERT_GE(font, 0);
+    bool fresh = false;
+    const auto shape = [&](const std::string& word) {
+        std::vector<kel::FontLibrary::ShapedGlyph>& glyphs = fonts.ShapedWord(word, fresh);
+        if (fresh) {
+            glyphs.assign(word.size(), {}); // as a caller shapes into a new word
+        }
+        return fresh;
+    };
+    // Whether drawing a glyph had to render it anew (it was let go): the kept bytes grow.
+    const auto rendered = [&](unsigned glyph) {
+        const std::size_t before = fonts.CacheBytes();
+        fonts.Glyph(font, glyph, false);
+        return fonts.CacheBytes() > before;
+    };
+    shape("often");
+    rendered(36);
+    std::size_t most = 0;
+    for (unsigned i = 0; i < 3000; ++i) {
+        EXPECT_FALSE(shape("often")) << i;
+        shape("word" + std::to_string(i));
+        EXPECT_FALSE(rendered(36)) << i;
+        rendered(100 + i % 1500);
+        fonts.KeepWithinBudget(); // after a frame
+        most = std::max(most, fonts.CacheBytes());
+    }
+    EXPECT_LE(most, budget);
+    EXPECT_TRUE(shape("word1")) << "let go long ago";
+    EXPECT_TRUE(rendered(101));
+}
+
 // A box with a smallest size: a text too long for it is laid out smaller, a unit at a time, until
 // it fits (one line here, no word broken), but never below that size.
 TEST_F(TextShapingTest, ATextWithASmallestSizeShrinksUntilItFitsItsBox) {

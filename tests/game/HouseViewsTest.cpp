@@ -5,6 +5,8 @@
 #include "game/PlayScene.h"
 #include "game/rooms/QuizData.h"
 
+#include "engine/render/Renderer.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -115,6 +117,35 @@ TEST_F(HouseViewsTest, NoTwoRoomsLookAlike) {
     if (const char* folder = std::getenv("LANTERN_HOUSE_PICTURES")) {
         WritePictures(rooms, folder);
     }
+}
+
+// The renderer keeps the house's pictures within its budget of bytes: every room drawn in turn
+// would hold several times as much, were the least recently drawn not let go.
+TEST_F(HouseViewsTest, TheWholeHouseIsDrawnWithinTheCachesBudgets) {
+    Enter(test::SaveWith({FLAG_ID_SCRIPT_001, FLAG_ID_SCRIPT_002,
+                          FLAG_ID_SCRIPT_003, FLAG_ID_SCRIPT_005}));
+    kel::Engine& engine = runner->GetEngine();
+    kel::Renderer& renderer = runner->Backend().RendererFor(engine);
+    runner->Backend().SetRenderEveryFrame(true);
+    const auto visitAll = [&] {
+        std::size_t most = 0;
+        std::size_t mostText = 0;
+        for (int no = 1; no <= ROOM_COUNT; ++no) {
+            Scene()->ChangeBG(no);
+            runner->RunFrames(1);
+            most = std::max(most, renderer.TextureBytes());
+            mostText = std::max(mostText, engine.Fonts().CacheBytes());
+        }
+        return std::pair{most, mostText};
+    };
+    renderer.SetTextureBudget(SIZE_MAX);
+    const auto [unbounded, unboundedText] = visitAll();
+    EXPECT_GT(unbounded, 2 * kel::Renderer::kDefaultTextureBudget) << "the house holds more than the budget";
+    renderer.SetTextureBudget(kel::Renderer::kDefaultTextureBudget);
+    const auto [bounded, boundedText] = visitAll();
+    EXPECT_LE(bounded, kel::Renderer::kDefaultTextureBudget);
+    EXPECT_LE(boundedText, kel::FontLibrary::kDefaultCacheBudget);
+    EXPECT_LE(unboundedText, kel::FontLibrary::kDefaultCacheBudget);
 }
 
 } // namespace

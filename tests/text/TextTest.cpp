@@ -8,6 +8,7 @@
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
 
@@ -121,6 +122,98 @@ TEST_F(TextTest, ScriptTablesAndTheirColumns) {
     EXPECT_FALSE(bad.GetIdArray().has_value()) << "an id that is not a string makes no table";
     EXPECT_TRUE(missing.IsReadEnd());
     EXPECT_EQ(missing.GetDataOne("EN", "x"), "");
+}
+
+// What a general JSON reader makes of a table, the rule the game's own reader keeps: an array of
+// rows, a header of strings after its first cell, then rows of its length, each a string id and
+// cells that are strings or null. None when it is no such table.
+std::optional<std::vector<std::vector<std::string>>> ReadAsJson(const std::string& text) {
+    const auto document = nlohmann::json::parse(text, nullptr, false);
+    if (!document.is_array() || document.empty() || !document[0].is_array() || document[0].empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t r = 0; r < document.size(); ++r) {
+        const auto& row = document[r];
+        if (!row.is_array() || row.size() != document[0].size() || (r > 0 && !row[0].is_string())) {
+            return std::nullopt;
+        }
+        auto& cells = rows.emplace_back();
+        for (std::size_t c = 1; c < row.size(); ++c) {
+            if (!row[c].is_string() && (r == 0 || !row[c].is_null())) {
+                return std::nullopt;
+            }
+            cells.push_back(row[c].is_string() ? row[c].get<std::string>() : "");
+        }
+        if (r > 0) {
+            cells.insert(cells.begin(), row[0].get<std::string>());
+        }
+    }
+    return rows;
+}
+
+TEST(StringTableReader, ReadsWhatAJsonReaderReadsAndKeepsOnlyTheColumnsAskedFor) {
+    const std::string cases[] = {
+        R"([["", "EN", "JA"], ["ST_A", "Yes", "はい"], ["ST_B", null, "いいえ"]])",
+        "\xEF\xBB\xBF[[\"\", \"EN\"], [\"ST_A\", \"a\"]]", // a byte-order mark first
+        "[ [ \"\" , \"EN\" ] ,\n\t[ \"ST_A\" , \"x\" ] ]\n",
+        R"([["", "EN"], ["ST_A", "tab\tquote\"slash\/back\\ nl\n \u00e9 \u65e5 \ud83c\udfee"]])",
+        R"([[null, "EN"]])",
+        R"([["", "EN"], ["ST_A", "lone \ud83c surrogate"]])",
+        R"([["", "EN"], ["ST_A", "low \udfee first"]])",
+        R"([["", "EN"], ["ST_A", "bad \x escape"]])",
+        R"([["", "EN"], ["ST_A", "short \u12"]])",
+        "[[\"\", \"EN\"], [\"ST_A\", \"control \x01 character\"]]",
+        "[[\"\", \"EN\"], [\"ST_A\", \"bad \xC3\x28 UTF-8\"]]",
+        "[[\"\", \"EN\"], [\"ST_A\", \"overlong \xC0\xAF\"]]",
+        "[[\"\", \"EN\"], [\"ST_A\", \"surrogate \xED\xA0\x80 in UTF-8\"]]",
+        "[[\"\", \"EN\"], [\"ST_A\", \"cut \xE6\x97\"]]",
+        R"([["", "EN"], ["ST_A", "x", "y"]])",
+        R"([["", "EN"], ["ST_A"]])",
+        R"([["", "EN"], [null, "x"]])",
+        R"([["", "EN"], [1, "x"]])",
+        R"([["", 3], ["ST_A", "x"]])",
+        R"([["", "EN"], ["ST_A", "x"]] trailing)",
+        R"([["", "EN"], ["ST_A", "x"],])",
+        R"([["", "EN"], ["ST_A", "unclosed]])",
+        R"([])",
+        R"([[]])",
+        R"({"EN": "x"})",
+        "",
+    };
+    for (const std::string& text : cases) {
+        const auto expected = ReadAsJson(text);
+        const auto table = KelJsonFile::ParseTable(text);
+        ASSERT_EQ(table.has_value(), expected.has_value()) << text;
+        if (!table) {
+            continue;
+        }
+        const auto& header = (*expected)[0];
+        EXPECT_EQ(table->codes, header) << text;
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            for (std::size_t r = 1; r < expected->size(); ++r) {
+                EXPECT_EQ(table->ids[r - 1], (*expected)[r][0]) << text;
+                EXPECT_EQ(table->columns.at(header[c])[r - 1], (*expected)[r][c + 1]) << text;
+            }
+        }
+    }
+    // Asked for Japanese, the table keeps it and English, and reads past the rest.
+    const auto japanese = KelJsonFile::ParseTable(R"([["", "EN", "JA", "NL "], ["ST_A", "Yes", "はい", "Ja"]])", {"JA"});
+    ASSERT_TRUE(japanese);
+    EXPECT_EQ(japanese->codes.size(), 3u);
+    EXPECT_EQ(japanese->columns.size(), 2u);
+    EXPECT_EQ(japanese->columns.at("JA"), std::vector<std::string>{"はい"});
+    EXPECT_EQ(japanese->columns.at("EN"), std::vector<std::string>{"Yes"});
+}
+
+TEST_F(TextTest, TheBootKeepsTheDeviceLanguageAndJapanese) {
+    Start("nl");
+    LoadMain();
+    EXPECT_EQ(GlobalData::GetStringData("ST_YES"), "Ja");
+    GlobalData::ChangeLanguage(KelLanguage::KEL_LANGUAGE_JA);
+    EXPECT_EQ(GlobalData::GetStringData("ST_YES"), "はい");
+    GlobalData::ChangeLanguage(KelLanguage::KEL_LANGUAGE_NON);
+    EXPECT_EQ(GlobalData::GetStringData("ST_YES"), "Ja");
 }
 
 TEST_F(TextTest, TheDeviceLanguage) {

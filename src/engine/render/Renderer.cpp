@@ -15,6 +15,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,73 @@ bool IsOpaque(const SDL_Surface& surface) {
     }
     return true;
 }
+
+// A box of pixels that all fully cover, grown a row at a time up and down from the middle of the
+// picture (the pictures that hide others are panels and backgrounds, solid in their middle and
+// rounded or shaded at their edges): of the boxes met on the way the largest, or with `minWidth`
+// the tallest that is at least so wide; empty when the middle is not solid.
+ScreenRect OpaqueInterior(const SDL_Surface& surface, int minWidth) {
+    const int cx = surface.w / 2, cy = surface.h / 2;
+    const auto solid = [&](int x, int y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface.pixels) + y * surface.pitch);
+        return (row[x] >> 24) == 0xFF;
+    };
+    // The solid run of each row through the middle column.
+    const auto run = [&](int y) {
+        if (!solid(cx, y)) {
+            return std::pair{cx, cx};
+        }
+        int left = cx, right = cx + 1;
+        while (left > 0 && solid(left - 1, y)) {
+            --left;
+        }
+        while (right < surface.w && solid(right, y)) {
+            ++right;
+        }
+        return std::pair{left, right};
+    };
+    if (surface.w == 0 || surface.h == 0) {
+        return {};
+    }
+    auto [left, right] = run(cy);
+    int top = cy, bottom = cy + 1;
+    ScreenRect best = right - left >= minWidth ? ScreenRect{left, top, right - left, 1} : ScreenRect{};
+    while (right > left && (top > 0 || bottom < surface.h)) {
+        // Grow towards the side whose next row keeps the box wider.
+        const auto up = top > 0 ? run(top - 1) : std::pair{cx, cx};
+        const auto down = bottom < surface.h ? run(bottom) : std::pair{cx, cx};
+        const int upWidth = std::min(right, up.second) - std::max(left, up.first);
+        const int downWidth = std::min(right, down.second) - std::max(left, down.first);
+        const bool growUp = upWidth >= downWidth;
+        const auto& next = growUp ? up : down;
+        if (growUp) {
+            --top;
+        } else {
+            ++bottom;
+        }
+        left = std::max(left, next.first);
+        right = std::min(right, next.second);
+        if (const ScreenRect box{left, top, right - left, bottom - top};
+            minWidth > 0 ? box.w >= minWidth : box.Area() > best.Area()) {
+            best = box;
+        }
+    }
+    return best;
+}
+
+ScreenRect BoxOf(const float* coords, int corners) {
+    float x0 = coords[0], y0 = coords[1], x1 = x0, y1 = y0;
+    for (int i = 1; i < corners; ++i) {
+        x0 = std::min(x0, coords[2 * i]);
+        x1 = std::max(x1, coords[2 * i]);
+        y0 = std::min(y0, coords[2 * i + 1]);
+        y1 = std::max(y1, coords[2 * i + 1]);
+    }
+    const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+    return {left, top, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - top};
+}
+
+SDL_Rect ToSdlRect(const ScreenRect& rect) { return {rect.x, rect.y, rect.w, rect.h}; }
 
 bool EndsWith(const std::string& text, const char* suffix) {
     const std::size_t length = std::strlen(suffix);
@@ -127,7 +195,8 @@ std::string StretchSvgToBox(std::string_view svg, int width, int height) {
     return out.str();
 }
 
-Renderer::Renderer(SDL_Renderer* renderer, Engine& engine) : m_renderer(renderer), m_engine(engine) {
+Renderer::Renderer(SDL_Renderer* renderer, Engine& engine, Screen screen)
+    : m_renderer(renderer), m_engine(engine), m_screenKind(screen) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     m_software = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -154,6 +223,7 @@ Renderer::~Renderer() {
     for (auto& [key, cached] : m_turned) {
         destroy(cached);
     }
+    destroy(m_still);
 }
 
 Renderer::SpriteRequest Renderer::RequestFor(const std::string& key, int pixelWidth, int pixelHeight) const {
@@ -225,8 +295,15 @@ const Renderer::CachedTexture* Renderer::StoreSprite(const SpriteRequest& reques
     cached.width = surface->w;
     cached.height = surface->h;
     cached.opaque = IsOpaque(*surface);
+    if (cached.opaque) {
+        cached.interior = {ScreenRect{0, 0, surface->w, surface->h}, ScreenRect{}};
+    } else {
+        // The largest box, and a tall one for what stands near the top or the bottom of a panel.
+        cached.interior = {OpaqueInterior(*surface, 0), OpaqueInterior(*surface, surface->w / 2)};
+    }
     cached.smooth = true;
     cached.generation = ++m_generations;
+    Keep(cached);
     SDL_FreeSurface(surface);
     if (cached.texture) {
         SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
@@ -350,7 +427,7 @@ const Renderer::CachedTexture* Renderer::PixelTextureFor(PixelTexture& pixels) {
     PixelUpload& upload = it->second;
     if (!inserted && upload.owner.expired()) {
         // Another picture now lives where a deleted one did.
-        SDL_DestroyTexture(upload.texture.texture);
+        Release(upload.texture);
         upload = PixelUpload{};
         inserted = true;
     }
@@ -363,33 +440,39 @@ const Renderer::CachedTexture* Renderer::PixelTextureFor(PixelTexture& pixels) {
         upload.texture.width = pixels.Width();
         upload.texture.height = pixels.Height();
         if (upload.texture.texture) {
+            Keep(upload.texture);
             SDL_SetTextureBlendMode(upload.texture.texture, SDL_BLENDMODE_BLEND);
             // A memo page drawn at its own size is copied pixel for pixel; drawn larger (a big
             // window, a high-DPI screen) it is filtered, so that its strokes do not turn to blocks.
             SDL_SetTextureScaleMode(upload.texture.texture, SDL_ScaleModeNearest);
             upload.texture.smooth = true;
         }
-        pixels.ApplyRows(0, pixels.Height());
+        pixels.Apply();
     }
-    const PixelTexture::DirtyRows rows = pixels.TakeDirtyRows();
-    if (upload.texture.texture && rows.first < rows.end) {
+    const PixelTexture::DirtyRect dirty = pixels.TakeDirty();
+    if (upload.texture.texture && !dirty.Empty()) {
         // The texture's rows run from the top, the picture's from the bottom: upload flipped, and
         // from R G B A bytes into the screen's 32-bit A R G B.
         const int width = pixels.Width();
-        const int count = rows.end - rows.first;
-        m_upload.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(count));
+        const int columns = dirty.x1 - dirty.x0;
+        const int rows = dirty.y1 - dirty.y0;
+        m_upload.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
         const auto& bytes = pixels.Bytes();
-        for (int row = 0; row < count; ++row) {
-            const std::uint8_t* source = &bytes[static_cast<std::size_t>(rows.end - 1 - row) * static_cast<std::size_t>(width) * 4];
-            std::uint32_t* target = &m_upload[static_cast<std::size_t>(row) * static_cast<std::size_t>(width)];
-            for (int x = 0; x < width; ++x, source += 4) {
+        for (int row = 0; row < rows; ++row) {
+            const std::uint8_t* source =
+                &bytes[(static_cast<std::size_t>(dirty.y1 - 1 - row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(dirty.x0)) * 4];
+            std::uint32_t* target = &m_upload[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns)];
+            for (int x = 0; x < columns; ++x, source += 4) {
                 target[x] = static_cast<std::uint32_t>(source[3]) << 24 | static_cast<std::uint32_t>(source[0]) << 16 |
                             static_cast<std::uint32_t>(source[1]) << 8 | source[2];
             }
         }
-        const SDL_Rect rect{0, pixels.Height() - rows.end, width, count};
-        SDL_UpdateTexture(upload.texture.texture, &rect, m_upload.data(), width * 4);
+        const ScreenRect rect{dirty.x0, pixels.Height() - dirty.y1, columns, rows};
+        const SDL_Rect sdlRect = ToSdlRect(rect);
+        SDL_UpdateTexture(upload.texture.texture, &sdlRect, m_upload.data(), columns * 4);
         upload.texture.generation = ++m_generations;
+        ScreenRect& uploaded = m_uploaded[upload.texture.texture];
+        uploaded = Union(uploaded, rect);
     }
     return upload.texture.texture ? &upload.texture : nullptr;
 }
@@ -422,13 +505,33 @@ void Renderer::DrawQuad(const CachedTexture* picture, const Affine2D& world, Vec
         command.coords[3] = std::round(points[2].y) - y0;
         // What covers fully is copied, not blended: much cheaper for the software renderer.
         command.covers = alpha == 255 && (!picture || picture->opaque);
+        const ScreenRect box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(command.coords[2]),
+                             static_cast<int>(command.coords[3])};
+        command.bounds = Intersection(box, m_clip);
+        if (alpha == 255 && !picture) {
+            command.hides[0] = command.bounds;
+        }
+        for (std::size_t i = 0; alpha == 255 && picture && i < picture->interior.size(); ++i) {
+            // The solid part of the picture where it lands, a pixel in from its edges (a filtered
+            // copy blends them with what lies beyond).
+            const ScreenRect& solid = picture->interior[i];
+            const float sx = command.coords[2] / static_cast<float>(picture->width);
+            const float sy = command.coords[3] / static_cast<float>(picture->height);
+            const int left = static_cast<int>(std::ceil(x0 + static_cast<float>(solid.x) * sx)) + 1;
+            const int top = static_cast<int>(std::ceil(y0 + static_cast<float>(solid.y) * sy)) + 1;
+            const int right = static_cast<int>(std::floor(x0 + static_cast<float>(solid.Right()) * sx)) - 1;
+            const int bottom = static_cast<int>(std::floor(y0 + static_cast<float>(solid.Bottom()) * sy)) - 1;
+            command.hides[i] = solid.Empty() ? ScreenRect{} : Intersection({left, top, right - left, bottom - top}, m_clip);
+        }
     } else {
         command.kind = DrawCommand::Kind::Geometry;
         for (int i = 0; i < 4; ++i) {
             command.coords[2 * i] = points[i].x;
             command.coords[2 * i + 1] = points[i].y;
         }
+        command.bounds = Intersection(BoxOf(command.coords, 4), m_clip);
     }
+    command.clip = m_clip;
     m_commands->push_back(command);
 }
 
@@ -458,41 +561,62 @@ void Renderer::ChooseFilters(const std::vector<DrawCommand>& commands) {
     }
 }
 
-void Renderer::Execute(const std::vector<DrawCommand>& commands) {
+void Renderer::Execute(const std::vector<DrawCommand>& commands, const std::vector<ScreenRect>& areas) {
     ChooseFilters(commands);
-    for (const DrawCommand& command : commands) {
-        const std::uint8_t r = command.tint >> 24, g = command.tint >> 16 & 0xFF, b = command.tint >> 8 & 0xFF,
-                           a = command.tint & 0xFF;
-        const SDL_Rect rect{static_cast<int>(command.coords[0]), static_cast<int>(command.coords[1]),
-                            static_cast<int>(command.coords[2]), static_cast<int>(command.coords[3])};
-        const SDL_BlendMode blend = command.covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        switch (command.kind) {
-        case DrawCommand::Kind::Clear:
-            SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
-            SDL_RenderClear(m_renderer);
-            break;
-        case DrawCommand::Kind::Clip: SDL_RenderSetClipRect(m_renderer, rect.w < 0 ? nullptr : &rect); break;
-        case DrawCommand::Kind::Fill:
-            SDL_SetRenderDrawBlendMode(m_renderer, blend);
-            SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
-            SDL_RenderFillRect(m_renderer, &rect);
-            break;
-        case DrawCommand::Kind::Copy:
-            SDL_SetTextureBlendMode(command.texture, blend);
-            SDL_SetTextureColorMod(command.texture, r, g, b);
-            SDL_SetTextureAlphaMod(command.texture, a);
-            SDL_RenderCopy(m_renderer, command.texture, nullptr, &rect);
-            break;
-        case DrawCommand::Kind::Geometry: {
-            if (m_software && DrawTurnedFromCache(command)) {
-                break;
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    const ScreenRect whole{0, 0, width, height};
+    for (const ScreenRect& area : areas.empty() ? std::vector<ScreenRect>{whole} : areas) {
+        ScreenRect clip{-1, -1, -1, -1}; // none set yet
+        for (const DrawCommand& command : commands) {
+            if (command.bounds.Overlaps(area)) {
+                ExecuteOne(command, area, clip);
             }
-            DrawGeometry(command, SDL_BLENDMODE_BLEND);
-            break;
-        }
         }
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
+}
+
+void Renderer::ExecuteOne(const DrawCommand& command, const ScreenRect& area, ScreenRect& clip) {
+    const std::uint8_t r = command.tint >> 24, g = command.tint >> 16 & 0xFF, b = command.tint >> 8 & 0xFF,
+                       a = command.tint & 0xFF;
+    const SDL_Rect rect{static_cast<int>(command.coords[0]), static_cast<int>(command.coords[1]),
+                        static_cast<int>(command.coords[2]), static_cast<int>(command.coords[3])};
+    const SDL_BlendMode blend = command.covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    // A call wholly inside the area is drawn as a whole frame draws it: SDL's turned and scaled
+    // drawing rounds differently where it starts at a clip's edge.
+    if (const ScreenRect wanted = area.Contains(command.bounds) ? command.clip : Intersection(command.clip, area); wanted != clip) {
+        clip = wanted;
+        const SDL_Rect sdlClip = ToSdlRect(clip);
+        SDL_RenderSetClipRect(m_renderer, &sdlClip);
+    }
+    switch (command.kind) {
+    case DrawCommand::Kind::Clear: {
+        // SDL's clear ignores the clip: a part of the screen is cleared by filling it.
+        const SDL_Rect sdlArea = ToSdlRect(area);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
+        SDL_RenderFillRect(m_renderer, &sdlArea);
+        break;
+    }
+    case DrawCommand::Kind::Fill:
+        SDL_SetRenderDrawBlendMode(m_renderer, blend);
+        SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
+        SDL_RenderFillRect(m_renderer, &rect);
+        break;
+    case DrawCommand::Kind::Copy:
+        SDL_SetTextureBlendMode(command.texture, blend);
+        SDL_SetTextureColorMod(command.texture, r, g, b);
+        SDL_SetTextureAlphaMod(command.texture, a);
+        SDL_RenderCopy(m_renderer, command.texture, nullptr, &rect);
+        break;
+    case DrawCommand::Kind::Geometry:
+        if (!m_software || !DrawTurnedFromCache(command)) {
+            DrawGeometry(command, SDL_BLENDMODE_BLEND);
+        }
+        break;
+    }
 }
 
 void Renderer::DrawGeometry(const DrawCommand& command, int blendMode) {
@@ -518,15 +642,9 @@ void Renderer::DrawGeometry(const DrawCommand& command, int blendMode) {
 bool Renderer::DrawTurnedFromCache(const DrawCommand& command) {
     // SDL's software triangles are slow: a turned picture that stays as it is is drawn once into a
     // picture of its own, upright, and copied from then on.
-    float x0 = command.coords[0], y0 = command.coords[1], x1 = x0, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, command.coords[2 * i]);
-        x1 = std::max(x1, command.coords[2 * i]);
-        y0 = std::min(y0, command.coords[2 * i + 1]);
-        y1 = std::max(y1, command.coords[2 * i + 1]);
-    }
-    const float originX = std::floor(x0), originY = std::floor(y0);
-    const int width = static_cast<int>(std::ceil(x1 - originX)), height = static_cast<int>(std::ceil(y1 - originY));
+    const ScreenRect box = BoxOf(command.coords, 4);
+    const auto originX = static_cast<float>(box.x), originY = static_cast<float>(box.y);
+    const int width = box.w, height = box.h;
     if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
         return false;
     }
@@ -567,6 +685,7 @@ bool Renderer::DrawTurnedFromCache(const DrawCommand& command) {
         SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
         picture.width = width;
         picture.height = height;
+        Keep(picture);
         it = m_turned.emplace(key, picture).first;
     }
     it->second.lastUsed = m_frame;
@@ -637,82 +756,10 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
                       picture.scale == scale && picture.color.r == textColor.r && picture.color.g == textColor.g &&
                       picture.color.b == textColor.b;
     if (!same) {
-        if (picture.picture.texture) {
-            SDL_DestroyTexture(picture.picture.texture);
-        }
+        Release(picture.picture);
         picture = TextPicture{text.Lifetime(), text.GetText(), settings, textColor, scale, {}, {}, pixelsPerUnit};
         picture.picture.lastUsed = m_frame;
-        FontLibrary& fonts = m_engine.Fonts();
-        const TextLayout layout = text.LayOut(pixelsPerUnit);
-        // The picture's extent: every glyph's ink box.
-        float left = 1e9f, right = -1e9f, top = -1e9f, bottom = 1e9f;
-        struct Placed {
-            const FontLibrary::GlyphImage* image;
-            float x; // the ink's top-left corner
-            float top;
-            Color color;
-        };
-        std::vector<Placed> glyphs;
-        for (const PlacedGlyph& g : layout.glyphs) {
-            const FontLibrary::GlyphImage& image = fonts.Glyph(g.font, g.glyph, g.italic);
-            if (image.alpha.empty()) {
-                continue;
-            }
-            const float x = g.x + static_cast<float>(image.left) / pixelsPerUnit;
-            const float glyphTop = g.y + static_cast<float>(image.top) / pixelsPerUnit;
-            left = std::min(left, x);
-            right = std::max(right, x + static_cast<float>(image.width) / pixelsPerUnit);
-            top = std::max(top, glyphTop);
-            bottom = std::min(bottom, glyphTop - static_cast<float>(image.height) / pixelsPerUnit);
-            glyphs.push_back({&image, x, glyphTop, g.color});
-        }
-        if (glyphs.empty()) {
-            return;
-        }
-        const int width = std::min(kMaxTextureSide, static_cast<int>(std::ceil((right - left) * pixelsPerUnit)) + 1);
-        const int height = std::min(kMaxTextureSide, static_cast<int>(std::ceil((top - bottom) * pixelsPerUnit)) + 1);
-        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPixelFormat);
-        if (!canvas) {
-            return;
-        }
-        SDL_FillRect(canvas, nullptr, 0);
-        auto* out = static_cast<std::uint8_t*>(canvas->pixels);
-        for (const Placed& p : glyphs) {
-            const FontLibrary::GlyphImage& glyph = *p.image;
-            const int ox = static_cast<int>(std::lround((p.x - left) * pixelsPerUnit));
-            const int oy = static_cast<int>(std::lround((top - p.top) * pixelsPerUnit));
-            const std::uint8_t r = ToByte(p.color.r), g = ToByte(p.color.g), b = ToByte(p.color.b);
-            // The element's own alpha is applied when drawing, so that a fade does not rebuild the picture.
-            const float alpha = std::min(1.0f, p.color.a / std::max(text.GetColor().a, 1e-6f));
-            for (int y = 0; y < glyph.height; ++y) {
-                const int ty = oy + y;
-                if (ty < 0 || ty >= height) {
-                    continue;
-                }
-                const std::uint8_t* row = glyph.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(glyph.width);
-                for (int x = 0; x < glyph.width; ++x) {
-                    const int tx = ox + x;
-                    if (tx < 0 || tx >= width) {
-                        continue;
-                    }
-                    const auto coverage = static_cast<std::uint8_t>(std::lround(static_cast<float>(row[x]) * alpha));
-                    auto* pixel = reinterpret_cast<std::uint32_t*>(out + ty * canvas->pitch + tx * 4);
-                    if (coverage > (*pixel >> 24)) {
-                        *pixel = static_cast<std::uint32_t>(coverage) << 24 | static_cast<std::uint32_t>(r) << 16 |
-                                 static_cast<std::uint32_t>(g) << 8 | b;
-                    }
-                }
-            }
-        }
-        picture.picture.texture = SDL_CreateTextureFromSurface(m_renderer, canvas);
-        picture.picture.width = width;
-        picture.picture.height = height;
-        picture.picture.generation = ++m_generations;
-        SDL_FreeSurface(canvas);
-        if (picture.picture.texture) {
-            SDL_SetTextureBlendMode(picture.picture.texture, SDL_BLENDMODE_BLEND);
-        }
-        picture.origin = {left, top};
+        MakeTextPicture(text, picture);
     }
     if (!picture.picture.texture) {
         return;
@@ -725,9 +772,86 @@ void Renderer::DrawText(const UiText& text, const Affine2D& world, const ViewTra
              {tint.r, tint.g, tint.b, tint.a * text.GetColor().a}, view, target);
 }
 
+void Renderer::MakeTextPicture(const UiText& text, TextPicture& picture) {
+    FontLibrary& fonts = m_engine.Fonts();
+    const TextLayout layout = text.LayOut(picture.pixelsPerUnit);
+    // The picture's extent: every glyph's ink box.
+    float left = 1e9f, right = -1e9f, top = -1e9f, bottom = 1e9f;
+    struct Placed {
+        const FontLibrary::GlyphImage* image;
+        float x; // the ink's top-left corner
+        float top;
+        Color color;
+    };
+    std::vector<Placed> glyphs;
+    for (const PlacedGlyph& g : layout.glyphs) {
+        const FontLibrary::GlyphImage& image = fonts.Glyph(g.font, g.glyph, g.italic);
+        if (image.alpha.empty()) {
+            continue;
+        }
+        const float x = g.x + static_cast<float>(image.left) / picture.pixelsPerUnit;
+        const float glyphTop = g.y + static_cast<float>(image.top) / picture.pixelsPerUnit;
+        left = std::min(left, x);
+        right = std::max(right, x + static_cast<float>(image.width) / picture.pixelsPerUnit);
+        top = std::max(top, glyphTop);
+        bottom = std::min(bottom, glyphTop - static_cast<float>(image.height) / picture.pixelsPerUnit);
+        glyphs.push_back({&image, x, glyphTop, g.color});
+    }
+    if (glyphs.empty()) {
+        return;
+    }
+    const int width = std::min(kMaxTextureSide, static_cast<int>(std::ceil((right - left) * picture.pixelsPerUnit)) + 1);
+    const int height = std::min(kMaxTextureSide, static_cast<int>(std::ceil((top - bottom) * picture.pixelsPerUnit)) + 1);
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPixelFormat);
+    if (!canvas) {
+        return;
+    }
+    SDL_FillRect(canvas, nullptr, 0);
+    auto* out = static_cast<std::uint8_t*>(canvas->pixels);
+    for (const Placed& p : glyphs) {
+        const FontLibrary::GlyphImage& glyph = *p.image;
+        const int ox = static_cast<int>(std::lround((p.x - left) * picture.pixelsPerUnit));
+        const int oy = static_cast<int>(std::lround((top - p.top) * picture.pixelsPerUnit));
+        const std::uint8_t r = ToByte(p.color.r), g = ToByte(p.color.g), b = ToByte(p.color.b);
+        // The element's own alpha is applied when drawing, so that a fade does not rebuild the picture.
+        const float alpha = std::min(1.0f, p.color.a / std::max(text.GetColor().a, 1e-6f));
+        for (int y = 0; y < glyph.height; ++y) {
+            const int ty = oy + y;
+            if (ty < 0 || ty >= height) {
+                continue;
+            }
+            const std::uint8_t* row = glyph.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(glyph.width);
+            for (int x = 0; x < glyph.width; ++x) {
+                const int tx = ox + x;
+                if (tx < 0 || tx >= width) {
+                    continue;
+                }
+                const auto coverage = static_cast<std::uint8_t>(std::lround(static_cast<float>(row[x]) * alpha));
+                auto* pixel = reinterpret_cast<std::uint32_t*>(out + ty * canvas->pitch + tx * 4);
+                if (coverage > (*pixel >> 24)) {
+                    *pixel = static_cast<std::uint32_t>(coverage) << 24 | static_cast<std::uint32_t>(r) << 16 |
+                             static_cast<std::uint32_t>(g) << 8 | b;
+                }
+            }
+        }
+    }
+    picture.picture.texture = SDL_CreateTextureFromSurface(m_renderer, canvas);
+    picture.picture.width = width;
+    picture.picture.height = height;
+    picture.picture.generation = ++m_generations;
+    SDL_FreeSurface(canvas);
+    if (picture.picture.texture) {
+        Keep(picture.picture);
+        SDL_SetTextureBlendMode(picture.picture.texture, SDL_BLENDMODE_BLEND);
+    }
+    picture.origin = {left, top};
+}
+
 void Renderer::DrawScene(const DrawOrder& order, const ViewTransform& view, Vec2 target, const SceneNode* only) {
     const auto& masks = order.Masks();
-    int currentMask = -2;
+    const ScreenRect whole{0, 0, static_cast<int>(target.x), static_cast<int>(target.y)};
+    m_clip = whole;
+    int currentMask = -1;
     for (const DrawOrder::Entry& entry : order.Entries()) {
         const SceneNode& node = *entry.node;
         if (!(node.ComponentTraits() & kTraitGraphic)) {
@@ -738,9 +862,7 @@ void Renderer::DrawScene(const DrawOrder& order, const ViewTransform& view, Vec2
         }
         if (entry.mask != currentMask) {
             currentMask = entry.mask;
-            DrawCommand clip;
-            clip.kind = DrawCommand::Kind::Clip;
-            clip.coords[2] = -1.0f; // no clip
+            m_clip = whole;
             if (entry.mask >= 0) {
                 // The masks are axis-aligned rectangles: clip to the overlap of all of them.
                 float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
@@ -753,12 +875,11 @@ void Renderer::DrawScene(const DrawOrder& order, const ViewTransform& view, Vec2
                     y0 = std::max(y0, std::min(a.y, b.y));
                     y1 = std::min(y1, std::max(a.y, b.y));
                 }
-                clip.coords[0] = std::floor(x0);
-                clip.coords[1] = std::floor(y0);
-                clip.coords[2] = std::max(0.0f, std::ceil(x1 - x0));
-                clip.coords[3] = std::max(0.0f, std::ceil(y1 - y0));
+                const ScreenRect masked{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                                        static_cast<int>(std::max(0.0f, std::ceil(x1 - x0))),
+                                        static_cast<int>(std::max(0.0f, std::ceil(y1 - y0)))};
+                m_clip = Intersection(masked, whole);
             }
-            m_commands->push_back(clip);
         }
         for (const auto& component : node.Components()) {
             if (!(component->Traits() & kTraitGraphic) || !component->IsEnabled()) {
@@ -778,13 +899,12 @@ void Renderer::RenderCameraTarget(Camera& camera, const DrawOrder& order) {
     CachedTexture& cached = m_targets[&camera];
     cached.lastUsed = m_frame;
     if (!cached.texture || cached.width != target.Width() || cached.height != target.Height()) {
-        if (cached.texture) {
-            SDL_DestroyTexture(cached.texture);
-        }
+        Release(cached);
         cached.texture = SDL_CreateTexture(m_renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, target.Width(),
                                            target.Height());
         cached.width = target.Width();
         cached.height = target.Height();
+        Keep(cached);
     }
     if (!cached.texture || SDL_SetRenderTarget(m_renderer, cached.texture) != 0) {
         DevLog(std::string("Render target error: ") + SDL_GetError());
@@ -796,7 +916,7 @@ void Renderer::RenderCameraTarget(Camera& camera, const DrawOrder& order) {
     view.cameraPosition = camera.Node().WorldPosition();
     m_targetCommands.clear();
     m_commands = &m_targetCommands;
-    PushClear(camera.Background(), true);
+    PushClear(camera.Background(), true, view.screenSize);
     DrawScene(order, view, view.screenSize, camera.RenderRoot());
     Execute(m_targetCommands);
     // Keep the content where the game can read it, rows from the bottom.
@@ -813,26 +933,110 @@ void Renderer::RenderCameraTarget(Camera& camera, const DrawOrder& order) {
     SDL_SetRenderTarget(m_renderer, nullptr);
 }
 
-void Renderer::PushClear(const Color& color, bool withAlpha) {
+void Renderer::PushClear(const Color& color, bool withAlpha, Vec2 target) {
     DrawCommand clear;
     clear.kind = DrawCommand::Kind::Clear;
+    const std::uint8_t alpha = withAlpha ? ToByte(color.a) : 255u;
     clear.tint = static_cast<std::uint32_t>(ToByte(color.r)) << 24 | static_cast<std::uint32_t>(ToByte(color.g)) << 16 |
-                 static_cast<std::uint32_t>(ToByte(color.b)) << 8 | (withAlpha ? ToByte(color.a) : 255u);
+                 static_cast<std::uint32_t>(ToByte(color.b)) << 8 | alpha;
+    clear.clip = clear.bounds = {0, 0, static_cast<int>(target.x), static_cast<int>(target.y)};
+    if (alpha == 255) {
+        clear.hides[0] = clear.bounds;
+    }
     m_commands->push_back(clear);
+}
+
+void Renderer::DropHidden(std::vector<DrawCommand>& commands) {
+    // Looked at from the top down, with the largest few rectangles the calls above cover fully: a
+    // call inside one of them cannot be seen. One that draws nowhere goes too.
+    std::array<ScreenRect, 6> covers{};
+    for (auto it = commands.rbegin(); it != commands.rend(); ++it) {
+        if (std::any_of(covers.begin(), covers.end(), [&](const ScreenRect& cover) { return cover.Contains(it->bounds); })) {
+            it->bounds = {};
+        }
+        if (it->bounds.Empty()) {
+            continue;
+        }
+        for (const ScreenRect& hides : it->hides) {
+            auto smallest = std::min_element(covers.begin(), covers.end(),
+                                             [](const ScreenRect& a, const ScreenRect& b) { return a.Area() < b.Area(); });
+            if (hides.Area() > smallest->Area()) {
+                *smallest = hides;
+            }
+        }
+    }
+    std::erase_if(commands, [](const DrawCommand& command) { return command.bounds.Empty(); });
+}
+
+Renderer::FrameChange Renderer::CompareFrames(const std::vector<DrawCommand>& last, const std::vector<DrawCommand>& now) const {
+    FrameChange change;
+    change.kept.assign(now.size(), true);
+    // The calls that stand as they were at the start and at the end; of those between, the changed
+    // pairs when the lists are as long, or all of them (a call came or went).
+    const std::size_t shorter = std::min(last.size(), now.size());
+    std::size_t first = 0;
+    while (first < shorter && last[first] == now[first]) {
+        ++first;
+    }
+    std::size_t tail = 0;
+    while (tail < shorter - first && last[last.size() - 1 - tail] == now[now.size() - 1 - tail]) {
+        ++tail;
+    }
+    if (last.size() == now.size()) {
+        for (std::size_t i = first; i < now.size() - tail; ++i) {
+            if (!(last[i] == now[i])) {
+                change.kept[i] = false;
+                AddChange(last[i], now[i], change.areas);
+            }
+        }
+        return change;
+    }
+    for (std::size_t i = first; i < last.size() - tail; ++i) {
+        change.areas.push_back(last[i].bounds);
+    }
+    for (std::size_t i = first; i < now.size() - tail; ++i) {
+        change.kept[i] = false;
+        change.areas.push_back(now[i].bounds);
+    }
+    return change;
+}
+
+void Renderer::AddChange(const DrawCommand& last, const DrawCommand& now, std::vector<ScreenRect>& areas) const {
+    const auto uploaded = now.kind == DrawCommand::Kind::Copy ? m_uploaded.find(now.texture) : m_uploaded.end();
+    DrawCommand before = now;
+    before.generation = last.generation;
+    int width = 0;
+    int height = 0;
+    if (uploaded != m_uploaded.end() && before == last && SDL_QueryTexture(now.texture, nullptr, nullptr, &width, &height) == 0 &&
+        width > 0 && height > 0) {
+        // The same copy of a picture the game draws: only its uploaded part, where it lands, with a
+        // pixel round it for the scaling.
+        const ScreenRect& part = uploaded->second;
+        const float sx = now.coords[2] / static_cast<float>(width), sy = now.coords[3] / static_cast<float>(height);
+        const float corners[4] = {now.coords[0] + static_cast<float>(part.x) * sx, now.coords[1] + static_cast<float>(part.y) * sy,
+                                  now.coords[0] + static_cast<float>(part.Right()) * sx,
+                                  now.coords[1] + static_cast<float>(part.Bottom()) * sy};
+        const ScreenRect box = BoxOf(corners, 2);
+        areas.push_back(Intersection({box.x - 1, box.y - 1, box.w + 2, box.h + 2}, now.bounds));
+        return;
+    }
+    areas.push_back(last.bounds);
+    areas.push_back(now.bounds);
 }
 
 bool Renderer::RenderFrame(const Color& background, bool onlyIfChanged) {
     ++m_frame;
     const DrawOrder& order = m_engine.CollectDrawOrder();
     // A camera that went lets its target go.
-    std::erase_if(m_targets, [&](auto& item) {
-        const auto& cameras = m_engine.Cameras();
-        if (std::find(cameras.begin(), cameras.end(), item.first) != cameras.end()) {
-            return false;
+    const auto& cameras = m_engine.Cameras();
+    for (auto it = m_targets.begin(); it != m_targets.end();) {
+        if (std::find(cameras.begin(), cameras.end(), it->first) != cameras.end()) {
+            ++it;
+        } else {
+            Release(it->second);
+            it = m_targets.erase(it);
         }
-        SDL_DestroyTexture(item.second.texture);
-        return true;
-    });
+    }
     for (Camera* camera : m_engine.Cameras()) {
         if (camera->Target() && camera->IsActiveAndEnabled()) {
             RenderCameraTarget(*camera, order);
@@ -841,6 +1045,7 @@ bool Renderer::RenderFrame(const Color& background, bool onlyIfChanged) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    const Vec2 target{static_cast<float>(width), static_cast<float>(height)};
     const Camera* main = m_engine.MainCamera();
     std::swap(m_screen, m_lastScreen);
     std::swap(m_turnedSeen, m_turnedLastFrame);
@@ -848,54 +1053,152 @@ bool Renderer::RenderFrame(const Color& background, bool onlyIfChanged) {
     m_screen.clear();
     m_commands = &m_screen;
     PrepareSprites(order, m_engine.View());
-    PushClear(main ? main->Background() : background, false);
-    DrawScene(order, m_engine.View(), {static_cast<float>(width), static_cast<float>(height)}, nullptr);
+    PushClear(main ? main->Background() : background, false, target);
+    DrawScene(order, m_engine.View(), target, nullptr);
     m_commands = nullptr;
+    DropHidden(m_screen);
     if (m_frame % 120 == 0) {
         Forget(m_frame > kForgetAfterFrames ? m_frame - kForgetAfterFrames : 0);
     }
-    if (onlyIfChanged && m_screenValid && m_screen == m_lastScreen) {
+    const bool whole = !onlyIfChanged || !m_screenValid;
+    FrameChange change = whole ? FrameChange{} : CompareFrames(m_lastScreen, m_screen);
+    m_uploaded.clear();
+    if (!whole && change.areas.empty()) {
         return false;
     }
-    Execute(m_screen);
+    const ScreenRect screen{0, 0, width, height};
+    if (m_screenKind == Screen::Kept) {
+        m_damage = whole ? std::vector<ScreenRect>{screen} : MergeDamage(std::move(change.areas), screen);
+        Execute(m_screen, m_damage);
+    } else {
+        m_damage.assign(1, screen);
+        ExecuteSwapped(change);
+    }
     m_screenValid = true;
+    KeepWithinBudget();
+    m_engine.Fonts().KeepWithinBudget();
     return true;
 }
 
-void Renderer::Invalidate() { m_screenValid = false; }
+void Renderer::ExecuteSwapped(const FrameChange& change) {
+    // The calls that can be drawn before all others: each stands as it did, and none lies over a call
+    // that changed (a few of those at most: beyond them it does not pay).
+    constexpr std::size_t kMostMoving = 16;
+    std::vector<DrawCommand> still;
+    std::vector<DrawCommand> moving;
+    std::vector<ScreenRect> movingBounds;
+    for (std::size_t i = 0; i < change.kept.size(); ++i) {
+        const DrawCommand& command = m_screen[i];
+        const bool under = change.kept[i] && movingBounds.size() <= kMostMoving &&
+                           std::none_of(movingBounds.begin(), movingBounds.end(),
+                                        [&](const ScreenRect& bounds) { return bounds.Overlaps(command.bounds); });
+        (under ? still : moving).push_back(command);
+        if (!under) {
+            movingBounds.push_back(command.bounds);
+        }
+    }
+    // The picture of the still calls starts with the clear, so it covers the screen; it is made once
+    // the same calls stood still on two frames, and is worth it while it holds most of the calls.
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    const bool worth = !still.empty() && still.front().kind == DrawCommand::Kind::Clear && still.size() > moving.size();
+    m_stillUsed = false;
+    if (!worth || (still != m_stillCommands && still != m_lastStillCandidate)) {
+        m_lastStillCandidate = worth ? std::move(still) : std::vector<DrawCommand>{};
+        Execute(m_screen);
+        return;
+    }
+    if (still != m_stillCommands || m_still.width != width || m_still.height != height) {
+        Release(m_still);
+        m_still.texture = SDL_CreateTexture(m_renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+        m_still.width = width;
+        m_still.height = height;
+        Keep(m_still);
+        if (!m_still.texture || SDL_SetRenderTarget(m_renderer, m_still.texture) != 0) {
+            Release(m_still);
+            Execute(m_screen);
+            return;
+        }
+        Execute(still);
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_SetTextureBlendMode(m_still.texture, SDL_BLENDMODE_NONE);
+        m_stillCommands = std::move(still);
+    }
+    SDL_RenderCopy(m_renderer, m_still.texture, nullptr, nullptr);
+    Execute(moving);
+    m_stillUsed = true;
+}
+
+void Renderer::Invalidate() {
+    m_screenValid = false;
+    m_stillCommands.clear(); // a GPU may have lost the pictures it drew into
+}
+
+void Renderer::Keep(CachedTexture& cached) {
+    if (cached.texture) {
+        m_textureBytes += static_cast<std::size_t>(cached.width) * static_cast<std::size_t>(cached.height) * 4;
+    }
+}
+
+void Renderer::Release(CachedTexture& cached) {
+    if (cached.texture) {
+        SDL_DestroyTexture(cached.texture);
+        m_textureBytes -= static_cast<std::size_t>(cached.width) * static_cast<std::size_t>(cached.height) * 4;
+        cached.texture = nullptr;
+    }
+}
 
 void Renderer::Forget(std::uint64_t olderThan) {
     const auto old = [&](const CachedTexture& cached) { return cached.lastUsed < olderThan; };
-    for (auto it = m_sprites.begin(); it != m_sprites.end();) {
-        if (old(it->second)) {
-            SDL_DestroyTexture(it->second.texture);
-            it = m_sprites.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    ReleaseWhere(m_sprites, [&](CachedTexture& cached) { return old(cached) ? &cached : nullptr; });
     std::erase_if(m_sizes, [&](const auto& item) { return item.second.frame + 2 < m_frame; });
-    std::erase_if(m_turned, [&](auto& item) {
-        if (old(item.second)) {
-            SDL_DestroyTexture(item.second.texture);
-            return true;
-        }
-        return false;
+    ReleaseWhere(m_turned, [&](CachedTexture& cached) { return old(cached) ? &cached : nullptr; });
+    ReleaseWhere(m_texts, [&](TextPicture& text) { return old(text.picture) || text.owner.expired() ? &text.picture : nullptr; });
+    ReleaseWhere(m_pixels, [&](PixelUpload& upload) {
+        return old(upload.texture) || upload.owner.expired() ? &upload.texture : nullptr;
     });
-    std::erase_if(m_texts, [&](auto& item) {
-        if (old(item.second.picture) || item.second.owner.expired()) {
-            SDL_DestroyTexture(item.second.picture.texture);
-            return true;
+}
+
+void Renderer::KeepWithinBudget() {
+    if (m_textureBytes <= m_textureBudget) {
+        return;
+    }
+    // Every picture this frame did not draw, the least recently drawn first.
+    std::vector<CachedTexture*> pictures;
+    const auto offer = [&](CachedTexture& cached) {
+        if (cached.texture && cached.lastUsed < m_frame) {
+            pictures.push_back(&cached);
         }
-        return false;
-    });
-    std::erase_if(m_pixels, [&](auto& item) {
-        if (old(item.second.texture) || item.second.owner.expired()) {
-            SDL_DestroyTexture(item.second.texture.texture);
-            return true;
+    };
+    for (auto& [key, cached] : m_sprites) {
+        offer(cached);
+    }
+    for (auto& [key, cached] : m_turned) {
+        offer(cached);
+    }
+    for (auto& [text, picture] : m_texts) {
+        offer(picture.picture);
+    }
+    for (auto& [pixels, upload] : m_pixels) {
+        offer(upload.texture);
+    }
+    std::sort(pictures.begin(), pictures.end(), [](const CachedTexture* a, const CachedTexture* b) { return a->lastUsed < b->lastUsed; });
+    // Down to seven eighths of the budget, so that the next new picture does not start this again.
+    std::unordered_set<const CachedTexture*> gone;
+    for (CachedTexture* picture : pictures) {
+        if (m_textureBytes <= m_textureBudget / 8 * 7) {
+            break;
         }
-        return false;
-    });
+        Release(*picture);
+        gone.insert(picture);
+    }
+    const auto ifGone = [&](CachedTexture& cached) { return gone.contains(&cached) ? &cached : nullptr; };
+    ReleaseWhere(m_sprites, ifGone);
+    ReleaseWhere(m_turned, ifGone);
+    ReleaseWhere(m_texts, [&](TextPicture& text) { return ifGone(text.picture); });
+    ReleaseWhere(m_pixels, [&](PixelUpload& upload) { return ifGone(upload.texture); });
+    std::erase_if(m_sizes, [&](const auto& item) { return gone.contains(item.second.sprite); });
 }
 
 bool Renderer::ReadScreen(std::vector<std::uint8_t>& pixels, int& width, int& height) {
@@ -908,9 +1211,10 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& file) {
     std::vector<std::uint8_t> pixels;
     int width = 0;
     int height = 0;
-    if (!ReadScreen(pixels, width, height)) {
-        return false;
-    }
+    return ReadScreen(pixels, width, height) && SavePng(file, pixels, width, height);
+}
+
+bool SavePng(const std::filesystem::path& file, std::vector<std::uint8_t>& pixels, int width, int height) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ABGR8888);
     const bool saved = surface && IMG_SavePNG(surface, file.c_str()) == 0;

@@ -27,8 +27,9 @@ constexpr std::pair<int, int> kMouseButtons[] = {
     {SDL_BUTTON_LEFT, kMouseLeft}, {SDL_BUTTON_RIGHT, kMouseRight}, {SDL_BUTTON_MIDDLE, kMouseMiddle}};
 } // namespace
 
-SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 canvasSize, std::string& error)
+SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 canvasSize, std::string& error, const std::string& renderer)
     : m_platform(std::move(dataFolder)) {
+    StartRendererChoice(renderer);
     // Touches arrive as touches; SDL must not also turn them into mouse clicks (and back).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -50,11 +51,8 @@ SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 canvasSize, std::s
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return;
     }
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!m_renderer) {
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!m_renderer) {
+    // Without a choice made for it the renderer waits for the probe's answer (see RendererReady).
+    if (m_forced && !CreateRenderer("")) {
         error = SDL_GetError();
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
@@ -62,17 +60,75 @@ SdlBackend::SdlBackend(std::filesystem::path dataFolder, Vec2 canvasSize, std::s
         return;
     }
     m_audio = std::make_unique<SdlAudio>();
+    m_lastCounter = SDL_GetPerformanceCounter();
+    m_deadline = m_lastCounter;
+}
+
+void SdlBackend::StartRendererChoice(const std::string& request) {
+    // The caller's request first, then the environment's; without either the machine decides.
+    const char* variable = SDL_getenv("LANTERN_RENDERER");
+    const bool fromCaller = !request.empty();
+    m_forcedBy = fromCaller ? "--renderer" : "LANTERN_RENDERER";
+    const std::string asked = fromCaller ? request : variable ? variable : "";
+    if (!ParseRenderRequest(asked, m_forced)) {
+        DevLog("Renderer: " + m_forcedBy + " \"" + asked + "\" is none of software, gpu and auto; the machine decides");
+    }
+    if (!m_forced) {
+        m_probe.Start();
+    }
+}
+
+bool SdlBackend::RendererReady() {
+    if (m_renderer) {
+        return true;
+    }
+    std::string gl;
+    if (!m_probe.Answered(gl)) {
+        return false;
+    }
+    if (!CreateRenderer(gl)) {
+        DevLog(std::string("Renderer error: ") + SDL_GetError());
+        m_platform.Quit(1);
+        return false;
+    }
+    return true;
+}
+
+bool SdlBackend::CreateRenderer(const std::string& gl) {
+    RenderChoice choice = ChooseRenderPath(m_forced, m_forcedBy, gl);
+    if (choice.path == RenderPath::Accelerated) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!m_renderer) {
+            choice = {RenderPath::Software, std::string("the accelerated renderer failed: ") + SDL_GetError()};
+        }
+    }
+    if (!m_renderer) {
+        // Into the window's own pixels, never through a GL texture behind them.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        int software = -1;
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info{};
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "software") {
+                software = i;
+            }
+        }
+        m_renderer = SDL_CreateRenderer(m_window, software, SDL_RENDERER_SOFTWARE);
+    }
+    if (!m_renderer) {
+        return false;
+    }
+    m_path = choice.path;
+    DevLog(RenderChoiceLine(choice));
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m_renderer, &info);
     m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    m_lastCounter = SDL_GetPerformanceCounter();
-    m_deadline = m_lastCounter;
     // Only now: a GL renderer may have made the window anew.
     m_x11.Install(m_window, [this] {
         if (m_displayLost) {
             m_displayLost();
         }
     });
+    return true;
 }
 
 SdlBackend::~SdlBackend() {
@@ -96,7 +152,11 @@ SdlBackend::~SdlBackend() {
 Vec2 SdlBackend::ScreenSize() const {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    if (m_renderer) {
+        SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    } else {
+        SDL_GetWindowSizeInPixels(m_window, &width, &height);
+    }
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
@@ -349,8 +409,14 @@ float SdlBackend::BeginFrame(Input& input) {
 }
 
 void SdlBackend::Render(Engine& engine) {
+    // Until the renderer is made the boot's frames run unshown.
+    if (!RendererReady()) {
+        m_drew = false;
+        return;
+    }
     if (!m_drawer) {
-        m_drawer = std::make_unique<Renderer>(m_renderer, engine);
+        m_drawer = std::make_unique<Renderer>(m_renderer, engine,
+                                              m_path == RenderPath::Software ? Renderer::Screen::Kept : Renderer::Screen::Swapped);
     }
     if (m_x11.WindowLost()) {
         m_drew = false; // nothing left to draw into
@@ -370,7 +436,7 @@ void SdlBackend::SetVBlankWait(int vblanks) { m_vblankWait = std::clamp(vblanks,
 
 void SdlBackend::EndFrame(const FramePacing& pacing) {
     if (m_drew) {
-        SDL_RenderPresent(m_renderer);
+        Present();
         m_presented = true;
     }
     if (pacing.unpaced && !m_drew) {
@@ -384,6 +450,44 @@ void SdlBackend::EndFrame(const FramePacing& pacing) {
         return;
     }
     WaitForNextFrame(!m_drew);
+}
+
+void SdlBackend::Present() {
+    if (m_keepShownFrames && m_path == RenderPath::Accelerated) {
+        // A swapped buffer is gone once presented: the copy is taken before.
+        m_drawer->ReadScreen(m_shownFrame, m_shownWidth, m_shownHeight);
+    }
+    if (m_path == RenderPath::Accelerated) {
+        SDL_RenderPresent(m_renderer);
+        return;
+    }
+    // The window's pixels are drawn where they changed: only those go to the display.
+    SDL_RenderFlush(m_renderer);
+    std::vector<SDL_Rect> rects;
+    for (const ScreenRect& rect : m_drawer->Damage()) {
+        rects.push_back({rect.x, rect.y, rect.w, rect.h});
+    }
+    SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
+}
+
+bool SdlBackend::ReadShownFrame(std::vector<std::uint8_t>& pixels, int& width, int& height) const {
+    if (!m_drawer) {
+        return false;
+    }
+    if (m_path == RenderPath::Software) {
+        return m_drawer->ReadScreen(pixels, width, height);
+    }
+    pixels = m_shownFrame;
+    width = m_shownWidth;
+    height = m_shownHeight;
+    return !pixels.empty();
+}
+
+bool SdlBackend::SaveShownFrame(const std::filesystem::path& file) const {
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    return ReadShownFrame(pixels, width, height) && SavePng(file, pixels, width, height);
 }
 
 void SdlBackend::WaitForNextFrame(bool idle) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../Backend.h"
+#include "../render/RenderPath.h"
+#include "GlProbe.h"
 #include "SdlAudio.h"
 #include "SdlPlatform.h"
 #include "WindowPlacement.h"
@@ -10,7 +12,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -23,12 +27,14 @@ class Renderer;
 
 // A real window through SDL2: events into the engine's input, drawing, vsync pacing. The first
 // window is the largest of the game's aspect that fits the display's usable area; the place and
-// size the player leaves it at are kept in the data folder for the next start.
+// size the player leaves it at are kept in the data folder for the next start. It draws with the
+// renderer that suits the machine (see RenderPath.h): `renderer` ("software", "gpu", "auto" or ""
+// for the LANTERN_RENDERER variable to decide, and without it the machine) may choose instead.
 class SdlBackend : public Backend {
 public:
     // Opens the window for a canvas of `canvasSize`; on failure (no display, for example) `error`
     // says why and IsOpen is false.
-    SdlBackend(std::filesystem::path dataFolder, Vec2 canvasSize, std::string& error);
+    SdlBackend(std::filesystem::path dataFolder, Vec2 canvasSize, std::string& error, const std::string& renderer = "");
     ~SdlBackend() override;
 
     bool IsOpen() const { return m_window != nullptr; }
@@ -53,8 +59,21 @@ public:
     void SetDisplayLostHandler(std::function<void()> handler) { m_displayLost = std::move(handler); }
     bool DeterministicLoads() const override { return m_deterministicLoads; }
     void SetDeterministicLoads(bool deterministic) { m_deterministicLoads = deterministic; }
+    RenderPath Path() const { return m_path; }
+    // Keeps a copy of each frame as it is shown, for a screenshot of the last one (on the software
+    // path the window's own pixels are that copy).
+    void SetKeepShownFrames(bool keep) { m_keepShownFrames = keep; }
+    // The last frame shown, rows from the top, R G B A.
+    bool ReadShownFrame(std::vector<std::uint8_t>& pixels, int& width, int& height) const;
+    bool SaveShownFrame(const std::filesystem::path& file) const;
 
 private:
+    // Before SDL's video starts: what the caller or the environment asks for, else the probe of the GL.
+    void StartRendererChoice(const std::string& request);
+    // The renderer, made once the machine's GL is known (false before, or when it cannot be made).
+    bool RendererReady();
+    bool CreateRenderer(const std::string& gl);
+    void Present();
     int FingerPointer(std::int64_t fingerId, bool allocate);
     Vec2 WindowToScreen(int x, int y) const;
     bool OpenWindow(Vec2 canvasSize, std::string& error);
@@ -71,6 +90,15 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     void WaitForNextFrame(bool idle);
+
+    GlProbe m_probe;
+    std::optional<RenderPath> m_forced;
+    std::string m_forcedBy;
+    RenderPath m_path = RenderPath::Software;
+    bool m_keepShownFrames = false;
+    std::vector<std::uint8_t> m_shownFrame;
+    int m_shownWidth = 0;
+    int m_shownHeight = 0;
 
     bool m_vsync = false;
     bool m_drew = false;

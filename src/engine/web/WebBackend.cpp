@@ -203,7 +203,8 @@ float WebBackend::BeginFrame(Input& input) {
 
 void WebBackend::Render(Engine& engine) {
     if (!m_drawer) {
-        m_drawer = std::make_unique<Renderer>(m_renderer, engine);
+        // WebGL clears the canvas's buffer once the page has shown it, so a drawn frame is drawn whole.
+        m_drawer = std::make_unique<Renderer>(m_renderer, engine, Renderer::Screen::Swapped);
     }
     // Unpaced frames are not shown once the page shows something, so they are not drawn either.
     if (engine.IsUnpaced() && m_shown) {
