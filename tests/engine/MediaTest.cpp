@@ -20,10 +20,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 using kel::Vec2;
 
@@ -509,6 +511,25 @@ TEST_F(RenderTest, TurnedPicturesKeptUprightDrawAsTheyDidWhenDrawnDirectly) {
         differing += std::abs(int(direct[i]) - int(kept[i])) > 24 ? 1 : 0;
     }
     EXPECT_LT(differing, 200) << "only edge pixels may differ";
+}
+
+TEST_F(RenderTest, AWindowThatWaitsForNoPictureDrawsEachOnceItIsDecoded) {
+    runner->Backend().RendererFor(runner->GetEngine()).SetDecodeWait(0.0);
+    ASSERT_NE(runner->GetEngine().Scenes().LoadSceneNow("Fixture"), nullptr);
+    const kel::Renderer& renderer = runner->Backend().RendererFor(runner->GetEngine());
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    // Each capture draws a frame; the disc's comes while one is drawn, and shows on the next.
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        ASSERT_TRUE(runner->Backend().CaptureScreen(runner->GetEngine(), pixels, width, height));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (renderer.Decoding() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10));
+    ASSERT_FALSE(renderer.Decoding());
+    ASSERT_TRUE(runner->Backend().CaptureScreen(runner->GetEngine(), pixels, width, height));
+    const std::uint8_t* disc = &pixels[static_cast<std::size_t>(((height / 2 - 80) * width + width / 2) * 4)];
+    EXPECT_EQ((std::array<int, 3>{disc[0], disc[1], disc[2]}), (std::array<int, 3>{0x2e, 0x86, 0xde})) << "the disc";
 }
 
 TEST(StretchSvgToBox, ScalesTheContentToTheBoxOnlyWhenItsShapeDiffers) {

@@ -16,13 +16,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <sstream>
 #include <string_view>
-#include <thread>
 
 namespace kel {
 
@@ -241,26 +239,30 @@ Renderer::SpriteRequest Renderer::RequestFor(const std::string& key, int pixelWi
     return request;
 }
 
-SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& error) const {
-    const auto bytes = m_engine.Assets().ReadFileBytes(request.path);
+std::optional<PictureDecoder::Job> Renderer::ReadSprite(const SpriteRequest& request, std::string& error) const {
+    auto bytes = m_engine.Assets().ReadFileBytes(request.path);
     if (!bytes) {
         error = "Sprite missing: " + request.key;
-        return nullptr;
+        return std::nullopt;
     }
     if (bytes->empty()) {
         error = "Sprite error: " + request.key + ": empty file";
-        return nullptr;
+        return std::nullopt;
     }
-    if (const std::string problem = PictureWorkProblem(*bytes, request.svg, kMaxTextureSide); !problem.empty()) {
-        error = "Sprite error: " + request.key + ": " + problem;
+    return PictureDecoder::Job{request.cacheKey, request.key, std::move(*bytes), request.svg, request.width, request.height};
+}
+
+SDL_Surface* Renderer::DecodeSprite(const PictureDecoder::Job& job, std::string& error) {
+    if (const std::string problem = PictureWorkProblem(job.bytes, job.svg, kMaxTextureSide); !problem.empty()) {
+        error = "Sprite error: " + job.key + ": " + problem;
         return nullptr;
     }
     std::string stretched;
-    const void* data = bytes->data();
-    std::size_t size = bytes->size();
-    if (request.svg) {
-        stretched = StretchSvgToBox(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                                    request.width, request.height);
+    const void* data = job.bytes.data();
+    std::size_t size = job.bytes.size();
+    if (job.svg) {
+        stretched = StretchSvgToBox(std::string_view(reinterpret_cast<const char*>(job.bytes.data()), job.bytes.size()),
+                                    job.width, job.height);
         if (!stretched.empty()) {
             data = stretched.data();
             size = stretched.size();
@@ -268,10 +270,10 @@ SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& e
     }
     // The type is the file's, never guessed from its bytes.
     std::string problem;
-    SDL_Surface* surface = request.svg ? RasteriseSvg(data, size, request.width, request.height, problem)
-                                       : DecodeTyped(data, size, "PNG", problem);
+    SDL_Surface* surface = job.svg ? RasteriseSvg(data, size, job.width, job.height, problem)
+                                   : DecodeTyped(data, size, "PNG", problem);
     if (!surface) {
-        error = "Sprite error: " + request.key + ": " + problem;
+        error = "Sprite error: " + job.key + ": " + problem;
         return nullptr;
     }
     // One pixel format everywhere, so that the software renderer copies without converting.
@@ -280,16 +282,16 @@ SDL_Surface* Renderer::DecodeSprite(const SpriteRequest& request, std::string& e
     return converted;
 }
 
-const Renderer::CachedTexture* Renderer::StoreSprite(const SpriteRequest& request, SDL_Surface* surface,
-                                                     const std::string& error) {
+const Renderer::CachedTexture* Renderer::StoreSprite(const std::string& key, const std::string& cacheKey,
+                                                     SDL_Surface* surface, const std::string& error) {
     if (!surface) {
         // Said once a picture, not once a size it is asked for; it is not tried again.
-        if (m_brokenSprites.insert(request.key).second) {
+        if (m_brokenSprites.insert(key).second) {
             DevLog(error);
         }
         return nullptr;
     }
-    CachedTexture& cached = m_sprites[request.cacheKey];
+    CachedTexture& cached = m_sprites[cacheKey];
     cached.lastUsed = m_frame;
     cached.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
     cached.width = surface->w;
@@ -314,16 +316,17 @@ const Renderer::CachedTexture* Renderer::StoreSprite(const SpriteRequest& reques
 
 const Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight) {
     const SpriteRequest request = RequestFor(key, pixelWidth, pixelHeight);
-    if (request.key.empty() || m_brokenSprites.contains(request.key)) {
-        return nullptr;
+    if (request.key.empty() || m_brokenSprites.contains(request.key) || m_decoding.contains(request.cacheKey)) {
+        return nullptr; // a picture still being decoded is drawn once it is done
     }
     if (const auto it = m_sprites.find(request.cacheKey); it != m_sprites.end()) {
         it->second.lastUsed = m_frame;
         return it->second.texture ? &it->second : nullptr;
     }
     std::string error;
-    SDL_Surface* surface = DecodeSprite(request, error);
-    return StoreSprite(request, surface, error);
+    const std::optional<PictureDecoder::Job> job = ReadSprite(request, error);
+    SDL_Surface* surface = job ? DecodeSprite(*job, error) : nullptr;
+    return StoreSprite(request.key, request.cacheKey, surface, error);
 }
 
 const Renderer::CachedTexture* Renderer::KnownSprite(const UiImage& image, int width, int height) const {
@@ -374,8 +377,9 @@ void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view)
     (void)order;
     (void)view;
 #else
-    // A new scene brings many pictures at once: they are decoded side by side, not one after another.
-    std::vector<SpriteRequest> missing;
+    // A new scene brings many pictures at once: they are decoded side by side, not one after another,
+    // and a window waits for them only so long.
+    std::vector<PictureDecoder::Job> jobs;
     for (const DrawOrder::Entry& entry : order.Entries()) {
         if (!(entry.node->ComponentTraits() & kTraitGraphic)) {
             continue;
@@ -391,33 +395,27 @@ void Renderer::PrepareSprites(const DrawOrder& order, const ViewTransform& view)
                 IsResizing(*image, static_cast<int>(pixels.x), static_cast<int>(pixels.y))) {
                 continue;
             }
-            SpriteRequest request = RequestFor(image->Sprite().key, static_cast<int>(pixels.x), static_cast<int>(pixels.y));
-            if (!request.key.empty() && !m_sprites.contains(request.cacheKey) && !m_brokenSprites.contains(request.key) &&
-                std::none_of(missing.begin(), missing.end(), [&](const SpriteRequest& r) { return r.cacheKey == request.cacheKey; })) {
-                missing.push_back(std::move(request));
+            const SpriteRequest request = RequestFor(image->Sprite().key, static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+            if (request.key.empty() || m_sprites.contains(request.cacheKey) || m_brokenSprites.contains(request.key) ||
+                !m_decoding.insert(request.cacheKey).second) {
+                continue;
+            }
+            std::string error;
+            if (std::optional<PictureDecoder::Job> job = ReadSprite(request, error)) {
+                jobs.push_back(std::move(*job));
+            } else {
+                m_decoding.erase(request.cacheKey);
+                StoreSprite(request.key, request.cacheKey, nullptr, error);
             }
         }
     }
-    if (missing.size() < 2) {
-        return;
+    m_decoder.Start(std::move(jobs));
+    if (!m_decoding.empty()) {
+        m_decoder.Wait(m_decodeWait);
     }
-    std::vector<SDL_Surface*> surfaces(missing.size(), nullptr);
-    std::vector<std::string> errors(missing.size());
-    std::atomic<std::size_t> next = 0;
-    const std::size_t threads = std::min<std::size_t>(missing.size(), std::max(2u, std::thread::hardware_concurrency()));
-    {
-        std::vector<std::jthread> workers;
-        for (std::size_t t = 0; t < threads; ++t) {
-            workers.emplace_back([&] {
-                for (std::size_t i = next++; i < missing.size(); i = next++) {
-                    surfaces[i] = DecodeSprite(missing[i], errors[i]);
-                }
-                SDL_TLSCleanup(); // a picture that failed left SDL's error text in this thread's storage
-            });
-        }
-    }
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        StoreSprite(missing[i], surfaces[i], errors[i]);
+    for (PictureDecoder::Done& done : m_decoder.TakeDone()) {
+        m_decoding.erase(done.job.cacheKey);
+        StoreSprite(done.job.key, done.job.cacheKey, done.surface, done.error);
     }
 #endif
 }

@@ -2,6 +2,7 @@
 
 #include "../Math.h"
 #include "../UiText.h"
+#include "PictureDecoder.h"
 #include "ScreenRect.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,6 +81,13 @@ public:
     std::size_t TextureBytes() const { return m_textureBytes; }
     void SetTextureBudget(std::size_t bytes) { m_textureBudget = bytes; }
     static constexpr std::size_t kDefaultTextureBudget = 24u << 20;
+
+    // How long a frame waits for the pictures it brings to be decoded: those not done by then are
+    // drawn on a later frame, so that a window never waits long. Below 0 (the default) it waits for
+    // all of them, so that every headless run draws the same frames.
+    void SetDecodeWait(double seconds) { m_decodeWait = seconds; }
+    // Whether a picture is still being decoded.
+    bool Decoding() const { return !m_decoding.empty(); }
 
 private:
     struct CachedTexture {
@@ -179,10 +188,13 @@ private:
         int height = 0;
     };
     SpriteRequest RequestFor(const std::string& key, int pixelWidth, int pixelHeight) const;
-    // Reads and decodes a picture; safe on any thread (what went wrong comes back in `error`).
-    SDL_Surface* DecodeSprite(const SpriteRequest& request, std::string& error) const;
+    // Reads a picture's file (none, with `error` saying why, when it is missing or empty).
+    std::optional<PictureDecoder::Job> ReadSprite(const SpriteRequest& request, std::string& error) const;
+    // Decodes a picture read; safe on any thread (what went wrong comes back in `error`).
+    static SDL_Surface* DecodeSprite(const PictureDecoder::Job& job, std::string& error);
     // Keeps a decoded picture as a texture (or its failure, logged once).
-    const CachedTexture* StoreSprite(const SpriteRequest& request, SDL_Surface* surface, const std::string& error);
+    const CachedTexture* StoreSprite(const std::string& key, const std::string& cacheKey, SDL_Surface* surface,
+                                     const std::string& error);
     const CachedTexture* SpriteTexture(const std::string& key, int pixelWidth, int pixelHeight);
     // The picture an image showed on the frame before, when it is still the same one at the same size:
     // a still image needs no new look-up.
@@ -237,6 +249,9 @@ private:
     std::unordered_set<TurnedKey, TurnedHash> m_turnedSeen;      // drawn turned this frame
     std::unordered_set<TurnedKey, TurnedHash> m_turnedLastFrame; // and the frame before
     std::map<std::string, CachedTexture> m_sprites;
+    PictureDecoder m_decoder{&Renderer::DecodeSprite};
+    std::unordered_set<std::string> m_decoding; // the cache keys of pictures being decoded
+    double m_decodeWait = -1.0;
     std::set<std::string> m_brokenSprites; // missing or undecodable: drawn as nothing, logged once
     std::unordered_map<const UiText*, TextPicture> m_texts;
     struct PixelUpload {

@@ -22,6 +22,10 @@
 namespace kel {
 
 namespace {
+
+// How long a window's frame waits for the pictures it brings; one not decoded by then appears on a
+// later frame. A new scene's pictures take a few milliseconds, so they still come together.
+constexpr double kWindowDecodeWait = 0.05;
 // SDL's mouse buttons and the engine's pointer ids for them.
 constexpr std::pair<int, int> kMouseButtons[] = {
     {SDL_BUTTON_LEFT, kMouseLeft}, {SDL_BUTTON_RIGHT, kMouseRight}, {SDL_BUTTON_MIDDLE, kMouseMiddle}};
@@ -417,6 +421,7 @@ void SdlBackend::Render(Engine& engine) {
     if (!m_drawer) {
         m_drawer = std::make_unique<Renderer>(m_renderer, engine,
                                               m_path == RenderPath::Software ? Renderer::Screen::Kept : Renderer::Screen::Swapped);
+        m_drawer->SetDecodeWait(kWindowDecodeWait);
     }
     if (m_x11.WindowLost()) {
         m_drew = false; // nothing left to draw into
