@@ -130,7 +130,7 @@ TEST_F(HouseViewsTest, TheWholeHouseIsDrawnWithinTheCachesBudgets) {
     const auto visitAll = [&] {
         std::size_t most = 0;
         std::size_t mostText = 0;
-        for (int no = 1; no <= ROOM_COUNT; ++no) {
+        for (int no = 1; no <= Scene()->Quiz()->RoomCount(); ++no) {
             Scene()->ChangeBG(no);
             runner->RunFrames(1);
             most = std::max(most, renderer.TextureBytes());
