@@ -2,18 +2,23 @@
 """Takes the screenshots of the README and docs/ (docs/*.png) and of the AppStream metainfo
 (packaging/screenshots/) from the game itself, drawn headless in English: the title, the festival in
 the first night with items in the bar, an item's close-up, the memo pad with a drawing, a story
-page, the engine's sample scene and the text samples. The stories' and languages' contact sheets
+page, the title with the house banner from tools/banner_server.py, the engine's sample scene and the
+text samples. The stories' and languages' contact sheets
 have tools of their own (tools/story_sheet.py, tools/language_sheet.py), as does the map
 (tools/make_house.py).
 
     tools/make_screenshots.py LANTERN   LANTERN is a built game (build/release/src/lantern)
 """
 
+import contextlib
 import pathlib
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import time
+import urllib.request
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 DOCS = ROOT / "docs"
@@ -41,6 +46,28 @@ def scene(name, frames):
     return [f"{frames} end"], ["--scene", name]
 
 
+@contextlib.contextmanager
+def banner_server():
+    """The test banner server on a free port of this machine; yields its banner's address."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    server = subprocess.Popen([sys.executable, str(ROOT / "tools" / "banner_server.py"), str(port)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        address = f"http://127.0.0.1:{port}/ok/"
+        for _ in range(200):  # until it answers, its pictures made
+            try:
+                urllib.request.urlopen(urllib.request.Request(address + "adv/unity/", data=b""), timeout=1).close()
+                break
+            except OSError:
+                time.sleep(0.05)
+        yield address
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def main(argv):
     lantern = pathlib.Path(argv[1]).resolve()
     PACKAGING.mkdir(parents=True, exist_ok=True)
@@ -58,7 +85,9 @@ def main(argv):
         "sample-scene": scene("EngineSample", 90),
         "text-samples": scene("TextSamples", 30),
     }
-    with tempfile.TemporaryDirectory() as temp:
+    with tempfile.TemporaryDirectory() as temp, banner_server() as banner:
+        # The banner comes over the network in real time, while headless frames run quicker than that.
+        shots["banner"] = (["+600 tap Title/OtherGames/Close", "+20000 end"], ["--banner-server", banner])
         folder = pathlib.Path(temp)
         for name, (events, arguments) in shots.items():
             shot(lantern, folder, DOCS / f"{name}.png", events, arguments)
