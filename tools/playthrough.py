@@ -107,6 +107,11 @@ class Path:
         self.pause(TAKEN - GAP)
         self.tap("GameMain/DetailWindow/Panel/Close")
 
+    def chest(self, chest):
+        """From the view of the storehouse (room 11) through its door to chest A (28) or B (29)."""
+        self.spot(11, 2)
+        self.spot(21, {28: 0, 29: 2}[chest])
+
     def drawer(self, chest, drawer, lock, taps):
         """Opens the drawer's lock and takes what the drawer holds."""
         self.spot(chest, drawer)
@@ -183,8 +188,7 @@ def first_night(p):
     p.use(0, 10)
     p.back(2)
     p.turn("Right")
-    p.spot(11, 2)
-    p.spot(21, 0)
+    p.chest(28)
     p.drawer(28, 3, 56, [2, 4, 5])
     p.step(1, "the first mask")
 
@@ -196,8 +200,7 @@ def first_night(p):
     p.look(6, 1)
     p.back()
     p.turn("Right")
-    p.spot(11, 2)
-    p.spot(21, 0)
+    p.chest(28)
     p.drawer(28, 2, 55, [1, 1, 1, 2, 2, 3])
     p.step(2, "the second mask")
 
@@ -210,8 +213,7 @@ def first_night(p):
     p.use(0, 4)
     p.back(2)
     p.turn("Right")
-    p.spot(11, 2)
-    p.spot(21, 0)
+    p.chest(28)
     p.drawer(28, 0, 53, [1, 2])
     p.back()
     p.spot(21, 1)
@@ -226,8 +228,7 @@ def first_night(p):
     p.story(2)
     p.look(12, 2)
     p.back()
-    p.spot(11, 2)
-    p.spot(21, 2)
+    p.chest(29)
     p.drawer(29, 4, 62, [1, 2, 2, 2, 3, 3])
     p.step(4, "the pick")
 
@@ -245,8 +246,7 @@ def first_night(p):
     p.say("Back at the counter its bowls show lock 54's order; the ball goes to the altar.")
     p.pause(LOOK)
     p.back(2)
-    p.spot(11, 2)
-    p.spot(21, 0)
+    p.chest(28)
     p.drawer(28, 1, 54, [1, 3, 2, 1, 3, 0])
     p.back()
     p.spot(21, 1)
@@ -259,8 +259,7 @@ def first_night(p):
     p.spot(11, 0)
     p.look(12, 1)
     p.back()
-    p.spot(11, 2)
-    p.spot(21, 2)
+    p.chest(29)
     p.drawer(29, 2, 60, [0, 0, 1, 1, 2, 2, 4])
     p.step(7, "the gun")
 
@@ -292,8 +291,7 @@ def first_night(p):
     p.look(2, 1)
     p.back()
     p.turn("Right")
-    p.spot(11, 2)
-    p.spot(21, 2)
+    p.chest(29)
     p.drawer(29, 3, 61, [0] * 6 + [1] * 3 + [2] * 4)
     p.step(9, "the sauce")
 
@@ -309,8 +307,7 @@ def first_night(p):
     p.look(33, 1)
     p.back(2)
     p.turn("Left")
-    p.spot(11, 2)
-    p.spot(21, 2)
+    p.chest(29)
     p.drawer(29, 0, 58, [0, 0, 0, 1, 3, 3])
     p.back()
     p.spot(21, 1)
@@ -326,8 +323,7 @@ def first_night(p):
     p.menu()
     p.back(2)
     p.turn("Right", 2)
-    p.spot(11, 2)
-    p.spot(21, 2)
+    p.chest(29)
     p.drawer(29, 1, 59, [0, 0, 1, 1, 1, 3])
     p.step(11, "the flour")
 
@@ -417,8 +413,7 @@ def second_night(p):
     p.tap("MemoPad/Panel/Tool4")
     p.back(2)
     p.turn("Right")
-    p.spot(11, 2)
-    p.spot(21, 0)
+    p.chest(28)
     p.drawer(28, 4, 70, [1, 2, 2, 3, 3, 3])
     p.step(0, "the card of lock 70", 2)
 
@@ -429,8 +424,7 @@ def second_night(p):
     p.pause(300)
     p.back()
     p.turn("Right")
-    p.spot(11, 2)
-    p.spot(21, 0)
+    p.chest(28)
     p.drawer(28, 2, 68, [1, 0, 0, 1, 1])
     p.step(1, "the card of lock 68", 2)
 
@@ -439,8 +433,7 @@ def second_night(p):
     p.spot(11, 0)
     p.look(12, 1)
     p.back()
-    p.spot(11, 2)
-    p.spot(21, 2)
+    p.chest(29)
     p.drawer(29, 4, 74, [0, 0, 2, 2, 2, 3, 3, 3, 3, 4])
     p.step(2, "the card of lock 74", 2)
 
@@ -449,8 +442,7 @@ def second_night(p):
     p.spot(11, 1)
     p.look(17, 0)
     p.back()
-    p.spot(11, 2)
-    p.spot(21, 0)
+    p.chest(28)
     p.drawer(28, 3, 69, [1, 3, 3, 4, 4, 5])
     p.step(3, "the card of lock 69", 2)
 
@@ -483,8 +475,7 @@ def second_night(p):
         p.look(31, 2)
     p.back()
     p.turn("Left")
-    p.spot(11, 2)
-    p.spot(21, 2)
+    p.chest(29)
     p.drawer(29, 0, 71, [0, 2, 2, 3, 3, 3])
     p.step(5, "the card of lock 71", 2)
 
@@ -495,8 +486,7 @@ def second_night(p):
     p.look(38, 1)
     p.back()
     p.turn("Left")
-    p.spot(11, 2)
-    p.spot(21, 2)
+    p.chest(29)
     p.drawer(29, 3, 73, [0, 3, 4, 7])
     p.step(6, "the card of lock 73", 2)
 
@@ -510,8 +500,7 @@ def second_night(p):
     p.menu()
     p.back(2)
     p.turn("Right", 2)
-    p.spot(11, 2)
-    p.spot(21, 2)
+    p.chest(29)
     p.drawer(29, 1, 72, ([] if p.stories_shown else [0]) + [1, 2, 3, 4, 5, 6, 7])
     p.step(7, "the card of lock 72", 2)
 
@@ -533,8 +522,7 @@ def second_night(p):
     p.say("The cannon from chest B's open drawer knocks the card off the gallery's targets.")
     p.back(2)
     p.turn("Left")
-    p.spot(11, 2)
-    p.spot(21, 2)
+    p.chest(29)
     p.spot(29, 2)
     p.pause(GAP)
     p.take(29, 2)

@@ -4,21 +4,16 @@
 
 namespace kel {
 
-namespace {
-
-// Whether the arrays and objects of `text` nest deeper than `limit`, by one pass over its brackets
-// outside strings: nothing is built, so nothing can recurse. Malformed text is the parser's to find.
-bool NestsDeeperThan(std::string_view text, int limit) {
+bool JsonNestsDeeperThan(std::string_view text, int limit) {
     int depth = 0;
     bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i; // the escaped character, a quote perhaps
-            } else if (c == '"') {
-                inString = false;
-            }
+    bool escaped = false;
+    for (const char c : text) {
+        if (escaped) {
+            escaped = false;
+        } else if (inString) {
+            escaped = c == '\\';
+            inString = c != '"';
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -26,16 +21,17 @@ bool NestsDeeperThan(std::string_view text, int limit) {
                 return true;
             }
         } else if (c == ']' || c == '}') {
+            if (depth == 0) {
+                return false; // not JSON: the parser stops here, before any nesting after it
+            }
             --depth;
         }
     }
     return false;
 }
 
-} // namespace
-
 std::optional<nlohmann::json> ParseBoundedJson(std::string_view text, std::string& error) {
-    if (NestsDeeperThan(text, JSON_DEPTH_MAX)) {
+    if (JsonNestsDeeperThan(text, JSON_DEPTH_MAX)) {
         error = "nested deeper than " + std::to_string(JSON_DEPTH_MAX) + " arrays and objects";
         return std::nullopt;
     }

@@ -1,39 +1,9 @@
 #include "KelHttp.h"
 
+#include "engine/BoundedJson.h"
 #include "engine/Http.h"
 #include "engine/Reflection.h"
 #include "engine/Tasks.h"
-
-namespace {
-
-// Whether JSON text nests lists and objects deeper than `limit`, counted without parsing it.
-bool NestsDeeperThan(const std::vector<std::uint8_t>& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const std::uint8_t c : text) {
-        if (escaped) {
-            escaped = false;
-        } else if (inString) {
-            escaped = c == '\\';
-            inString = c != '"';
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
-                return true;
-            }
-        } else if (c == ']' || c == '}') {
-            if (depth == 0) {
-                return false; // not JSON: the parser stops here, before any nesting after it
-            }
-            --depth;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 void KelHttp::Reflect(kel::TypeBuilder&) {}
 
@@ -109,7 +79,8 @@ void KelHttp::TakeJsonBody() {
 
 KelHttp::JsonBody KelHttp::ReadJsonBody(const std::vector<std::uint8_t>& body) {
     JsonBody read;
-    if (NestsDeeperThan(body, kMaxJsonDepth)) {
+    const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+    if (kel::JsonNestsDeeperThan(text, kMaxJsonDepth)) {
         read.data = nlohmann::json(nlohmann::json::value_t::discarded);
         read.errNo = RESULT_ERROR_NO_DBERROR;
         read.error = "the JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";

@@ -175,21 +175,6 @@ Vec2 SdlBackend::WindowToScreen(int x, int y) const {
     return {(static_cast<float>(x) + 0.5f) * sx, screen.y - (static_cast<float>(y) + 0.5f) * sy};
 }
 
-int SdlBackend::FingerPointer(std::int64_t fingerId, bool allocate) {
-    if (auto it = m_fingers.find(fingerId); it != m_fingers.end()) {
-        return it->second;
-    }
-    if (!allocate) {
-        return -100;
-    }
-    int id = 0;
-    while (std::any_of(m_fingers.begin(), m_fingers.end(), [&](const auto& f) { return f.second == id; })) {
-        ++id;
-    }
-    m_fingers.emplace(fingerId, id);
-    return id;
-}
-
 bool SdlBackend::OpenWindow(Vec2 canvasSize, std::string& error) {
     m_aspect = canvasSize.x / canvasSize.y;
     std::vector<WindowRect> usable;
@@ -385,7 +370,7 @@ float SdlBackend::BeginFrame(Input& input) {
         case SDL_FINGERUP: {
             const Vec2 screen = ScreenSize();
             const Vec2 position{event.tfinger.x * screen.x, (1.0f - event.tfinger.y) * screen.y};
-            const int pointer = FingerPointer(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+            const int pointer = m_fingers.Of(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
             if (pointer < 0) {
                 break;
             }
@@ -395,7 +380,7 @@ float SdlBackend::BeginFrame(Input& input) {
                 input.QueueMove(pointer, position);
             } else {
                 input.QueueRelease(pointer, position);
-                m_fingers.erase(event.tfinger.fingerId);
+                m_fingers.Lift(event.tfinger.fingerId);
             }
             break;
         }

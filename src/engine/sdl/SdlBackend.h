@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Backend.h"
+#include "../FingerIds.h"
 #include "../render/RenderPath.h"
 #include "GlProbe.h"
 #include "SdlAudio.h"
@@ -10,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,7 +74,6 @@ private:
     bool RendererReady();
     bool CreateRenderer(const std::string& gl);
     void Present();
-    int FingerPointer(std::int64_t fingerId, bool allocate);
     Vec2 WindowToScreen(int x, int y) const;
     bool OpenWindow(Vec2 canvasSize, std::string& error);
     void OnWindowEvent(const SDL_WindowEvent& event, Input& input);
@@ -107,7 +106,7 @@ private:
     int m_vblankWait = 2;
     std::uint64_t m_lastCounter = 0;
     std::uint64_t m_deadline = 0; // when the next frame is due, in performance-counter ticks
-    std::map<std::int64_t, int> m_fingers;
+    FingerIds m_fingers;
     float m_aspect = 540.0f / 960.0f;
     WindowPlacement m_placement;
     int m_frameFitChecks = 0; // frames left in which FitToFrame looks for the window's frame

@@ -100,22 +100,6 @@ Vec2 WebBackend::ScreenSize() const {
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
-int WebBackend::FingerPointer(int browserId, bool allocate) {
-    if (auto it = m_fingers.find(browserId); it != m_fingers.end()) {
-        return it->second;
-    }
-    if (!allocate) {
-        return -100;
-    }
-    // The lowest finger id not in use, as a phone numbers its touches.
-    int id = 0;
-    while (std::any_of(m_fingers.begin(), m_fingers.end(), [&](const auto& f) { return f.second == id; })) {
-        ++id;
-    }
-    m_fingers.emplace(browserId, id);
-    return id;
-}
-
 void WebBackend::OnPointer(PointerChange change, int browserId, bool mouse, int button, int buttons, Vec2 position) {
     if (mouse) {
         // The browser's buttons: 0 left, 1 middle, 2 right; held ones as the bits 1 left, 2 right, 4 middle.
@@ -142,7 +126,7 @@ void WebBackend::OnPointer(PointerChange change, int browserId, bool mouse, int 
         });
         return;
     }
-    const int pointer = FingerPointer(browserId, change == PointerChange::Press);
+    const int pointer = m_fingers.Of(browserId, change == PointerChange::Press);
     if (pointer < 0) {
         return;
     }
@@ -154,7 +138,7 @@ void WebBackend::OnPointer(PointerChange change, int browserId, bool mouse, int 
         }
     });
     if (change == PointerChange::Release) {
-        m_fingers.erase(browserId);
+        m_fingers.Lift(browserId);
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "../Backend.h"
+#include "../FingerIds.h"
 #include "WebPlatform.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +57,6 @@ public:
 private:
     static int AnimationFrame(double milliseconds, void* self);
     bool RunOneFrame();
-    int FingerPointer(int browserId, bool allocate);
 
     WebPlatform m_platform;
     std::unique_ptr<SdlAudio> m_audio;
@@ -77,7 +76,7 @@ private:
     double m_lastFrame = -1.0; // when the last game frame started
     double m_due = 0.0;        // when the next one is due
     std::vector<std::function<void(Input&)>> m_pending; // the page's events since the last frame
-    std::map<int, int> m_fingers; // the browser's pointer id to the finger id
+    FingerIds m_fingers; // by the browser's pointer ids
 };
 
 } // namespace kel
