@@ -28,7 +28,7 @@ void BootScene::Start() {
 void BootScene::StopBoot(const std::string& reason) {
     kel::DevLog("Boot stopped: " + reason);
     kel::Engine::Get().GetPlatform().Quit(1);
-    m_phase = 4;
+    m_phase = BOOT_SCENE_ENDED_PHASE;
 }
 
 void BootScene::Update() {
@@ -49,7 +49,7 @@ void BootScene::Update() {
             if (GlobalData::IsLangChange()) {
                 GlobalData::ChangeLanguage(GlobalData::GetLangChange());
             }
-            m_phase = 3;
+            m_phase = BOOT_SCENE_EXIT_BO_WAIT_PHASE;
             break;
         case LOAD_RESULT_BROKEN: KeepBrokenSave(); break;
         case LOAD_RESULT_UNREADABLE:
@@ -73,20 +73,20 @@ void BootScene::Update() {
             ShowSaveMessage("ST_BOOT002");
         }
         break;
-    case 2: // the tap; a locked save file is not written
+    case BOOT_SCENE_MESSAGE_PHASE: // the tap; a locked save file is not written
         if (GetWindowSelectButton() == 0) {
             StartSaveData();
             BlackOut(0.5f);
-            m_phase = 3;
+            m_phase = BOOT_SCENE_EXIT_BO_WAIT_PHASE;
         }
         break;
-    case 3:
+    case BOOT_SCENE_EXIT_BO_WAIT_PHASE:
         if (IsBWOIEnd()) {
             SetBGMVolume(GlobalData::GetBGM() ? 1.0f : 0.0f);
             SetSEVolume(GlobalData::GetSE() ? 1.0f : 0.0f);
             SetFps(GlobalData::GetFps());
             NextScene(TITLE_SCENE_ID);
-            m_phase = 4;
+            m_phase = BOOT_SCENE_ENDED_PHASE;
         }
         break;
     default: break;
@@ -106,5 +106,5 @@ void BootScene::ShowSaveMessage(const char* textId) {
     SetLoadingVisible(false);
     StartWindow(GlobalData::GetStringData(textId), 0);
     BWIn(0.5f);
-    m_phase = 2;
+    m_phase = BOOT_SCENE_MESSAGE_PHASE;
 }

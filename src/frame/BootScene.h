@@ -13,6 +13,9 @@ public:
     enum BOOT_SCENE_PHASE {
         BOOT_SCENE_INIT_PHASE = 0,
         BOOT_SCENE_LOAD_WAIT_PHASE = 1,
+        BOOT_SCENE_MESSAGE_PHASE = 2, // a message about the save file waits for the tap
+        BOOT_SCENE_EXIT_BO_WAIT_PHASE = 3,
+        BOOT_SCENE_ENDED_PHASE = 4, // the title is asked for, or the boot stopped
         BOOT_SCENE_KEEP_BROKEN_PHASE = 5,
     };
 
@@ -29,5 +32,5 @@ private:
     void KeepBrokenSave();
     void ShowSaveMessage(const char* textId);
 
-    int m_phase = 0;
+    int m_phase = BOOT_SCENE_INIT_PHASE;
 };

@@ -467,7 +467,7 @@ void Memo::OnButtonPush(int no) {
     case 1: TogglePopUp(m_colorSelect); break;
     case 2:
         decide();
-        m_phase = 1;
+        m_question = MEMO_CLEAR_QUESTION;
         if (m_scene) {
             m_scene->MemoScene().StartYNWindow(GlobalData::GetStringData("ST_MENU002"));
         }
@@ -490,7 +490,7 @@ void Memo::OnButtonPush(int no) {
         break;
     case 5:
         decide();
-        m_phase = 20;
+        m_question = MEMO_CAPTURE_QUESTION;
         if (m_scene) {
             m_scene->MemoScene().StartYNWindow(GlobalData::GetStringData("ST_MENU023"));
         }
@@ -572,7 +572,7 @@ void Memo::OnAlphaChange() {
 // --- The frame -----------------------------------------------------------------------------------
 
 void Memo::PhaseStep() {
-    if (m_phase == 0 || !m_scene) {
+    if (m_question == MEMO_NO_QUESTION || !m_scene) {
         return;
     }
     const int answer = m_scene->MemoScene().GetWindowSelectButton();
@@ -581,7 +581,7 @@ void Memo::PhaseStep() {
     }
     if (answer == 0) {
         SetNextUndoClass();
-        if (m_phase == 1) {
+        if (m_question == MEMO_CLEAR_QUESTION) {
             Current() = m_initBuffer;
             SetBuffer();
         } else {
@@ -589,7 +589,7 @@ void Memo::PhaseStep() {
             m_renderMemo = 1;
         }
     }
-    m_phase = 0;
+    m_question = MEMO_NO_QUESTION;
 }
 
 void Memo::CaptureStep() {

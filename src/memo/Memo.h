@@ -160,7 +160,9 @@ private:
     PixelArray m_initBuffer;
     kel::Color m_setColor{0.0f, 0.0f, 0.0f, 1.0f};
     int m_setDot = 0;
-    int m_phase = 0;
+    // The question the pad waits for an answer to.
+    enum QUESTION { MEMO_NO_QUESTION, MEMO_CLEAR_QUESTION, MEMO_CAPTURE_QUESTION };
+    QUESTION m_question = MEMO_NO_QUESTION;
     int m_bgNo = 0;
     PixelArray m_hintBuffer;
     int m_width = 0;

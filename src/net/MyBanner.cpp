@@ -62,7 +62,7 @@ void MyBanner::BannerStart(const std::string& urlId, bool google, bool) {
     m_success = false;
     m_urlId = urlId;
     m_google = google;
-    m_phase = 1;
+    m_phase = BANNER_REQUEST_PHASE;
 }
 
 void MyBanner::BannerStop() {
@@ -70,7 +70,7 @@ void MyBanner::BannerStop() {
     if (m_imgObj) {
         m_imgObj->SetActive(false);
     }
-    m_phase = 0;
+    m_phase = BANNER_STOPPED_PHASE;
 }
 
 void MyBanner::OnClick() { OpenSafeLink(m_url); }
@@ -78,7 +78,7 @@ void MyBanner::OnClick() { OpenSafeLink(m_url); }
 void MyBanner::Update() {
     PollPicture();
     switch (m_phase) {
-    case 1: {
+    case BANNER_REQUEST_PHASE: {
         if (!m_http || HTTP_SERVER_URL.empty()) {
             kel::DevLog("Banner Error: no banner server is set");
             BannerStop();
@@ -86,10 +86,10 @@ void MyBanner::Update() {
         }
         const std::string url = HTTP_SERVER_URL + HTTP_REQUEST + m_urlId + "&LANG=" + KelLanguage::GetLanguageName();
         m_http->HttpRequest(url, {}, true, false);
-        m_phase = 2;
+        m_phase = BANNER_DESCRIPTION_WAIT_PHASE;
         break;
     }
-    case 2: {
+    case BANNER_DESCRIPTION_WAIT_PHASE: {
         if (!m_http->IsEnd()) {
             break;
         }
@@ -113,14 +113,14 @@ void MyBanner::Update() {
         m_imgFinish = false;
         m_decode.reset(); // a picture of an earlier start is not shown
         m_picture = kel::HttpTransfer::Get(m_imgUrl + "?t=" + std::to_string(kel::LocalTimeBinary()), kMaxPictureBytes);
-        m_phase = 3;
+        m_phase = BANNER_PICTURE_WAIT_PHASE;
         break;
     }
-    case 3:
+    case BANNER_PICTURE_WAIT_PHASE:
         if (m_imgFinish && m_imgObj) {
             m_imgObj->SetActive(true);
             m_success = true;
-            m_phase = 4;
+            m_phase = BANNER_SHOWN_PHASE;
         }
         break;
     default: break;

@@ -40,9 +40,16 @@ public:
     void InitPos(float screenWidth, float screenHeight);
     void BannerStart(const std::string& urlId, bool google, bool debug);
     void BannerStop();
-    bool IsStop() const { return m_phase == 0; }
+    enum BANNER_PHASE {
+        BANNER_STOPPED_PHASE,
+        BANNER_REQUEST_PHASE,          // the description is asked for on the next frame
+        BANNER_DESCRIPTION_WAIT_PHASE, // and then waited for
+        BANNER_PICTURE_WAIT_PHASE,
+        BANNER_SHOWN_PHASE,
+    };
+    bool IsStop() const { return m_phase == BANNER_STOPPED_PHASE; }
     bool IsSuccess() const { return m_success; }
-    int Phase() const { return m_phase; }
+    BANNER_PHASE Phase() const { return m_phase; }
     const std::string& Link() const { return m_url; }
     void OnClick();
 
@@ -87,7 +94,7 @@ private:
     std::string m_imgUrl;
     bool m_imgFinish = false;
     bool m_success = false;
-    int m_phase = 0;
+    BANNER_PHASE m_phase = BANNER_STOPPED_PHASE;
     std::unique_ptr<kel::HttpTransfer> m_picture;
     std::unique_ptr<kel::BackgroundJob<Picture>> m_decode;
     std::unique_ptr<kel::PixelTexture> m_texture;

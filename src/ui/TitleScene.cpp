@@ -99,7 +99,7 @@ void TitleScene::Start() {
     if (kel::SceneNode* exit = kel::Engine::Get().FindActiveNode("ExitButton")) {
         exit->SetActive(false);
     }
-    m_phase = 1;
+    m_phase = TITLE_SCENE_FADE_IN_PHASE;
 }
 
 void TitleScene::StartTitleAnimation() {
@@ -111,7 +111,7 @@ void TitleScene::StartTitleAnimation() {
 
 void TitleScene::Update() {
     switch (m_phase) {
-    case 1:
+    case TITLE_SCENE_FADE_IN_PHASE:
         SetLoadingVisible(false);
         if (!IsBGMPlay()) {
             BGMPlay(BGM_TITLE);
@@ -142,7 +142,7 @@ void TitleScene::Update() {
             } else if (m_btnNo == 4) {
                 kel::Engine::Get().GetPlatform().Quit();
             }
-            m_phase = 101;
+            m_phase = TITLE_SCENE_LEFT_PHASE;
         }
         break;
     case TITLE_SCENE_RESET_CHECK_WAIT_PHASE:
@@ -270,6 +270,6 @@ void TitleScene::LRButtonClick(bool) {}
 
 void TitleScene::OnTitleStart() {
     if (m_phase == TITLE_SCENE_LOAD_WAIT_PHASE) {
-        m_phase = 1;
+        m_phase = TITLE_SCENE_FADE_IN_PHASE;
     }
 }

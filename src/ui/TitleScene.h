@@ -17,8 +17,10 @@ class TitleScene : public ParentScene {
 public:
     enum TITLE_SCENE_PHASE {
         TITLE_SCENE_LOAD_WAIT_PHASE = 0,
+        TITLE_SCENE_FADE_IN_PHASE = 1, // loaded: the music, the fade-in and the banner start
         TITLE_SCENE_BUTTON_WAIT_PHASE = 10,
         TITLE_SCENE_EXIT_BO_WAIT_PHASE = 100,
+        TITLE_SCENE_LEFT_PHASE = 101, // the next scene is asked for
         TITLE_SCENE_RESET_CHECK_WAIT_PHASE = 200,
         TITLE_SCENE_QUIT_CHECK_WAIT_PHASE = 210, // Escape asked whether to quit
     };

@@ -234,7 +234,7 @@ TEST_F(RoomRulesTest, ThePlayedStoriesOfTheSauceStallAndTheOvenSetTheirRoomGoing
             return false;
         }, 600)) << "the story's effect starts the room's animation";
         EXPECT_TRUE(heard);
-        EXPECT_EQ(Scene()->Phase(), 602) << "at its moment in the story, not after it";
+        EXPECT_EQ(Scene()->Phase(), GameMainScene::GAME_PARENT_SCENE_SCRIPT_RUN_PHASE) << "at its moment in the story, not after it";
         ASSERT_TRUE(runner->RunUntil([&] {
             script.TouchFunc();
             return Scene()->Phase() == GameMainScene::GAME_PARENT_SCENE_WAIT_PHASE;

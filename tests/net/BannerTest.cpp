@@ -339,7 +339,8 @@ TEST_F(BannerTest, AnEmptyStoreLinkIsShownButOpensNothing) {
 
 TEST_F(BannerTest, AStopDuringThePictureDownloadKeepsItHidden) {
     Start("slow-picture");
-    ASSERT_TRUE(runner->RunUntil([&] { return banner->Phase() == 3; }, 2000) || banner->Phase() == 3);
+    ASSERT_TRUE(runner->RunUntil([&] { return banner->Phase() == MyBanner::BANNER_PICTURE_WAIT_PHASE; }, 2000) ||
+                banner->Phase() == MyBanner::BANNER_PICTURE_WAIT_PHASE);
     banner->BannerStop();
     EXPECT_TRUE(banner->IsStop());
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));

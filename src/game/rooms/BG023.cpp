@@ -20,21 +20,21 @@ void BG023::ActiveAfterDraw() {
     }
     m_scene->SEPlay(GLOBAL_SE_END_LIGHT_NO);
     StartUseItem(UseItem("StartEnd", ITEM_ID_NON, FLAG_ID_NON, 0, nullptr, ENDING_FADE_SECONDS, false));
-    m_phase = 1;
+    m_phase = LIGHT;
 }
 
 bool BG023::UseItemEndFunc() {
-    if (m_phase != 1) {
+    if (m_phase != LIGHT) {
         return true;
     }
     m_scene->StartWhiteOut(ENDING_FADE_SECONDS);
-    m_phase = 2;
+    m_phase = WHITE_OUT;
     return false;
 }
 
 void BG023::Update() {
-    if (m_phase == 2 && m_scene && m_scene->CheckBWOIEnd()) {
-        m_phase = 0;
+    if (m_phase == WHITE_OUT && m_scene && m_scene->CheckBWOIEnd()) {
+        m_phase = IDLE;
         m_scene->ChangeBG(ROOM_SHRINE);
         m_scene->StartBWIn(ENDING_FADE_SECONDS);
     }

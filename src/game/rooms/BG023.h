@@ -14,5 +14,6 @@ public:
     static void Reflect(kel::TypeBuilder& type);
 
 private:
-    int m_phase = 0; // 1: the light, 2: the white-out
+    enum PHASE { IDLE, LIGHT, WHITE_OUT }; // of the ending
+    PHASE m_phase = IDLE;
 };

@@ -9,12 +9,12 @@
 
 void QuizBG::HikidashiData::Reset() {
     m_openFlag = 0;
-    m_phase = 0;
+    m_opening = 0;
     m_timer = 0.0f;
 }
 
 void QuizBG::HikidashiData::SetAutoOpen(int openNo) {
-    m_phase = openNo;
+    m_opening = openNo;
     m_timer = 0.0f;
 }
 
@@ -72,7 +72,7 @@ bool QuizBG::HikidashiData::Hikidashi(RoomHost& scene, int openNo, FLAG_ID getFl
 
 void QuizBG::HikidashiData::Update(RoomHost& scene, kel::SceneNode* openObject, FLAG_ID setFlag,
                                    GLOBAL_SE_DEFINE se) {
-    if (m_phase == 0) {
+    if (m_opening == 0) {
         return;
     }
     m_timer += kel::Engine::Get().DeltaTime();
@@ -82,11 +82,11 @@ void QuizBG::HikidashiData::Update(RoomHost& scene, kel::SceneNode* openObject, 
     if (se != GLOBAL_SE_NON_NO) {
         scene.SEPlay(se);
     }
-    m_openFlag = m_phase;
+    m_openFlag = m_opening;
     kel::SetActive(openObject, true);
     GlobalData::SetFlag(setFlag);
     scene.StartSaveData();
     scene.ClickNG(false);
-    m_phase = 0;
+    m_opening = 0;
 }
 

@@ -25,6 +25,6 @@ public:
 
 private:
     int m_openFlag = 0;
-    int m_phase = 0;
+    int m_opening = 0; // the drawer that opens once its delay has run, 0 for none
     float m_timer = 0.0f;
 };

@@ -94,7 +94,7 @@ void QuizBG::Update() {
 void QuizBG::RunUseItem() {
     UseItem& use = *m_useItem;
     switch (use.m_phase) {
-    case 0:
+    case UseItem::START:
         if (use.m_itemId != ITEM_ID_NON && m_scene) {
             m_scene->UnsetItemList(use.m_itemId);
         }
@@ -102,15 +102,15 @@ void QuizBG::RunUseItem() {
             if (auto* anim = Node().GetComponent<kel::AnimController>()) {
                 anim->SetTrigger(use.m_animName);
             }
-            use.m_phase = 1;
+            use.m_phase = UseItem::ANIMATING;
         } else {
-            use.m_phase = 2;
+            use.m_phase = UseItem::ENDING;
         }
         return;
-    case 1: {
+    case UseItem::ANIMATING: {
         const auto* anim = Node().GetComponent<kel::AnimController>();
         if (!anim || anim->CurrentState(0).normalizedTime >= 1.0f) {
-            use.m_phase = 2;
+            use.m_phase = UseItem::ENDING;
         }
         return;
     }

@@ -35,7 +35,8 @@ public:
             : m_animName(std::move(animName)), m_itemId(itemId), m_flag(flag), m_bg(bg), m_endTime(endTime),
               m_endClickNgFalse(endClickNgFalse), m_numberReset(numberReset) {}
 
-        int m_phase = 0;
+        enum PHASE { START, ANIMATING, ENDING }; // the item leaves, its animation plays, the end time runs
+        PHASE m_phase = START;
         float m_timer = 0.0f;
         std::string m_animName;
         ITEM_ID m_itemId;
