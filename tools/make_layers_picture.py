@@ -11,6 +11,8 @@ import pathlib
 import re
 import sys
 
+from outputs import write_or_check
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUT = ROOT / "docs/layers.svg"
 CALL = re.compile(r"lantern_layer\((\w+)\s+(\w+)([^)]*)\)", re.S)
@@ -90,14 +92,7 @@ def svg(found):
 
 
 def main():
-    text = svg(layers())
-    if "--check" in sys.argv[1:]:
-        if not OUT.exists() or OUT.read_text(encoding="utf-8") != text:
-            print("out of date (run tools/make_layers_picture.py): docs/layers.svg")
-            return 1
-        return 0
-    OUT.write_text(text, encoding="utf-8")
-    return 0
+    return write_or_check("make_layers_picture.py", {OUT.relative_to(ROOT): svg(layers())})
 
 
 if __name__ == "__main__":

@@ -21,6 +21,8 @@ import pathlib
 import sys
 import textwrap
 
+from outputs import write_or_check
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUT = ROOT / "tests" / "playthrough"
 FILES = {"whole-game.replay": True, "stories-skipped.replay": False}
@@ -563,20 +565,8 @@ def replay(stories_shown):
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for name, shown in FILES.items():
-        path = OUT / name
-        text = replay(shown)
-        if path.exists() and path.read_text() == text:
-            continue
-        stale.append(name)
-        if not check:
-            path.write_text(text)
-    if check and stale:
-        print("out of date (run tools/playthrough.py): " + ", ".join(stale))
-        return 1
-    return 0
+    return write_or_check("playthrough.py",
+                          {OUT.relative_to(ROOT) / name: replay(shown) for name, shown in FILES.items()})
 
 
 if __name__ == "__main__":

@@ -16,12 +16,11 @@ side can name what the other lacks:
     tools/vocabulary.py --check    only says which differ (exit 1), as the tests do
 """
 
-import pathlib
 import sys
 
 import house_data
+from outputs import write_or_check
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 def _flags():
     """The flags in bit order, gathered from the rooms' records and the game's own: every bit from 0
@@ -112,19 +111,7 @@ STORY_KINDS = {name: i + 1 for i, (name, _, _) in enumerate(STORY_RECORDS)}
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for relative, text in HEADERS.items():
-        path = ROOT / relative
-        if path.exists() and path.read_text(encoding="utf-8") == text:
-            continue
-        stale.append(relative)
-        if not check:
-            path.write_text(text, encoding="utf-8")
-    if check and stale:
-        print("out of date (run tools/vocabulary.py): " + ", ".join(stale))
-        return 1
-    return 0
+    return write_or_check("vocabulary.py", HEADERS)
 
 
 if __name__ == "__main__":
